@@ -1,0 +1,77 @@
+#pragma once
+// The clock's configuration file: its keys, their value forms and fallbacks, saving and the reset.
+
+#include "format/DateTimeFormat.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pendrel {
+
+class IniFile;
+
+// Every value the configuration file holds, in the form the clock window applies and reports.
+// The member initialisers are the fallbacks used for a missing or invalid key.
+struct ConfigValues {
+  // [CLOCK]
+  bool onTop = false;
+  int32_t left = 256;
+  int32_t top = 130;
+  bool analog = false;
+  // [FONT]
+  std::string fontName = "Arial";
+  int32_t fontSize = 14;
+  bool bold = false, italic = false, strikeOut = false, underline = false;
+  int32_t foreColor = 0;
+  int32_t backColor = 536870912;
+  // [OPACITY] "100", "75", "50" or "25" when loaded; when saved, the text of the checked opacity
+  // item (see PercentageText), which may be empty.
+  std::string percentage = "100";
+  // [ANALOG]
+  int32_t clockSize = 120;
+  int32_t colorHour = 32768;
+  int32_t colorMinute = 16711680;
+  int32_t colorSecond = 255;
+  int32_t clockFace = 0;
+  std::string faceFile;
+  // [ALARM]
+  std::string alarmSound = "Alarm01";
+  std::string alarmText = "Wake up!!!";
+  TDateTime alarmTime = 0.5;
+  bool alarmFixed = false;
+  bool alarmOn = false;
+  // [FORMAT]
+  std::string dateFormat = "dddd d mmmm yyyy";
+  std::string timeFormat = "hh:mm:ss";
+};
+
+// The integer conversion of the file: decimal digits with an optional "-" or "+" sign, nothing
+// else (no blanks, no hexadecimal), within the 32-bit range.
+std::optional<int32_t> ParseInt32(std::string_view text);
+
+// Reads every key with its fallback (never throws).
+ConfigValues ReadConfigValues(const IniFile &ini);
+
+// Writes every key in the save order (the alarm time through RenderDateTime("tt")).
+void WriteConfigValues(IniFile &ini, const ConfigValues &values);
+
+// The opacity percentage text for the check marks of the items 100 %, 75 %, 50 %, 25 %:
+// the last checked one in that order, or "" when none is checked.
+std::string PercentageText(bool checked100, bool checked75, bool checked50, bool checked25);
+
+// Alpha value (0..255) for a loaded percentage text.
+int OpacityAlpha(const std::string &percentage);
+
+// The 34 lines of the default configuration file, each ended with CR LF.
+std::string DefaultConfigText();
+
+// Writes the default file "pendrel.cfg" into `directory` (which must exist), after copying an
+// existing one (each of its lines ended with CR LF) to "pendrel_<yyyymmdd_hh_nn_ss>.cfg" for `now`.
+// Both files are replaced atomically. Throws EFileError (app/IniFile.h) with a message naming the
+// file and the reason on failure, also when `directory` does not exist. Returns the backup's path,
+// or "" when there was no file to back up.
+std::string ResetConfigFile(const std::string &directory, TDateTime now);
+
+}  // namespace pendrel

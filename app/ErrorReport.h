@@ -1,0 +1,38 @@
+#pragma once
+// The one report of an error raised in an event handler: a message box titled "Pendrel" with
+// OK (go back to the event loop) and Cancel (end the process at once, nothing saved).
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace pendrel {
+
+// The message box text for an error message: a full stop added when it has none, then the two
+// instructions.
+QString ErrorReportText(const QString &message);
+
+// Shows the report. While one report is open, further errors are written to standard error only,
+// so an error repeated every second cannot stack boxes.
+void ReportError(const QString &message);
+
+// Replaces what ReportError does (tests); an empty function brings back the message box.
+void SetErrorReportHandler(std::function<void(const QString &)> handler);
+
+// Reports an exception caught at the edge of one of our handlers.
+void ReportException(std::exception_ptr error);
+
+// Runs `body`, reporting any exception it raises. Every event handler of the program goes through
+// this, so that no exception unwinds through Qt's frames.
+template <class Body>
+void Guarded(Body &&body) noexcept {
+  try {
+    std::forward<Body>(body)();
+  } catch (...) {
+    ReportException(std::current_exception());
+  }
+}
+
+}  // namespace pendrel

@@ -1,0 +1,309 @@
+#include "app/IniFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pendrel {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool IsControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+char LowerAZ(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string FileMessage(std::string_view what, const std::string &path, int error) {
+  std::string message(what);
+  message += " \"";
+  message += path;
+  message += "\". ";
+  message += std::strerror(error);
+  return message;
+}
+
+[[noreturn]] void ThrowFileError(std::string_view what, const std::string &path, int error) {
+  throw EFileError(FileMessage(what, path, error));
+}
+
+// Closes `fd` and removes the temporary file; keeps errno of the failure being reported.
+void Discard(int &fd, const std::string &tempPath) {
+  const int saved = errno;
+  if (fd >= 0) {
+    ::close(fd);
+    fd = -1;
+  }
+  ::unlink(tempPath.c_str());
+  errno = saved;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Makes the rename durable. The rename itself has already happened, so a file system that cannot
+// sync a folder (EINVAL) or a folder we may not open for reading is no failure of the save.
+void SyncFolder(const std::string &folder, const std::string &path) {
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  int rc;
+  do {
+    rc = ::fsync(dirFd);
+  } while (rc != 0 && errno == EINTR);
+  const int error = errno;
+  ::close(dirFd);
+  if (rc != 0 && error != EINVAL && error != ENOTSUP && error != EROFS)
+    ThrowFileError("Cannot write file", path, error);
+}
+
+}  // namespace
+
+std::string_view TrimControl(std::string_view text) {
+  while (!text.empty() && IsControl(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsControl(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool SameNameAZ(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAZ(a[i]) != LowerAZ(b[i])) return false;
+  return true;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string &path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    ThrowFileError("Cannot open file", path, errno);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    ThrowFileError("Cannot open file", path, error);
+  }
+  std::string content;
+  if (S_ISREG(st.st_mode) && st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      ThrowFileError("Cannot read file", path, error);
+    }
+    content.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return content;
+}
+
+void WriteFileAtomically(const std::string &path, std::string_view bytes, bool createFolders) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+
+  fs::path target(path);
+  struct stat linkStat {};
+  if (::lstat(path.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode)) {
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+    ec.clear();
+  }
+
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  if (createFolders) {
+    fs::create_directories(folder, ec);
+    if (ec) ThrowFileError("Cannot create file", path, ec.value());
+  }
+
+  // A name of our own next to the target, so that the rename stays within one file system.
+  static std::atomic<unsigned> counter{0};
+  std::string tempPath;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    tempPath = (folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) +
+                          "_" + std::to_string(++counter)))
+                   .string();
+    fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt >= 100)) ThrowFileError("Cannot create file", path, errno);
+  }
+
+  // Keep the permissions of the file being replaced (best effort: a file we may not chmod is still
+  // saved with the default permissions).
+  struct stat oldStat {};
+  if (::stat(target.c_str(), &oldStat) == 0 && S_ISREG(oldStat.st_mode))
+    (void)::fchmod(fd, oldStat.st_mode & 07777);
+
+  int rc = WriteAll(fd, bytes) ? 0 : -1;
+  if (rc == 0) {
+    do {
+      rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+  }
+  if (rc != 0) {
+    Discard(fd, tempPath);
+    ThrowFileError("Cannot write file", path, errno);
+  }
+  rc = ::close(fd);
+  fd = -1;
+  if (rc != 0 && errno != EINTR) {
+    Discard(fd, tempPath);
+    ThrowFileError("Cannot write file", path, errno);
+  }
+  if (::rename(tempPath.c_str(), target.c_str()) != 0) {
+    Discard(fd, tempPath);
+    ThrowFileError("Cannot write file", path, errno);
+  }
+  SyncFolder(folder.string(), path);
+}
+
+IniFile IniFile::parse(std::string_view bytes) {
+  IniFile ini;
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    ini.bom_ = true;
+    bytes.remove_prefix(kByteOrderMark.size());
+  }
+
+  auto addLine = [&ini](std::string_view raw) {
+    const std::string_view text = TrimControl(raw);
+    if (text.empty()) return;
+    std::vector<Line> &lines = ini.sections_.empty() ? ini.preamble_ : ini.sections_.back().lines;
+    Line line;
+    if (text.front() == ';') {
+      line.kind = Line::Kind::Comment;
+      line.text = text;
+    } else if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+      ini.sections_.push_back(Section{std::string(text.substr(1, text.size() - 2)), {}});
+      return;
+    } else if (const size_t eq = text.find('=');
+               !ini.sections_.empty() && eq != std::string_view::npos) {
+      line.kind = Line::Kind::Entry;
+      line.key = TrimControl(text.substr(0, eq));
+      line.value = TrimControl(text.substr(eq + 1));
+    } else {
+      line.kind = Line::Kind::Other;
+      line.text = text;
+    }
+    lines.push_back(std::move(line));
+  };
+
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = bytes.size();
+    addLine(bytes.substr(start, end - start));
+    if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
+      ++end;
+    start = end + 1;
+  }
+  return ini;
+}
+
+IniFile IniFile::load(const std::string &path) {
+  std::optional<std::string> content = ReadWholeFile(path);
+  if (!content) {
+    IniFile ini;
+    ini.existed_ = false;
+    return ini;
+  }
+  return parse(*content);
+}
+
+std::string IniFile::serialize() const {
+  std::string out;
+  if (bom_) out += kByteOrderMark;
+  auto writeLine = [&out](const Line &line) {
+    if (line.kind == Line::Kind::Entry) {
+      out += line.key;
+      out += '=';
+      out += line.value;
+    } else {
+      out += line.text;
+    }
+    out += kLineEnd;
+  };
+  for (const Line &line : preamble_) writeLine(line);
+  for (size_t i = 0; i < sections_.size(); ++i) {
+    if (i > 0) out += kLineEnd;
+    out += '[';
+    out += sections_[i].name;
+    out += ']';
+    out += kLineEnd;
+    for (const Line &line : sections_[i].lines) writeLine(line);
+  }
+  return out;
+}
+
+void IniFile::save(const std::string &path) const { WriteFileAtomically(path, serialize(), true); }
+
+const IniFile::Section *IniFile::findSection(std::string_view name) const {
+  for (const Section &section : sections_)
+    if (SameNameAZ(section.name, name)) return &section;
+  return nullptr;
+}
+
+IniFile::Section *IniFile::findSection(std::string_view name) {
+  return const_cast<Section *>(static_cast<const IniFile *>(this)->findSection(name));
+}
+
+std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
+  const Section *found = findSection(section);
+  if (!found) return std::nullopt;
+  key = TrimControl(key);
+  for (const Line &line : found->lines)
+    if (line.kind == Line::Kind::Entry && SameNameAZ(line.key, key)) return line.value;
+  return std::nullopt;
+}
+
+void IniFile::setValue(std::string_view section, std::string_view key, std::string_view value) {
+  if (section.find_first_of("\r\n") != std::string_view::npos)
+    throw std::invalid_argument("Section name with a line break: " + std::string(section));
+  key = TrimControl(key);
+  if (key.find_first_of("=\r\n") != std::string_view::npos ||
+      (!key.empty() && (key.front() == ';' || key.front() == '[')))
+    throw std::invalid_argument("Key that a configuration file cannot hold: " + std::string(key));
+
+  std::string stored(value);
+  for (char &c : stored)
+    if (c == '\r' || c == '\n') c = ' ';
+  stored = TrimControl(stored);
+
+  Section *found = findSection(section);
+  if (!found) {
+    sections_.push_back(Section{std::string(section), {}});
+    found = &sections_.back();
+  }
+  for (Line &line : found->lines) {
+    if (line.kind == Line::Kind::Entry && SameNameAZ(line.key, key)) {
+      line.value = std::move(stored);
+      return;
+    }
+  }
+  Line line;
+  line.kind = Line::Kind::Entry;
+  line.key = key;
+  line.value = std::move(stored);
+  found->lines.push_back(std::move(line));
+}
+
+}  // namespace pendrel

@@ -1,0 +1,20 @@
+#pragma once
+// The application object: the last-resort net for exceptions and the locale-change hook.
+
+#include <QApplication>
+
+namespace pendrel {
+
+class PendrelApplication : public QApplication {
+  Q_OBJECT
+public:
+  PendrelApplication(int &argc, char **argv);
+
+  // Our handlers catch their own errors; this only catches what slips past them.
+  bool notify(QObject *receiver, QEvent *event) override;
+
+protected:
+  bool event(QEvent *event) override;
+};
+
+}  // namespace pendrel

@@ -1,0 +1,23 @@
+// Pendrel: a small desktop clock.
+
+#include "app/CommandLine.h"
+#include "app/PendrelApplication.h"
+#include "clock/Unit1.h"
+#include "platform/LocaleData.h"
+
+#include <cstdlib>
+
+int main(int argc, char *argv[]) {
+  pendrel::SetProgramArguments(argc, argv);
+  pendrel::PendrelApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(true);
+
+  // Program-wide data first: the locale data of the format language.
+  pendrel::LoadSystemLocaleFormat();
+
+  pendrel::TfrmPendrel clock;
+  if (clock.resetDone())
+    return EXIT_SUCCESS;
+  clock.show();
+  return app.exec();
+}

@@ -1,0 +1,84 @@
+#include "clock/Artwork.h"
+
+#include <QPainter>
+#include <QString>
+#include <QSvgRenderer>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+// The pictures live in this static library's resources. Nothing else refers to the
+// generated resource code, so without this call the linker would drop it.
+static void InitArtworkResources() {
+  static const bool done = [] {
+    Q_INIT_RESOURCE(pendrel);
+    return true;
+  }();
+  (void)done;
+}
+
+namespace pendrel {
+
+namespace {
+
+std::out_of_range IndexError(int index) {
+  return std::out_of_range("List index (" + std::to_string(index) + ") out of bounds");
+}
+
+// Draws the SVG picture at `path` anti-aliased onto a transparent square of `size` pixels.
+QImage RenderSvg(const QString& path, int size) {
+  InitArtworkResources();
+  QSvgRenderer renderer(path);
+  if (!renderer.isValid()) {
+    throw std::runtime_error("Built-in picture " + path.toStdString() + " could not be read");
+  }
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  renderer.render(&painter, QRectF(0, 0, size, size));
+  painter.end();
+  return image;
+}
+
+// A face keeps only fully transparent and fully opaque pixels: edge pixels covered by half
+// or more become opaque in their own (un-premultiplied) colour, the others vanish.
+QImage RenderFace(int index) {
+  QImage image = RenderSvg(QStringLiteral(":/faces/face%1.svg").arg(index), FacePictureSize)
+                     .convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      line[x] = qAlpha(line[x]) >= 128 ? (line[x] | 0xFF000000u) : 0u;
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+QImage FaceImage(int index) {
+  if (index < 0) {
+    QImage empty(FacePictureSize, FacePictureSize, QImage::Format_ARGB32);
+    empty.fill(0u);
+    return empty;
+  }
+  if (index >= FaceCount) throw IndexError(index);
+  static std::array<QImage, FaceCount> cache;
+  QImage& face = cache[static_cast<std::size_t>(index)];
+  if (face.isNull()) face = RenderFace(index);
+  return face;
+}
+
+QPixmap MenuIcon(int index) {
+  if (index < 0 || index >= IconCount) throw IndexError(index);
+  // Kept as images: pixmaps must not outlive the application object, static storage does.
+  static std::array<QImage, IconCount> cache;
+  QImage& icon = cache[static_cast<std::size_t>(index)];
+  if (icon.isNull()) icon = RenderSvg(QStringLiteral(":/icons/icon%1.svg").arg(index), IconSize);
+  return QPixmap::fromImage(icon);
+}
+
+}  // namespace pendrel

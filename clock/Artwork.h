@@ -1,0 +1,31 @@
+#pragma once
+// The pictures compiled into the program: the ten built-in clock faces and the menu icons.
+
+#include <QImage>
+#include <QPixmap>
+
+namespace pendrel {
+
+// The built-in faces, numbered 0 to FaceCount - 1, each FacePictureSize pixels square.
+constexpr int FaceCount = 10;
+constexpr int FacePictureSize = 225;
+
+// The menu icons, numbered 0 to IconCount - 1, each IconSize pixels square:
+// 0 close (red cross), 1 font (letter A), 2 colour (grid of coloured squares),
+// 3 opacity (dots fading from dark to light), 4 clock, 5 alarm clock, 6 information,
+// 7 calendar page, 8 dark dial, 9 broom.
+constexpr int IconCount = 10;
+constexpr int IconSize = 16;
+
+// Face `index` as a FacePictureSize x FacePictureSize QImage::Format_ARGB32 picture whose
+// alpha is either 0 (transparent, colour 0) or 255 (opaque). The dial fills the picture;
+// outside the dial it is transparent, and inside too except for face 6, which is white.
+// A negative index gives a fully transparent picture; an index of FaceCount or more throws
+// std::out_of_range("List index (<index>) out of bounds"). Rendered once, then cached.
+QImage FaceImage(int index);
+
+// Icon `index` as an IconSize x IconSize pixmap with an alpha channel.
+// An index outside 0 .. IconCount - 1 throws std::out_of_range like FaceImage.
+QPixmap MenuIcon(int index);
+
+}  // namespace pendrel

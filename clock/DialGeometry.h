@@ -1,0 +1,58 @@
+#pragma once
+// Geometry of the analog dial: the hands' end points and the window's circular shape.
+
+#include <array>
+#include <vector>
+
+namespace pendrel {
+
+struct DialPoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const DialPoint &, const DialPoint &) = default;
+};
+
+struct HandSpec {
+  int width;      // line width in pixels
+  double length;  // fraction of the radius
+};
+
+constexpr HandSpec HourHand{5, 0.4};
+constexpr HandSpec MinuteHand{3, 0.6};
+constexpr HandSpec SecondHand{1, 0.8};
+
+// Angles in degrees from 3 o'clock, clockwise on screen.
+constexpr int HourHandAngle(int hour, int minute) { return (minute / 6) * 3 + hour * 30 - 90; }
+constexpr int MinuteHandAngle(int minute) { return minute * 6 - 90; }
+constexpr int SecondHandAngle(int second) { return second * 6 - 90; }
+
+// The dial's radius for a dial size.
+constexpr int DialRadius(int clockSize) { return clockSize / 2; }
+
+// End point of a hand of length factor `length` at `angleDegrees` on a dial of radius `radius`,
+// rounded to the nearest pixel with halves going to the even neighbour.
+DialPoint HandEndPoint(int radius, int angleDegrees, double length);
+
+// End points of the hour, minute and second hand for a time of day.
+std::array<DialPoint, 3> HandEndPoints(int clockSize, int hour, int minute, int second);
+
+// A horizontal run of visible pixels of the window's shape: [x, x + width) on row y.
+struct MaskSpan {
+  int y = 0;
+  int x = 0;
+  int width = 0;
+  friend bool operator==(const MaskSpan &, const MaskSpan &) = default;
+};
+
+struct MaskRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const MaskRect &, const MaskRect &) = default;
+};
+// The digital shape: the window of width × height without its outermost one-pixel frame.
+MaskRect DigitalMaskRect(int width, int height);
+
+// The analog shape: the disc filling a size × size square (an ellipse one pixel larger than the
+// square on every side, drawn with a one-pixel outline that is cut away), row by row.
+std::vector<MaskSpan> DialMaskSpans(int size);
+
+}  // namespace pendrel

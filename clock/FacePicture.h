@@ -1,0 +1,31 @@
+#pragma once
+// The dial picture: draws its picture stretched to its own size with the picture's transparency,
+// then whatever the owner paints over it (the hands).
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+namespace pendrel {
+
+class FacePicture : public QWidget {
+  Q_OBJECT
+public:
+  explicit FacePicture(QWidget *parent = nullptr);
+
+  const QImage &picture() const { return picture_; }
+  void setPicture(const QImage &picture);
+
+  // Painted over the picture on every paint.
+  void setOverlay(std::function<void(QPainter &)> overlay) { overlay_ = std::move(overlay); }
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  QImage picture_;
+  std::function<void(QPainter &)> overlay_;
+};
+
+}  // namespace pendrel

@@ -1,0 +1,10 @@
+#include "clock/TickSchedule.h"
+
+namespace pendrel {
+
+int MillisecondsToNextTick(const QTime &now) {
+  const int intoSecond = now.isValid() ? now.msec() : 0;
+  return 1000 - intoSecond + TickOffsetMs;
+}
+
+}  // namespace pendrel

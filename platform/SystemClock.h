@@ -1,0 +1,31 @@
+#pragma once
+// The one source of the current local time. Tests replace it to set any moment.
+
+#include "format/DateTimeFormat.h"
+
+#include <QDateTime>
+
+#include <memory>
+
+namespace pendrel {
+
+class TimeSource {
+public:
+  virtual ~TimeSource() = default;
+  // The local date and time to the millisecond.
+  virtual QDateTime CurrentLocalTime() const;
+};
+
+// The time source in use (the system clock unless replaced).
+const TimeSource &CurrentTimeSource();
+// Replaces the time source; nullptr brings back the system clock.
+void SetTimeSource(std::unique_ptr<TimeSource> source);
+
+// The current local moment.
+QDateTime NowLocal();
+TDateTime Now();
+
+// Days since 30 December 1899 plus the time of day as a fraction of a day.
+TDateTime ToTDateTime(const QDateTime &local);
+
+}  // namespace pendrel

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The real clock in Xvfb: found by its caption, frameless, on top, 75 % opaque, shaped, ticking;
+# a double-click ends it with code 0 and a TERM signal ends it too.
+source "$(dirname "$0")/lib.sh"
+
+start_xvfb
+write_default_config
+start_app -nosplash
+win=$(find_clock)
+pass "window frmPendrel found ($win)"
+
+props=$(xprop -id "$win")
+grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x1, 0x0' <<<"$props" || fail "not frameless: $(grep MOTIF <<<"$props")"
+grep -q '_NET_WM_STATE_ABOVE' <<<"$props" || fail "not on top: $(grep '_NET_WM_STATE(' <<<"$props")"
+grep -q '_NET_WM_WINDOW_OPACITY(CARDINAL) = 3217014719' <<<"$props" || fail "opacity: $(grep OPACITY <<<"$props")"
+pass "frameless, on top, opacity 191"
+
+# Let the first tick land, then check place, size and shape.
+sleep 1.3
+read -r x y w h < <(window_geometry "$win")
+[[ "$x $y" == "60 5" ]] || fail "position $x,$y, expected 60,5"
+[[ $w -gt 20 && $h -gt 10 ]] || fail "size ${w}x${h}"
+shape=$(shape_extents "$win")
+[[ "$shape" == "$((w - 2))x$((h - 2))+1+1" ]] || fail "shape $shape for a ${w}x${h} window"
+pass "at 60,5, ${w}x${h}, shape $shape"
+
+# The time is drawn: dark text pixels on the light background, and the picture changes each second.
+screenshot "$WORK/a.png"
+sleep 1.1
+screenshot "$WORK/b.png"
+crop="${w}x${h}+${x}+${y}"
+dark=$(/usr/bin/convert "$WORK/a.png" -crop "$crop" +repage -colorspace gray -threshold 50% -format '%[fx:int(w*h*(1-mean))]' info:)
+[[ $dark -gt 20 ]] || fail "no text drawn ($dark dark pixels)"
+diff=$(/usr/bin/compare -metric AE "$WORK/a.png[$crop]" "$WORK/b.png[$crop]" null: 2>&1 || true)
+[[ ${diff%% *} -gt 0 ]] || fail "the time did not change between two screenshots"
+pass "time drawn ($dark dark pixels) and ticking ($diff pixels changed)"
+
+# A double-click on the time ends the program with code 0 and saves.
+rm -f "$XDG_CONFIG_HOME/pendrel/pendrel.cfg"
+xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 80 1
+wait_exit 10
+[[ "$EXIT_CODE" == 0 ]] || fail "double-click: exit $EXIT_CODE"
+[[ -f "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" ]] || fail "double-click: settings not saved"
+pass "double-click closes with exit code 0 and saves"
+
+# TERM ends it too.
+start_app -nosplash
+find_clock >/dev/null
+kill -TERM "$APP_PID"
+wait_exit 10
+[[ "$EXIT_CODE" != timeout ]] || fail "TERM did not end the program"
+pass "TERM ends the program (exit $EXIT_CODE)"

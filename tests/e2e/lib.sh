@@ -1,0 +1,92 @@
+# Shared helpers of the end-to-end tests: a private Xvfb, a private home folder, the real program.
+# Each test script sources this file with the program's path as $1.
+set -euo pipefail
+
+PENDREL=${1:?usage: $0 path/to/pendrel}
+WORK=$(mktemp -d /tmp/pendrel-e2e.XXXXXX)
+export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/home/.local/share
+mkdir -p "$HOME"
+export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset WAYLAND_DISPLAY SESSION_MANAGER || true
+XVFB_PID= ; APP_PID=
+
+fail() { echo "FAIL: $*" >&2; [[ -n "${APP_PID}" ]] && [[ -f "$WORK/app.log" ]] && tail -20 "$WORK/app.log" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+cleanup() {
+  [[ -n "${APP_PID}" ]] && kill -9 "$APP_PID" 2>/dev/null || true
+  [[ -n "${XVFB_PID}" ]] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+start_xvfb() {
+  Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$WORK/display" 2>"$WORK/xvfb.log" &
+  XVFB_PID=$!
+  for _ in $(seq 100); do [[ -s "$WORK/display" ]] && break; sleep 0.05; done
+  [[ -s "$WORK/display" ]] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=":$(head -1 "$WORK/display")"
+}
+
+# Starts the program with the given arguments in the background.
+start_app() {
+  "$PENDREL" "$@" >"$WORK/app.log" 2>&1 &
+  APP_PID=$!
+}
+
+# Prints the clock window's id once it is mapped.
+find_clock() {
+  local id=
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name '^frmPendrel$' 2>/dev/null | head -1 || true)
+    [[ -n "$id" ]] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  fail "the clock window did not appear"
+}
+
+# Waits for the program to end; sets EXIT_CODE to its exit code, or to "timeout".
+wait_exit() {
+  local timeout=${1:-10}
+  EXIT_CODE=timeout
+  for _ in $(seq $((timeout * 10))); do
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+      if wait "$APP_PID"; then EXIT_CODE=0; else EXIT_CODE=$?; fi
+      APP_PID=
+      return 0
+    fi
+    sleep 0.1
+  done
+}
+
+# geometry ID -> "X Y W H"
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /^  Width/{w=$NF} /^  Height/{h=$NF} END{print x, y, w, h}'
+}
+
+# The shape of a window as "WxH+X+Y" of its bounding extents.
+shape_extents() {
+  xwininfo -id "$1" -shape | awk '/Window shape extents:/{print $NF; exit}'
+}
+
+# Colour of one screen pixel as "R G B" (0-255).
+pixel() {
+  /usr/bin/import -silent -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null |
+    awk 'NR==2{ match($0, /\(([0-9.]+),([0-9.]+),([0-9.]+)/, m); printf "%d %d %d\n", m[1], m[2], m[3] }'
+}
+
+screenshot() { /usr/bin/import -silent -window root "$1"; }
+
+# The default configuration, as a reset writes it.
+write_default_config() {
+  local dir=$XDG_CONFIG_HOME/pendrel
+  mkdir -p "$dir"
+  printf '%s\r\n' "[CLOCK]" "OnTop=-1" "Position-X=60" "Position-Y=5" "Analog=0" "" \
+    "[FONT]" "Name=DejaVu Sans" "Size=16" "ForeColor=0" "BackColor=536870912" "Style=Standard" "" \
+    "[OPACITY]" "Percentage=75" "" \
+    "[ANALOG]" "ClockSize=Medium" "ColorHour=32768" "ColorMinute=16711680" "ColorSecond=255" \
+    "ClockFace=0" "FaceFile=" "" \
+    "[ALARM]" "Sound=Alarm01" "Text=Wake up!" "Time=12:00:00" "Fixed=0" "On=0" "" \
+    "[FORMAT]" "Date=dddd d mmmm yyyy" "Time=hh:mm:ss" >"$dir/pendrel.cfg"
+}

@@ -1,0 +1,490 @@
+#include "app/ConfigFile.h"
+#include "app/IniFile.h"
+#include "format/DateTimeFormat.h"
+#include "platform/ConfigFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace pendrel;
+
+namespace {
+
+ConfigValues Read(const std::string &text) { return ReadConfigValues(IniFile::parse(text)); }
+
+std::string Written(const ConfigValues &values) {
+  IniFile ini;
+  WriteConfigValues(ini, values);
+  return ini.serialize();
+}
+
+// Days since 30 December 1899 for a civil date, plus the time of day.
+TDateTime Moment(int y, int m, int d, int hh, int mm, int ss) {
+  auto daysFromCivil = [](int year, int month, int day) {
+    year -= month <= 2;
+    const int era = (year >= 0 ? year : year - 399) / 400;
+    const int yoe = year - era * 400;
+    const int doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe;
+  };
+  return daysFromCivil(y, m, d) - daysFromCivil(1899, 12, 30) + (hh * 3600 + mm * 60 + ss) / 86400.0;
+}
+
+std::string ReadBytes(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteBytes(const fs::path &path, const std::string &bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::vector<std::string> FileNames(const fs::path &folder) {
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The format language reads the process-wide locale data; these tests use its built-in values.
+class DefaultLocale : public ::testing::Test {
+protected:
+  void SetUp() override {
+    saved_ = LocaleFormat;
+    LocaleFormat = TLocaleFormat{};
+  }
+  void TearDown() override { LocaleFormat = saved_; }
+
+private:
+  TLocaleFormat saved_;
+};
+
+class ConfigDir : public DefaultLocale {
+protected:
+  void SetUp() override {
+    DefaultLocale::SetUp();
+    std::string pattern = (fs::temp_directory_path() / "pendrel-cfg-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    DefaultLocale::TearDown();
+  }
+  fs::path dir_;
+};
+
+const std::string kDefaultText =
+    "[CLOCK]\r\nOnTop=-1\r\nPosition-X=60\r\nPosition-Y=5\r\nAnalog=0\r\n\r\n"
+    "[FONT]\r\nName=Microsoft Sans Serif\r\nSize=16\r\nForeColor=0\r\nBackColor=536870912\r\n"
+    "Style=Standard\r\n\r\n"
+    "[OPACITY]\r\nPercentage=75\r\n\r\n"
+    "[ANALOG]\r\nClockSize=Medium\r\nColorHour=32768\r\nColorMinute=16711680\r\nColorSecond=255\r\n"
+    "ClockFace=0\r\nFaceFile=\r\n\r\n"
+    "[ALARM]\r\nSound=Alarm01\r\nText=Wake up!\r\nTime=12:00:00\r\nFixed=0\r\nOn=0\r\n\r\n"
+    "[FORMAT]\r\nDate=dddd d mmmm yyyy\r\nTime=hh:mm:ss\r\n";
+
+}  // namespace
+
+TEST(ConfigInteger, AcceptsSignedDecimal32BitOnly) {
+  struct Case {
+    const char *text;
+    std::optional<int32_t> expected;
+  };
+  const Case cases[] = {
+      {"0", 0}, {"-1", -1}, {"+5", 5}, {"007", 7}, {"-0", 0},
+      {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
+      {"2147483648", std::nullopt}, {"-2147483649", std::nullopt},
+      {"99999999999999999999", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt},
+      {"+", std::nullopt}, {"+-1", std::nullopt}, {"--1", std::nullopt}, {"1 ", std::nullopt},
+      {" 1", std::nullopt}, {"12a", std::nullopt}, {"0x10", std::nullopt}, {"$10", std::nullopt},
+      {"1e3", std::nullopt}, {"1.0", std::nullopt},
+  };
+  for (const Case &c : cases) EXPECT_EQ(ParseInt32(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(ConfigRead, MissingFileGivesEveryFallback) {
+  const ConfigValues v = Read("");
+  EXPECT_FALSE(v.onTop);
+  EXPECT_EQ(v.left, 256);
+  EXPECT_EQ(v.top, 130);
+  EXPECT_EQ(v.fontName, "Arial");
+  EXPECT_EQ(v.fontSize, 14);
+  EXPECT_FALSE(v.bold || v.italic || v.strikeOut || v.underline);
+  EXPECT_EQ(v.percentage, "100");
+  EXPECT_EQ(v.clockSize, 120);
+  EXPECT_EQ(v.alarmSound, "Alarm01");
+  EXPECT_EQ(v.alarmText, "Wake up!!!");
+  EXPECT_EQ(v.alarmTime, 0.5);
+  EXPECT_EQ(v.dateFormat, "dddd d mmmm yyyy");
+  EXPECT_EQ(v.timeFormat, "hh:mm:ss");
+}
+
+TEST(ConfigRead, BooleansAreTrueOnlyForMinusOne) {
+  struct Key {
+    const char *section, *key;
+    bool ConfigValues::*field;
+  };
+  const Key keys[] = {{"CLOCK", "OnTop", &ConfigValues::onTop},
+                      {"CLOCK", "Analog", &ConfigValues::analog},
+                      {"ALARM", "Fixed", &ConfigValues::alarmFixed},
+                      {"ALARM", "On", &ConfigValues::alarmOn}};
+  const std::pair<const char *, bool> values[] = {{"-1", true},  {" -1 ", true}, {"1", false},
+                                                  {"true", false}, {"", false},  {"0", false},
+                                                  {"-01", false}};
+  for (const Key &k : keys) {
+    for (const auto &[text, expected] : values) {
+      const ConfigValues v = Read(std::string("[") + k.section + "]\n" + k.key + "=" + text + "\n");
+      EXPECT_EQ(v.*k.field, expected) << k.key << "=" << text;
+    }
+    EXPECT_FALSE(Read("").*k.field);
+  }
+}
+
+TEST(ConfigRead, IntegersTakeTheirFallbackWhenInvalid) {
+  struct Key {
+    const char *section, *key;
+    int32_t ConfigValues::*field;
+    int32_t fallback;
+  };
+  const Key keys[] = {
+      {"CLOCK", "Position-X", &ConfigValues::left, 256},
+      {"CLOCK", "Position-Y", &ConfigValues::top, 130},
+      {"FONT", "Size", &ConfigValues::fontSize, 14},
+      {"FONT", "ForeColor", &ConfigValues::foreColor, 0},
+      {"FONT", "BackColor", &ConfigValues::backColor, 536870912},
+      {"ANALOG", "ColorHour", &ConfigValues::colorHour, 32768},
+      {"ANALOG", "ColorMinute", &ConfigValues::colorMinute, 16711680},
+      {"ANALOG", "ColorSecond", &ConfigValues::colorSecond, 255},
+      {"ANALOG", "ClockFace", &ConfigValues::clockFace, 0},
+  };
+  for (const Key &k : keys) {
+    const std::string head = std::string("[") + k.section + "]\n" + k.key + "=";
+    EXPECT_EQ(Read(head + "-7\n").*k.field, -7) << k.key;
+    EXPECT_EQ(Read(head + "12a\n").*k.field, k.fallback) << k.key;
+    EXPECT_EQ(Read(head + "\n").*k.field, k.fallback) << k.key;
+    EXPECT_EQ(Read(head + "4294967295\n").*k.field, k.fallback) << k.key;
+    EXPECT_EQ(Read("").*k.field, k.fallback) << k.key;
+  }
+}
+
+TEST(ConfigRead, SectionsAndKeysIgnoreLetterCase) {
+  const ConfigValues v = Read(
+      "[clock]\nontop=-1\nPOSITION-X=5\n[Font]\nnAmE=Courier\n[alarm]\nTEXT=hi\n"
+      "[format]\ndate=yyyy\ntime=hh:mm\n");
+  EXPECT_TRUE(v.onTop);
+  EXPECT_EQ(v.left, 5);
+  EXPECT_EQ(v.fontName, "Courier");
+  EXPECT_EQ(v.alarmText, "hi");
+  EXPECT_EQ(v.dateFormat, "yyyy");
+  EXPECT_EQ(v.timeFormat, "hh:mm");
+}
+
+TEST(ConfigRead, OpacityIsComparedAsText) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"Percentage=100\n", "100"}, {"Percentage=\n", "100"},   {"Percentage=30\n", "100"},
+      {"Percentage= 75 \n", "75"}, {"Percentage=50\n", "50"},  {"Percentage=25\n", "25"},
+      {"Percentage=075\n", "100"}, {"Percentage=25%\n", "100"}, {"", "100"},
+  };
+  for (const auto &[line, expected] : cases)
+    EXPECT_EQ(Read(std::string("[OPACITY]\n") + line).percentage, expected) << line;
+
+  const std::pair<const char *, int> alpha[] = {{"100", 255}, {"75", 191}, {"50", 128},
+                                                {"25", 64},   {"", 255},   {"30", 255}};
+  for (const auto &[text, expected] : alpha) EXPECT_EQ(OpacityAlpha(text), expected) << text;
+}
+
+TEST(ConfigRead, ClockSizeWords) {
+  const std::pair<const char *, int32_t> cases[] = {
+      {"big", 200}, {"BIG", 200}, {"Medium", 160}, {"mEdIuM", 160}, {"Huge", 120},
+      {"Small", 120}, {"", 120}, {"160", 120}, {"Big ", 200},
+  };
+  for (const auto &[word, expected] : cases)
+    EXPECT_EQ(Read(std::string("[ANALOG]\nClockSize=") + word + "\n").clockSize, expected) << word;
+}
+
+TEST(ConfigRead, StyleWordsAddFontStyles) {
+  struct Case {
+    const char *words;
+    bool bold, italic, strikeOut, underline;
+  };
+  const Case cases[] = {
+      {"bold, italic", true, true, false, false},
+      {"Standard", false, false, false, false},
+      {"Standard,Bold,Italic,StrikeOut,Underline", true, true, true, true},
+      {" STRIKEOUT ,,underline,x", false, false, true, true},
+      {"bolder,ital ic,Strike Out", false, false, false, false},
+      {"", false, false, false, false},
+      {"Underline,", false, false, false, true},
+  };
+  for (const Case &c : cases) {
+    const ConfigValues v = Read(std::string("[FONT]\nStyle=") + c.words + "\n");
+    EXPECT_EQ(v.bold, c.bold) << c.words;
+    EXPECT_EQ(v.italic, c.italic) << c.words;
+    EXPECT_EQ(v.strikeOut, c.strikeOut) << c.words;
+    EXPECT_EQ(v.underline, c.underline) << c.words;
+  }
+}
+
+TEST(ConfigRead, TextsAndTheirEmptyValues) {
+  EXPECT_EQ(Read("[FONT]\nName=\n").fontName, "");
+  EXPECT_EQ(Read("[FONT]\nName= Courier New \n").fontName, "Courier New");
+
+  EXPECT_EQ(Read("[ALARM]\nSound=\n").alarmSound, "Alarm01");
+  EXPECT_EQ(Read("[ALARM]\nSound=FILE:/home/u/a b.wav\n").alarmSound, "FILE:/home/u/a b.wav");
+  EXPECT_EQ(Read("[ALARM]\nText=\n").alarmText, "Wake up!!!");
+  EXPECT_EQ(Read("[ALARM]\nText=\"Get up\"\n").alarmText, "\"Get up\"");
+
+  EXPECT_EQ(Read("[ANALOG]\nFaceFile=\n").faceFile, "");
+  EXPECT_EQ(Read("[ANALOG]\nFaceFile=/p/face.png\n").faceFile, "/p/face.png");
+}
+
+TEST_F(DefaultLocale, AlarmTimeFallsBackToNoon) {
+  const std::pair<const char *, TDateTime> cases[] = {
+      {"[ALARM]\n", 0.5},
+      {"[ALARM]\nTime=\n", 0.5},
+      {"[ALARM]\nTime=half past seven\n", 0.5},
+      {"[ALARM]\nTime=7:30:00\n", 0.3125},
+      {"[ALARM]\nTime=0:00:00\n", 0.0},
+      {"[FORMAT]\nTime=7:30:00\n", 0.5},  // the other section's "Time"
+  };
+  for (const auto &[text, expected] : cases) EXPECT_NEAR(Read(text).alarmTime, expected, 1e-9) << text;
+}
+
+TEST(ConfigRead, FormatsAreLowerCasedAndTimeIsOneOfSix) {
+  const std::pair<const char *, const char *> dates[] = {
+      {"Date=DDDD D MMMM\n", "dddd d mmmm"},
+      {"Date=\n", "dddd d mmmm yyyy"},
+      {"", "dddd d mmmm yyyy"},
+      {"Date=\xC3\x84 DD\n", "\xC3\x84 dd"},  // only A to Z change
+  };
+  for (const auto &[line, expected] : dates)
+    EXPECT_EQ(Read(std::string("[FORMAT]\n") + line).dateFormat, expected) << line;
+
+  const std::pair<const char *, const char *> times[] = {
+      {"HH:MM AM/PM", "hh:mm am/pm"},     {"hh:mm:ss am/pm", "hh:mm:ss am/pm"},
+      {"hh:mm", "hh:mm"},                 {"H:MM:SS AM/PM", "h:mm:ss am/pm"},
+      {"h:mm am/pm", "h:mm am/pm"},       {"h:mm:ss", "hh:mm:ss"},
+      {"hh:mm:ss", "hh:mm:ss"},           {"", "hh:mm:ss"},
+      {"hh:nn", "hh:mm:ss"},              {"hh:mm  am/pm", "hh:mm:ss"},
+  };
+  for (const auto &[value, expected] : times)
+    EXPECT_EQ(Read(std::string("[FORMAT]\nTime=") + value + "\n").timeFormat, expected) << value;
+}
+
+TEST_F(DefaultLocale, WritesEveryKeyInOrder) {
+  ConfigValues v;
+  v.onTop = true;
+  v.left = -20;
+  v.top = 7;
+  v.analog = true;
+  v.fontName = "Courier New";
+  v.fontSize = 11;
+  v.bold = v.italic = true;
+  v.foreColor = 255;
+  v.percentage = "50";
+  v.clockSize = 200;
+  v.colorHour = 1;
+  v.colorMinute = 2;
+  v.colorSecond = 3;
+  v.clockFace = 4;
+  v.faceFile = "/p/f.png";
+  v.alarmSound = "FILE:/s.wav";
+  v.alarmText = "\"Up\"";
+  v.alarmTime = 0.3125;
+  v.alarmFixed = true;
+  v.dateFormat = "dd-mm-yyyy";
+  v.timeFormat = "h:mm am/pm";
+  const std::string expected =
+      "[CLOCK]\r\nOnTop=-1\r\nPosition-X=-20\r\nPosition-Y=7\r\nAnalog=-1\r\n\r\n"
+      "[FONT]\r\nName=Courier New\r\nSize=11\r\nStyle=Standard,Bold,Italic\r\nForeColor=255\r\n"
+      "BackColor=536870912\r\n\r\n"
+      "[OPACITY]\r\nPercentage=50\r\n\r\n"
+      "[ANALOG]\r\nClockSize=Big\r\nColorHour=1\r\nColorMinute=2\r\nColorSecond=3\r\nClockFace=4\r\n"
+      "FaceFile=/p/f.png\r\n\r\n"
+      "[ALARM]\r\nSound=FILE:/s.wav\r\nText=\"Up\"\r\nTime=7:30:00\r\nFixed=-1\r\nOn=0\r\n\r\n"
+      "[FORMAT]\r\nDate=dd-mm-yyyy\r\nTime=h:mm am/pm\r\n";
+  EXPECT_EQ(Written(v), expected);
+
+  // Reading what was written and writing it again changes nothing.
+  const ConfigValues back = Read(expected);
+  EXPECT_EQ(Written(back), expected);
+  EXPECT_TRUE(back.bold && back.italic && !back.strikeOut && !back.underline);
+  EXPECT_NEAR(back.alarmTime, 0.3125, 1e-9);
+}
+
+TEST_F(DefaultLocale, WritesStyleAndSizeWords) {
+  auto line = [](const std::string &text, const std::string &key) {
+    const size_t at = text.find("\r\n" + key + "=");
+    return text.substr(at + 2, text.find("\r\n", at + 2) - at - 2);
+  };
+  ConfigValues v;
+  EXPECT_EQ(line(Written(v), "Style"), "Style=Standard");
+  v.strikeOut = v.underline = true;
+  EXPECT_EQ(line(Written(v), "Style"), "Style=Standard,StrikeOut,Underline");
+  v.bold = v.italic = true;
+  EXPECT_EQ(line(Written(v), "Style"), "Style=Standard,Bold,Italic,StrikeOut,Underline");
+
+  const std::pair<int32_t, const char *> sizes[] = {
+      {160, "ClockSize=Medium"}, {200, "ClockSize=Big"}, {120, "ClockSize=Small"}, {0, "ClockSize=Small"}};
+  for (const auto &[size, expected] : sizes) {
+    v.clockSize = size;
+    EXPECT_EQ(line(Written(v), "ClockSize"), expected);
+  }
+  v.percentage = "";
+  EXPECT_EQ(line(Written(v), "Percentage"), "Percentage=");
+
+  // "bold, italic" loads as bold and italic, saves in the long form and loads the same again.
+  const ConfigValues loaded = Read("[FONT]\nStyle=bold, italic\n");
+  EXPECT_EQ(line(Written(loaded), "Style"), "Style=Standard,Bold,Italic");
+  const ConfigValues again = Read(Written(loaded));
+  EXPECT_TRUE(again.bold && again.italic && !again.strikeOut && !again.underline);
+}
+
+TEST(ConfigWrite, PercentageOfTheLastCheckedItem) {
+  struct Case {
+    bool c100, c75, c50, c25;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {true, false, false, false, "100"}, {false, true, false, false, "75"},
+      {false, false, true, false, "50"},  {false, false, false, true, "25"},
+      {true, true, false, false, "75"},   {true, false, false, true, "25"},
+      {false, true, true, false, "50"},   {false, false, false, false, ""},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(PercentageText(c.c100, c.c75, c.c50, c.c25), c.expected)
+        << c.c100 << c.c75 << c.c50 << c.c25;
+}
+
+TEST_F(ConfigDir, SaveKeepsCommentsAndUnknownKeysAndIsStable) {
+  const fs::path path = dir_ / "pendrel.cfg";
+  WriteBytes(path, "[clock]\n;note\nExtra=1\nontop=0\n[Mine]\nx=y\n");
+
+  auto saveOnce = [&path] {
+    IniFile ini = IniFile::load(path);
+    ConfigValues values = ReadConfigValues(ini);
+    values.onTop = true;
+    WriteConfigValues(ini, values);
+    ini.save(path);
+    return ReadBytes(path);
+  };
+  const std::string first = saveOnce();
+  ConfigValues written;
+  written.onTop = true;
+  const std::string allKeys = Written(written);
+  EXPECT_EQ(first,
+            "[clock]\r\n;note\r\nExtra=1\r\nontop=-1\r\nPosition-X=256\r\nPosition-Y=130\r\n"
+            "Analog=0\r\n\r\n[Mine]\r\nx=y\r\n\r\n" +
+                allKeys.substr(allKeys.find("[FONT]")));
+  EXPECT_EQ(saveOnce(), first);
+}
+
+TEST(ConfigReset, DefaultTextIsTheThirtyFourLines) {
+  const std::string text = DefaultConfigText();
+  EXPECT_EQ(text, kDefaultText);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 34);
+}
+
+TEST_F(ConfigDir, ResetBacksUpTheOldFileAndWritesTheDefaults) {
+  const std::string bom = "\xEF\xBB\xBF";
+  WriteBytes(dir_ / "pendrel.cfg", bom + "; mine\n[CLOCK]\n\n  OnTop=0\r\nx\ry\r\nlast line");
+  WriteBytes(dir_ / "pendrel_20250314_09_05_07.cfg", "an older backup of the same name, much longer");
+
+  const std::string backup = ResetConfigFile(dir_.string(), Moment(2025, 3, 14, 9, 5, 7));
+
+  EXPECT_EQ(backup, (dir_ / "pendrel_20250314_09_05_07.cfg").string());
+  EXPECT_EQ(ReadBytes(backup), bom + "; mine\r\n[CLOCK]\r\n\r\n  OnTop=0\r\nx\r\ny\r\nlast line\r\n");
+  EXPECT_EQ(ReadBytes(dir_ / "pendrel.cfg"), kDefaultText);
+  EXPECT_EQ(FileNames(dir_),
+            (std::vector<std::string>{"pendrel.cfg", "pendrel_20250314_09_05_07.cfg"}));
+
+  // A normal start after the reset gets the reset file's values.
+  const ConfigValues v = ReadConfigValues(IniFile::load(dir_ / "pendrel.cfg"));
+  EXPECT_TRUE(v.onTop);
+  EXPECT_EQ(v.left, 60);
+  EXPECT_EQ(v.top, 5);
+  EXPECT_EQ(v.fontName, "Microsoft Sans Serif");
+  EXPECT_EQ(v.fontSize, 16);
+  EXPECT_EQ(v.percentage, "75");
+  EXPECT_EQ(v.clockSize, 160);
+  EXPECT_EQ(v.alarmText, "Wake up!");
+  EXPECT_NEAR(v.alarmTime, 0.5, 1e-9);
+}
+
+TEST_F(ConfigDir, ResetWithoutAFileMakesNoBackup) {
+  EXPECT_EQ(ResetConfigFile(dir_.string() + "/", Moment(2025, 3, 14, 9, 5, 7)), "");
+  EXPECT_EQ(FileNames(dir_), std::vector<std::string>{"pendrel.cfg"});
+  EXPECT_EQ(ReadBytes(dir_ / "pendrel.cfg"), kDefaultText);
+}
+
+TEST_F(ConfigDir, ResetDoesNotCreateAMissingDirectory) {
+  const fs::path missing = dir_ / "pendrel";
+  try {
+    ResetConfigFile(missing.string(), Moment(2025, 3, 14, 9, 5, 7));
+    FAIL() << "reset into a missing directory";
+  } catch (const EFileError &e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot create file \"" + (missing / "pendrel.cfg").string() + "\". No such file or directory");
+  }
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(ConfigDir, ResetFailsWhenTheOldFileCannotBeRead) {
+  fs::create_directory(dir_ / "pendrel.cfg");
+  EXPECT_THROW(ResetConfigFile(dir_.string(), Moment(2025, 3, 14, 9, 5, 7)), EFileError);
+  EXPECT_EQ(FileNames(dir_), std::vector<std::string>{"pendrel.cfg"});
+}
+
+TEST(ConfigFolders, FollowXdgVariablesThenHomeThenTheExecutable) {
+  struct Case {
+    const char *name;
+    FolderEnvironment env;
+    const char *global, *local;
+  };
+  const Case cases[] = {
+      {"home only", {"/home/u", "", "", "/opt/p/pendrel"},
+       "/home/u/.config/pendrel/", "/home/u/.local/share/pendrel/"},
+      {"both XDG set", {"/home/u", "/cfg", "/data/", "/opt/p/pendrel"},
+       "/cfg/pendrel/", "/data/pendrel/"},
+      {"relative XDG ignored", {"/home/u/", "cfg", "./data", "/opt/p/pendrel"},
+       "/home/u/.config/pendrel/", "/home/u/.local/share/pendrel/"},
+      {"no home, no XDG", {"", "", "", "/opt/p/pendrel"}, "/opt/p/", "/opt/p/"},
+      {"no home, XDG config only", {"", "/cfg", "", "/opt/p/Pendrel.bin.exe"},
+       "/cfg/Pendrel.bin/", "/opt/p/"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(ConfigDirectory(true, c.env), c.global) << c.name;
+    EXPECT_EQ(ConfigDirectory(false, c.env), c.local) << c.name;
+    const std::string app = ApplicationName(c.env.executablePath);
+    EXPECT_EQ(ConfigFilePath(true, c.env), c.global + app + ".cfg") << c.name;
+  }
+}
+
+TEST(ConfigFolders, ApplicationNameDropsFolderAndLastExtension) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"/usr/bin/pendrel", "pendrel"}, {"/a.b/pendrel.exe", "pendrel"},
+      {"pendrel.bin.exe", "pendrel.bin"}, {"/x/Pendrel", "Pendrel"}};
+  for (const auto &[path, expected] : cases) EXPECT_EQ(ApplicationName(path), expected) << path;
+}
+
+TEST(ConfigFolders, CurrentEnvironmentNamesThisExecutable) {
+  const FolderEnvironment env = CurrentFolderEnvironment();
+  EXPECT_EQ(ApplicationName(env.executablePath), "unit_tests");
+  EXPECT_TRUE(fs::path(env.executablePath).is_absolute());
+  const char *home = std::getenv("HOME");
+  EXPECT_EQ(env.home, home ? home : "");
+}

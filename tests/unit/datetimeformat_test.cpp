@@ -1,0 +1,517 @@
+#include "format/DateTimeFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using pendrel::EConvertError;
+using pendrel::LocaleFormat;
+using pendrel::ParseTimeText;
+using pendrel::ReduceLocaleSeparator;
+using pendrel::RenderDateTime;
+using pendrel::TDateTime;
+using pendrel::TLocaleFormat;
+
+namespace {
+
+// Puts the process-wide locale data back as it was when the test ends.
+struct LocaleGuard {
+  TLocaleFormat saved = LocaleFormat;
+  LocaleGuard() = default;
+  LocaleGuard(const LocaleGuard &) = delete;
+  LocaleGuard &operator=(const LocaleGuard &) = delete;
+  ~LocaleGuard() { LocaleFormat = saved; }
+};
+
+// Day number of a Gregorian date, counted from 30 December 1899.
+long long DayNumber(int y, int m, int d) {
+  y -= m <= 2 ? 1 : 0;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const long long yoe = y - era * 400;
+  const long long doy = (153LL * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 693899;
+}
+
+// A moment from its calendar date and time of day. Before 30 December 1899 the day counts
+// backwards while the time of day still counts forwards (-1.25 is 29 December 1899 06:00).
+TDateTime Moment(int y, int mo, int d, int h = 0, int n = 0, int s = 0, double ms = 0) {
+  const auto day = static_cast<double>(DayNumber(y, mo, d));
+  const double time = (h * 3600000.0 + n * 60000.0 + s * 1000.0 + ms) / 86400000.0;
+  return day < 0 ? day - time : day + time;
+}
+
+// Wednesday 5 March 2025, the two moments of the reference table.
+const TDateTime kMorning = Moment(2025, 3, 5, 9, 5, 7, 45);
+const TDateTime kEvening = Moment(2025, 3, 5, 21, 45, 30, 0);
+
+// English names, "/" and ":", the US patterns and hours without a leading zero.
+TLocaleFormat ReferenceLocale() {
+  TLocaleFormat locale;
+  locale.ShortDatePattern = "M/d/yyyy";
+  locale.LongDatePattern = "dddd, MMMM d, yyyy";
+  locale.ShortTimePattern = "h:nn";
+  locale.LongTimePattern = "h:nn:ss";
+  return locale;
+}
+
+class RenderTest : public testing::Test {
+protected:
+  RenderTest() { LocaleFormat = ReferenceLocale(); }
+  LocaleGuard guard_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The reference table: every format at 09:05:07.045 and at 21:45:30.000.
+
+struct ReferenceRow {
+  const char *format;
+  const char *morning;
+  const char *evening;
+};
+
+class ReferenceTableTest : public testing::TestWithParam<ReferenceRow> {
+protected:
+  ReferenceTableTest() { LocaleFormat = ReferenceLocale(); }
+  LocaleGuard guard_;
+};
+
+TEST_P(ReferenceTableTest, RendersBothMoments) {
+  const ReferenceRow &row = GetParam();
+  EXPECT_EQ(RenderDateTime(row.format, kMorning), row.morning) << "format: " << row.format;
+  EXPECT_EQ(RenderDateTime(row.format, kEvening), row.evening) << "format: " << row.format;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ReferenceTableTest,
+    testing::Values(
+        ReferenceRow{"hh:mm:ss", "09:05:07", "21:45:30"},
+        ReferenceRow{"hh:mm:ss am/pm", "09:05:07 am", "09:45:30 pm"},
+        ReferenceRow{"h:mm:ss am/pm", "9:05:07 am", "9:45:30 pm"},
+        ReferenceRow{"hh:mm", "09:05", "21:45"},
+        ReferenceRow{"hh:mm am/pm", "09:05 am", "09:45 pm"},
+        ReferenceRow{"h:mm am/pm", "9:05 am", "9:45 pm"},
+        ReferenceRow{"dddd dd mmmm yyyy", "Wednesday 05 March 2025", "Wednesday 05 March 2025"},
+        ReferenceRow{"dddd d mmmm yyyy", "Wednesday 5 March 2025", "Wednesday 5 March 2025"},
+        ReferenceRow{"ddd d/m/yy", "Wed 5/3/25", "Wed 5/3/25"},
+        ReferenceRow{"yyyymmdd_hh_nn_ss", "20250305_09_05_07", "20250305_21_45_30"},
+        ReferenceRow{"tt", "9:05:07", "21:45:30"},
+        ReferenceRow{"c", "3/5/2025 9:05:07", "3/5/2025 21:45:30"},
+        ReferenceRow{"", "3/5/2025 9:05:07", "3/5/2025 21:45:30"},
+        ReferenceRow{"dddddd", "Wednesday, March 5, 2025", "Wednesday, March 5, 2025"},
+        ReferenceRow{"h:nn:ss.zzz", "9:05:07.045", "21:45:30.000"},
+        ReferenceRow{"hh mm", "09 03", "21 03"}, ReferenceRow{"h:m", "9:5", "21:45"},
+        ReferenceRow{"ampm h", "AM 9", "PM 9"}, ReferenceRow{"t am/pm", "9:05 am", "21:45 pm"},
+        ReferenceRow{"week x", "WEEK X", "WEEK X"}));
+
+TEST_F(RenderTest, CombinedTokensShowTheTimeOnlyWhenItIsNotMidnight) {
+  const TDateTime midnight = Moment(2025, 3, 5);
+  EXPECT_EQ(RenderDateTime("c", midnight), "3/5/2025");
+  EXPECT_EQ(RenderDateTime("", midnight), "3/5/2025");
+  EXPECT_EQ(RenderDateTime("f", midnight), "3/5/2025 0:00:00");
+  // Milliseconds do not count as a time.
+  EXPECT_EQ(RenderDateTime("c", Moment(2025, 3, 5, 0, 0, 0, 500)), "3/5/2025");
+  EXPECT_EQ(RenderDateTime("c", Moment(2025, 3, 5, 0, 0, 1)), "3/5/2025 0:00:01");
+  EXPECT_EQ(RenderDateTime("cc", Moment(2025, 3, 5, 0, 1)), "3/5/2025 0:01:00");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tokens.
+
+struct FormatCase {
+  const char *format;
+  const char *expected;
+};
+
+class MorningFormatTest : public testing::TestWithParam<FormatCase> {
+protected:
+  MorningFormatTest() { LocaleFormat = ReferenceLocale(); }
+  LocaleGuard guard_;
+};
+
+TEST_P(MorningFormatTest, Renders) {
+  EXPECT_EQ(RenderDateTime(GetParam().format, kMorning), GetParam().expected)
+      << "format: " << GetParam().format;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MonthOrMinute, MorningFormatTest,
+    testing::Values(
+        // The last run token decides: hours make "m" the minute, anything else the month.
+        FormatCase{"hh mm", "09 03"}, FormatCase{"mm:ss", "03:07"}, FormatCase{"h:m", "9:5"},
+        FormatCase{"h:mmmm", "9:05"}, FormatCase{"h:mmm", "9:05"}, FormatCase{"h'h'mm", "9h05"},
+        FormatCase{"h\"-\"m", "9-5"}, FormatCase{"h/mm", "9/05"}, FormatCase{"hh.mm", "09.05"},
+        FormatCase{"hhmm", "0905"}, FormatCase{"ham/pmm", "9am5"},
+        FormatCase{"h am/pm mm", "9 am 03"},
+        FormatCase{"h d m", "9 5 3"}, FormatCase{"m", "3"}, FormatCase{"mmm", "Mar"},
+        FormatCase{"mmmmmmm", "March"}, FormatCase{"n nn nnnn", "5 05 05"},
+        FormatCase{"MmM", "Mar"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, MorningFormatTest,
+    testing::Values(FormatCase{"d dd", "5 05"}, FormatCase{"y|yy|yyy|yyyy|yyyyyy", "25|25|2025|2025|2025"},
+                    FormatCase{"s ss sss", "7 07 07"}, FormatCase{"z zz zzzz", "45 045 045"},
+                    FormatCase{"h hh hhh", "9 09 09"}, FormatCase{"dD", "05"},
+                    FormatCase{"ddd dddd", "Wed Wednesday"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherCharacters, MorningFormatTest,
+    testing::Values(FormatCase{"x", "X"}, FormatCase{"week", "WEEK"}, FormatCase{"[d]", "[5]"},
+                    FormatCase{"E G", "E G"}, FormatCase{"2x3!", "2X3!"},
+                    FormatCase{"\xC3\xA9t\xC3\xA9", "\xC3\xA9" "9:05" "\xC3\xA9"},  // "été"
+                    FormatCase{"b_q", "B_Q"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Quotes, MorningFormatTest,
+    testing::Values(FormatCase{"'dd' d", "dd 5"}, FormatCase{"\"dd\" d", "dd 5"},
+                    FormatCase{"'day", "day"}, FormatCase{"d 'unclosed am", "5 unclosed am"},
+                    // Two quotes in a row are an empty text: in it''s, "t" and "s" are tokens.
+                    FormatCase{"it''s", "I9:057"}, FormatCase{"''", ""},
+                    FormatCase{"\"it's\"", "it's"}, FormatCase{"'say \"hi\"'", "say \"hi\""},
+                    FormatCase{"'a'", "a"}, FormatCase{"'x'x", "xX"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Designators, MorningFormatTest,
+    testing::Values(FormatCase{"hh a/p", "09 a"}, FormatCase{"A/P", "A"},
+                    FormatCase{"AM/pm", "AM"}, FormatCase{"Am/Pm", "Am"},
+                    FormatCase{"AMPM", "AM"}, FormatCase{"hh ampm", "09 AM"},
+                    // 12-hour mode ignores a designator in quotes.
+                    FormatCase{"h 'am/pm'", "9 am/pm"}));
+
+TEST_F(RenderTest, TwelveHourModeShowsMidnightAndNoonAsTwelve) {
+  const struct {
+    int hour;
+    const char *expected;
+  } cases[] = {{0, "12:30 am 00"}, {12, "12:30 pm 12"}, {9, "09:30 am 09"}, {13, "01:30 pm 13"},
+               {23, "11:30 pm 23"}};
+  for (const auto &c : cases) {
+    // The second "hh" sits in a nested pattern, which does not inherit the mode.
+    LocaleFormat.ShortTimePattern = "hh";
+    EXPECT_EQ(RenderDateTime("hh:nn am/pm t", Moment(2025, 3, 5, c.hour, 30)), c.expected)
+        << "hour " << c.hour;
+  }
+  EXPECT_EQ(RenderDateTime("h a/p", Moment(2025, 3, 5, 0, 30)), "12 a");
+  EXPECT_EQ(RenderDateTime("A/P h", Moment(2025, 3, 5, 13)), "P 1");
+  EXPECT_EQ(RenderDateTime("AM/pm", kEvening), "pm");
+}
+
+TEST_F(RenderTest, DesignatorTokenUsesTheLocaleTexts) {
+  LocaleFormat.AmText = "vorm.";
+  LocaleFormat.PmText = "";
+  EXPECT_EQ(RenderDateTime("h ampm", kMorning), "9 vorm.");
+  EXPECT_EQ(RenderDateTime("h ampm", kEvening), "9 ");
+  EXPECT_EQ(RenderDateTime("ampm", kEvening), "");
+}
+
+TEST_F(RenderTest, NestedPatternHasItsOwnTwelveHourModeAndTimeFlag) {
+  LocaleFormat.LongTimePattern = "h:nn am/pm";
+  EXPECT_EQ(RenderDateTime("tt", kEvening), "9:45 pm");
+  EXPECT_EQ(RenderDateTime("hh tt", kEvening), "21 9:45 pm");
+  // Time patterns read "m" as the minute even without an hour before it; date patterns do not.
+  LocaleFormat.LongTimePattern = "s m";
+  LocaleFormat.ShortDatePattern = "s m";
+  EXPECT_EQ(RenderDateTime("tt", kMorning), "7 5");
+  EXPECT_EQ(RenderDateTime("ddddd", kMorning), "7 3");
+}
+
+TEST_F(RenderTest, LocalePatternTokensInsideALocalePatternOutputNothing) {
+  LocaleFormat.ShortDatePattern = "[c][f][t][tt][ddddd][dddddd][d]";
+  EXPECT_EQ(RenderDateTime("ddddd", kMorning), "[][][][][][][5]");
+  EXPECT_EQ(RenderDateTime("c", kMorning), "[][][][][][][5] 9:05:07");
+  // A pattern two levels down is never read, so its stray "a" does no harm.
+  LocaleFormat.ShortDatePattern = "d dddddd";
+  LocaleFormat.LongDatePattern = "day";
+  EXPECT_EQ(RenderDateTime("ddddd", kMorning), "5 ");
+}
+
+TEST_F(RenderTest, SeparatorsAndNamesComeFromTheLocale) {
+  LocaleFormat.DateSep = '.';
+  LocaleFormat.TimeSep = '-';
+  LocaleFormat.MonthName[2] = "M\xC3\xA4rz";
+  LocaleFormat.MonthAbbrev[2] = "M\xC3\xA4r";
+  LocaleFormat.DayName[3] = "Mittwoch";
+  LocaleFormat.DayAbbrev[3] = "Mi.";
+  EXPECT_EQ(RenderDateTime("d/m/yyyy hh:nn:ss", kMorning), "5.3.2025 09-05-07");
+  EXPECT_EQ(RenderDateTime("dddd d. mmmm yyyy", kMorning), "Mittwoch 5. M\xC3\xA4rz 2025");
+  EXPECT_EQ(RenderDateTime("ddd mmm", kMorning), "Mi. M\xC3\xA4r");
+  EXPECT_EQ(RenderDateTime("c", kMorning), "3.5.2025 9-05-07");
+  // As after the format editor has set it.
+  LocaleFormat.DateSep = '/';
+  EXPECT_EQ(RenderDateTime("d/m/yyyy", kMorning), "5/3/2025");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Errors.
+
+class StrayATest : public testing::TestWithParam<const char *> {
+protected:
+  StrayATest() { LocaleFormat = ReferenceLocale(); }
+  LocaleGuard guard_;
+};
+
+TEST_P(StrayATest, FailsWithTheIllegalCharacterMessage) {
+  try {
+    const std::string result = RenderDateTime(GetParam(), kMorning);
+    ADD_FAILURE() << "no error for \"" << GetParam() << "\", got \"" << result << "\"";
+  } catch (const EConvertError &e) {
+    EXPECT_STREQ(e.what(), "Illegal character in format string");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, StrayATest,
+                         testing::Values("day", "a", "A", "am", "amp", "am/p", "a/", "ap",
+                                         "hh:mm pa", "'q' a", "ampm a", "\"x\"\"y\"a"));
+
+TEST_F(RenderTest, StrayAInALocalePatternFails) {
+  LocaleFormat.ShortDatePattern = "d.m.yyyy a";
+  EXPECT_THROW(RenderDateTime("ddddd", kMorning), EConvertError);
+  EXPECT_THROW(RenderDateTime("", kMorning), EConvertError);
+  EXPECT_EQ(RenderDateTime("tt", kMorning), "9:05:07");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The 255-byte limit: pieces are appended whole or dropped.
+
+TEST_F(RenderTest, OverlongOutputDropsWholePiecesAndKeepsShorterOnes) {
+  std::string format;
+  for (int k = 0; k < 40; ++k) {
+    format += "dddd ";
+  }
+  std::string expected;
+  for (int k = 0; k < 25; ++k) {
+    expected += "Wednesday ";
+  }
+  expected += "     ";
+  const std::string result = RenderDateTime(format, kMorning);
+  EXPECT_EQ(result.size(), 255u);
+  EXPECT_EQ(result, expected);
+}
+
+TEST_F(RenderTest, LimitNeverCutsAPiece) {
+  const std::string dots(253, '.');
+  // The year does not fit; the day after it does.
+  EXPECT_EQ(RenderDateTime(dots + "yyyy" + "dd", kMorning), dots + "05");
+  // A quoted text is one piece.
+  EXPECT_EQ(RenderDateTime(dots + "'abc'" + "x", kMorning), dots + "X");
+  // A UTF-8 character is one piece: "é" needs two bytes, only one is left.
+  EXPECT_EQ(RenderDateTime(std::string(254, '.') + "\xC3\xA9.", kMorning), std::string(255, '.'));
+  // A separator counts like any piece.
+  EXPECT_EQ(RenderDateTime(std::string(255, '.') + "/", kMorning), std::string(255, '.'));
+  // A run of spaces longer than the limit never fits, shorter ones do.
+  EXPECT_EQ(RenderDateTime(std::string(300, ' ') + "d", kMorning), "5");
+  EXPECT_EQ(RenderDateTime(std::string(255, ' ') + "d", kMorning), std::string(255, ' '));
+  // Nested patterns obey the same limit.
+  EXPECT_EQ(RenderDateTime(std::string(250, '.') + "tt", kMorning), std::string(250, '.') + "9:05:");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Splitting a moment into fields.
+
+TEST_F(RenderTest, TimeOfDayIsRoundedToTheNearestMillisecond) {
+  const char *const format = "yyyy-mm-dd hh:nn:ss.zzz";
+  // Fractions 1/2048 and 2047/2048 of a day are exact halves of a millisecond (42187.5 ms,
+  // 86357812.5 ms); halves round away from zero, also for moments before 30 December 1899.
+  EXPECT_EQ(RenderDateTime(format, 45721.0 + 1.0 / 2048), "2025-03-05 00:00:42.188");
+  EXPECT_EQ(RenderDateTime(format, 45721.0 + 2047.0 / 2048), "2025-03-05 23:59:17.813");
+  EXPECT_EQ(RenderDateTime(format, -1.0 - 1.0 / 2048), "1899-12-29 00:00:42.188");
+  EXPECT_EQ(RenderDateTime(format, Moment(2025, 3, 5, 23, 59, 59, 999)),
+            "2025-03-05 23:59:59.999");
+  EXPECT_EQ(RenderDateTime(format, Moment(1900, 1, 1, 23, 59, 59, 999.4)),
+            "1900-01-01 23:59:59.999");
+  // Rounding up to a whole day moves the date on too, so date and time agree.
+  EXPECT_EQ(RenderDateTime(format, Moment(1900, 1, 1, 23, 59, 59, 999.6)),
+            "1900-01-02 00:00:00.000");
+  EXPECT_EQ(RenderDateTime(format, Moment(2025, 3, 5, 23, 59, 59, 999.9)),
+            "2025-03-06 00:00:00.000");
+  EXPECT_EQ(RenderDateTime("c", Moment(2025, 12, 31, 23, 59, 59, 999.9)), "1/1/2026");
+}
+
+TEST_F(RenderTest, CalendarDates) {
+  const char *const format = "yyyy-mm-dd dddd hh:nn";
+  const struct {
+    TDateTime moment;
+    const char *expected;
+  } cases[] = {
+      {0.0, "1899-12-30 Saturday 00:00"},
+      {-0.5, "1899-12-30 Saturday 12:00"},  // the day part counts towards zero
+      {-1.25, "1899-12-29 Friday 06:00"},
+      {-1.75, "1899-12-29 Friday 18:00"},
+      {2.0, "1900-01-01 Monday 00:00"},
+      {60.0, "1900-02-28 Wednesday 00:00"},
+      {61.0, "1900-03-01 Thursday 00:00"},  // 1900 is no leap year
+      {36526.0, "2000-01-01 Saturday 00:00"},
+      {36585.0, "2000-02-29 Tuesday 00:00"},  // 2000 is
+      {45721.0, "2025-03-05 Wednesday 00:00"},
+      {-693593.0, "0001-01-01 Monday 00:00"},
+      {-693593.5, "0001-01-01 Monday 12:00"},
+      {2958465.5, "9999-12-31 Friday 12:00"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(RenderDateTime(format, c.moment), c.expected) << "moment " << c.moment;
+  }
+}
+
+TEST_F(RenderTest, YearsBelowOneThousand) {
+  const TDateTime moment = Moment(800, 7, 4);
+  EXPECT_EQ(RenderDateTime("yyyy", moment), "0800");
+  EXPECT_EQ(RenderDateTime("yy y yyy", moment), "00 00 0800");
+  EXPECT_EQ(RenderDateTime("yy", Moment(5, 1, 1)), "05");
+  EXPECT_EQ(RenderDateTime("yyyy-mm-dd", Moment(5, 1, 1)), "0005-01-01");
+}
+
+TEST_F(RenderTest, MomentsOutsideTheCalendarRangeRenderAsItsNearestDay) {
+  EXPECT_EQ(RenderDateTime("yyyy-mm-dd", 1e12), "9999-12-31");
+  EXPECT_EQ(RenderDateTime("yyyy-mm-dd", -1e300), "0001-01-01");
+  EXPECT_EQ(RenderDateTime("yyyy-mm-dd hh", std::numeric_limits<double>::quiet_NaN()),
+            "1899-12-30 00");
+  EXPECT_EQ(RenderDateTime("yyyy-mm-dd hh", std::numeric_limits<double>::infinity()),
+            "9999-12-31 00");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parsing times of day.
+
+struct ParseCase {
+  const char *text;
+  int hour, minute, second, millisecond;
+};
+
+class ParseTest : public testing::Test {
+protected:
+  LocaleGuard guard_;
+};
+
+class ParseAcceptedTest : public testing::TestWithParam<ParseCase> {
+protected:
+  ParseAcceptedTest() { LocaleFormat = TLocaleFormat{}; }
+  LocaleGuard guard_;
+};
+
+TEST_P(ParseAcceptedTest, GivesTheTimeOfDay) {
+  const ParseCase &c = GetParam();
+  const double expected =
+      (c.hour * 3600000.0 + c.minute * 60000.0 + c.second * 1000.0 + c.millisecond) / 86400000.0;
+  EXPECT_EQ(ParseTimeText(c.text), expected) << "text: \"" << c.text << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseAcceptedTest,
+    testing::Values(ParseCase{"12:00:00", 12, 0, 0, 0}, ParseCase{"0:00", 0, 0, 0, 0},
+                    ParseCase{"9:05", 9, 5, 0, 0}, ParseCase{"9", 9, 0, 0, 0},
+                    ParseCase{"9:05 pm", 21, 5, 0, 0}, ParseCase{"pm 9:05", 21, 5, 0, 0},
+                    ParseCase{"9:05PM", 21, 5, 0, 0}, ParseCase{"Pm9:05", 21, 5, 0, 0},
+                    ParseCase{"12:30 am", 0, 30, 0, 0}, ParseCase{"12:30 pm", 12, 30, 0, 0},
+                    ParseCase{"12 AM", 0, 0, 0, 0}, ParseCase{"1 am", 1, 0, 0, 0},
+                    ParseCase{"9:05:07.5", 9, 5, 7, 5}, ParseCase{"9:05:07.123", 9, 5, 7, 123},
+                    ParseCase{"9:05:07.009", 9, 5, 7, 9}, ParseCase{"23:59:59.999", 23, 59, 59, 999},
+                    ParseCase{"  9 : 05 : 07 . 5  ", 9, 5, 7, 5},
+                    ParseCase{"0009:0005", 9, 5, 0, 0}, ParseCase{"9:5:7", 9, 5, 7, 0},
+                    ParseCase{"9:05:07.5 pm", 21, 5, 7, 5}, ParseCase{"am 12:00:00.000", 0, 0, 0, 0}));
+
+class ParseRejectedTest : public testing::TestWithParam<const char *> {
+protected:
+  ParseRejectedTest() { LocaleFormat = TLocaleFormat{}; }
+  LocaleGuard guard_;
+};
+
+TEST_P(ParseRejectedTest, FailsWithTheTextInTheMessage) {
+  const std::string text = GetParam();
+  try {
+    const TDateTime result = ParseTimeText(text);
+    ADD_FAILURE() << "no error for \"" << text << "\", got " << result;
+  } catch (const EConvertError &e) {
+    EXPECT_EQ(std::string(e.what()), "\"" + text + "\" is not a valid time");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseRejectedTest,
+    testing::Values("", "   ", "13:00 pm", "0:30 am", "24:00", "9:", "100:00", "9:60", "9:05:60",
+                    "9:05:07.1234", "9:05:07.1000", ":05", ".5", " :5", "9:05.5", "9.5",
+                    "9:05:07:01", "9::05", "1 2", "9:05:07.", "9:05:07.5.5", "pm", "9 pm am",
+                    "9 xm", "noon", "9 pm 5", "9 pm:05", "pm:9", "9:05 p m", "9:05 ampm",
+                    "9:05 a.m.", "9h05"));
+
+TEST_F(ParseTest, UsesTheLocaleSeparators) {
+  LocaleFormat = TLocaleFormat{};
+  LocaleFormat.TimeSep = '.';
+  LocaleFormat.DecimalSep = ',';
+  EXPECT_EQ(ParseTimeText("9.05.07,5"), (9 * 3600000.0 + 5 * 60000.0 + 7005.0) / 86400000.0);
+  // ":" is then just a character, which starts a word that is no designator.
+  EXPECT_THROW(ParseTimeText("12:00:00"), EConvertError);
+  EXPECT_THROW(ParseTimeText("9.05.07.5"), EConvertError);
+}
+
+TEST_F(ParseTest, ReadsBackTheLongTimeOfTheSameLocale) {
+  LocaleFormat = TLocaleFormat{};
+  for (const char sep : {':', '.', '-', 'h'}) {
+    LocaleFormat.TimeSep = sep;
+    const TDateTime moment = Moment(2025, 3, 5, 17, 4, 9);
+    const std::string text = RenderDateTime("tt", moment);
+    EXPECT_EQ(ParseTimeText(text), (17 * 3600000.0 + 4 * 60000.0 + 9000.0) / 86400000.0)
+        << "text \"" << text << "\"";
+  }
+}
+
+TEST_F(ParseTest, AcceptsTheLocaleDesignatorsBeforeTheEnglishOnes) {
+  LocaleFormat = TLocaleFormat{};
+  LocaleFormat.AmText = "vm";
+  LocaleFormat.PmText = "nm";
+  EXPECT_EQ(ParseTimeText("9:05 nm"), ParseTimeText("21:05"));
+  EXPECT_EQ(ParseTimeText("9:05 VM"), ParseTimeText("9:05"));
+  EXPECT_EQ(ParseTimeText("9:05 pm"), ParseTimeText("21:05"));
+  // A designator may be taken for the other half of the day when the locale says so.
+  LocaleFormat.AmText = "PM";
+  EXPECT_EQ(ParseTimeText("9:05 pm"), ParseTimeText("9:05"));
+  // Words with dots (DecimalSep "," here) and letters beyond ASCII, in any case.
+  LocaleFormat.DecimalSep = ',';
+  LocaleFormat.AmText = "a.m.";
+  LocaleFormat.PmText = "\xCE\xBC.\xCE\xBC.";  // "μ.μ."
+  EXPECT_EQ(ParseTimeText("9:05 A.M."), ParseTimeText("9:05"));
+  EXPECT_EQ(ParseTimeText("9:05 \xCE\x9C.\xCE\x9C."), ParseTimeText("21:05"));  // "Μ.Μ."
+  EXPECT_THROW(ParseTimeText("9:05 p.m."), EConvertError);
+}
+
+TEST_F(ParseTest, ResultStaysWithinOneDay) {
+  LocaleFormat = TLocaleFormat{};
+  EXPECT_EQ(ParseTimeText("0:00:00.000"), 0.0);
+  const TDateTime last = ParseTimeText("11:59:59.999 pm");
+  EXPECT_LT(last, 1.0);
+  EXPECT_EQ(last, 86399999.0 / 86400000.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Locale separators reduced to one byte.
+
+struct SeparatorCase {
+  std::u16string text;
+  char expected;
+};
+
+class ReduceSeparatorTest : public testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(ReduceSeparatorTest, GivesOneByte) {
+  EXPECT_EQ(ReduceLocaleSeparator(GetParam().text, '#'), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReduceSeparatorTest,
+    testing::Values(
+        SeparatorCase{u"", '#'}, SeparatorCase{u".", '.'}, SeparatorCase{u"-", '-'},
+        SeparatorCase{u"/", '/'}, SeparatorCase{u". ", '.'}, SeparatorCase{u" .", '.'},
+        SeparatorCase{u" . ", '.'}, SeparatorCase{u"\u00A0.", '.'}, SeparatorCase{u"  ", ' '},
+        SeparatorCase{u"   ", ' '}, SeparatorCase{u"\u00A0\u00A0", ' '},
+        SeparatorCase{u"\u202F", ' '}, SeparatorCase{u"\u2009", ' '},
+        SeparatorCase{u"\u2002", ' '}, SeparatorCase{u"\u2003", ' '},
+        SeparatorCase{u"\u00A0", ' '}, SeparatorCase{u"\u00B7", '.'},
+        SeparatorCase{u"\u02D9", '\''}, SeparatorCase{u"\u066C", '\''},
+        SeparatorCase{u"\u2396", '\''}, SeparatorCase{u"\u066B", ','},
+        SeparatorCase{u"\u2014", '-'}, SeparatorCase{u"\u2013", '#'},  // en dash
+        SeparatorCase{u"\u00E9", '#'},
+        SeparatorCase{u"ab", 'a'}, SeparatorCase{u" \u2014", '-'},
+        SeparatorCase{u" \u2013", '#'}, SeparatorCase{u"....", '#'},  // too long
+        SeparatorCase{u"  \u00B7", '.'}, SeparatorCase{u"\u007F", '\x7F'}));
+
+}  // namespace
