@@ -231,7 +231,6 @@ IniFile IniFile::load(const std::string &path) {
 
 std::string IniFile::serialize() const {
   std::string out;
-  if (bom_) out += kByteOrderMark;
   auto writeLine = [&out](const Line &line) {
     if (line.kind == Line::Kind::Entry) {
       out += line.key;
@@ -250,6 +249,13 @@ std::string IniFile::serialize() const {
     out += ']';
     out += kLineEnd;
     for (const Line &line : sections_[i].lines) writeLine(line);
+  }
+  if (bom_) {
+    out.insert(0, kByteOrderMark);
+  } else if (out.starts_with(kByteOrderMark)) {
+    // The first line itself begins with the bytes of a byte-order mark (after control characters
+    // that trimming removed). An empty line in front keeps them text when the file is read again.
+    out.insert(0, kLineEnd);
   }
   return out;
 }

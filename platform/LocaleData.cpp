@@ -106,11 +106,17 @@ qsizetype ReadQtQuoted(QStringView pattern, qsizetype pos, PatternBuilder &build
   return pos;
 }
 
-// Finds the separator a pattern puts after its first field of one of `fields`, e.g. "." in
-// "dd.MM.yy". The separator is the text between that field and the next; text holding a letter
-// or quoted text (as in "H 'h' mm" or "H時mm分") is no plain separator. Returns `fallback` when
-// there is none.
-char SeparatorAfterField(const QString &pattern, QStringView fields, char fallback) {
+// True when the run of `pattern[pos]` is a field written as a number: a day or month of one or
+// two letters, any year, any time field (names such as "MMM" are not).
+bool IsNumberField(QStringView pattern, qsizetype pos) {
+  const QChar c = pattern[pos];
+  return (c != u'd' && c != u'M') || RunLength(pattern, pos) <= 2;
+}
+
+// Finds the separator a pattern writes between its first two fields, e.g. "." in "dd.MM.yy".
+// Text holding a letter or quoted text (as in "H 'h' mm" or "H時mm分") is no plain separator,
+// and neither is the text beside a name ("d MMM yyyy"). Returns `fallback` when there is none.
+char SeparatorBetweenFields(const QString &pattern, QStringView fields, char fallback) {
   qsizetype i = 0;
   const qsizetype n = pattern.size();
   // Skip to the first field, stepping over quoted text.
@@ -123,7 +129,7 @@ char SeparatorAfterField(const QString &pattern, QStringView fields, char fallba
     }
     ++i;
   }
-  if (i >= n) {
+  if (i >= n || !IsNumberField(pattern, i)) {
     return fallback;
   }
   i += RunLength(pattern, i);
@@ -135,7 +141,7 @@ char SeparatorAfterField(const QString &pattern, QStringView fields, char fallba
     }
     ++i;
   }
-  if (i >= n || !fields.contains(pattern[i])) {
+  if (i >= n || !fields.contains(pattern[i]) || !IsNumberField(pattern, i)) {
     return fallback;
   }
   return ReduceLocaleSeparator(Utf16(separator), fallback);
@@ -216,8 +222,8 @@ void FillLocaleFormat(const QLocale &locale, TLocaleFormat &target) {
   const QString longDate = locale.dateFormat(QLocale::LongFormat);
   const QString longTime = locale.timeFormat(QLocale::LongFormat);
 
-  target.DateSep = SeparatorAfterField(shortDate, u"dMy", target.DateSep);
-  target.TimeSep = SeparatorAfterField(longTime, u"hHms", target.TimeSep);
+  target.DateSep = SeparatorBetweenFields(shortDate, u"dMy", target.DateSep);
+  target.TimeSep = SeparatorBetweenFields(longTime, u"hHms", target.TimeSep);
   target.DecimalSep = ReduceLocaleSeparator(Utf16(locale.decimalPoint()), target.DecimalSep);
 
   if (!shortDate.isEmpty()) {

@@ -140,6 +140,13 @@ TEST(IniFileRead, ByteOrderMarkIsRemovedAndWrittenBackOnlyWhenPresent) {
   EXPECT_FALSE(late.hasByteOrderMark());
   EXPECT_EQ(late.value("A", "k"), std::nullopt);
 
+  // A first line that shows the mark's bytes only once trimmed stays text after a save.
+  const IniFile hidden = IniFile::parse("\t" + kBom + "text\n[A]\n");
+  EXPECT_FALSE(hidden.hasByteOrderMark());
+  const std::string written = hidden.serialize();
+  EXPECT_EQ(written, "\r\n" + kBom + "text\r\n[A]\r\n");
+  EXPECT_EQ(IniFile::parse(written).serialize(), written);
+
   EXPECT_EQ(IniFile::parse(kBom).serialize(), kBom);
   EXPECT_EQ(IniFile::parse("").serialize(), "");
 }

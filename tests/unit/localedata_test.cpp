@@ -172,7 +172,7 @@ TEST_F(LocaleDataTest, Dutch) {
   EXPECT_EQ(f.PmText, "p.m.");
   EXPECT_EQ(f.DayName[3], "woensdag");
   LocaleFormat = f;
-  EXPECT_EQ(RenderDateTime("h:nn ampm", 45721.75), "18:00 p.m.");
+  EXPECT_EQ(RenderDateTime("h:nn ampm", 45721.75), "6:00 p.m.");
   EXPECT_EQ(RenderDateTime("d/m", 45721.0), "5-3");
 }
 
@@ -196,8 +196,8 @@ TEST_F(LocaleDataTest, AmericanEnglish) {
 TEST_F(LocaleDataTest, CLocale) {
   TLocaleFormat f;
   FillLocaleFormat(QLocale::c(), f);
-  // "d MMM yyyy": the fields are separated by a space.
-  EXPECT_EQ(f.DateSep, ' ');
+  // "d MMM yyyy" writes the month as a name: no date separator, "/" stays "/".
+  EXPECT_EQ(f.DateSep, '/');
   EXPECT_EQ(f.TimeSep, ':');
   EXPECT_EQ(f.DecimalSep, '.');
   EXPECT_EQ(f.ShortDatePattern, "d mmm yyyy");
