@@ -70,10 +70,10 @@ shape_extents() {
   xwininfo -id "$1" -shape | awk '/Window shape extents:/{print $NF; exit}'
 }
 
-# Colour of one screen pixel as "R G B" (0-255).
-pixel() {
-  /usr/bin/import -silent -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null |
-    awk 'NR==2{ match($0, /\(([0-9.]+),([0-9.]+),([0-9.]+)/, m); printf "%d %d %d\n", m[1], m[2], m[3] }'
+# Colour of one pixel of a screenshot as "R G B" (0-255).
+pixel_in() {
+  /usr/bin/convert "$1" -crop "1x1+$2+$3" +repage \
+    -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:
 }
 
 screenshot() { /usr/bin/import -silent -window root "$1"; }
