@@ -43,7 +43,8 @@ struct TLocaleFormat {
 extern TLocaleFormat LocaleFormat;
 
 // Renders `format` for `moment` (at most 255 bytes). Throws EConvertError
-// "Illegal character in format string" for a stray "a".
+// "Illegal character in format string" for a stray "a". The time of day is rounded to the
+// millisecond; a time that rounds up to midnight shows the following day's date.
 std::string RenderDateTime(std::string_view format, TDateTime moment);
 
 // Parses a time of day (0 <= result < 1). Throws EConvertError "\"<text>\" is not a valid time".

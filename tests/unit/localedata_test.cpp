@@ -225,7 +225,7 @@ TEST_F(LocaleDataTest, SeparatorsTheLocaleDoesNotWriteKeepTheirValue) {
   EXPECT_EQ(fi.LongTimePattern, "h:nn:ss");
 }
 
-TEST_F(LocaleDataTest, LoadingTheSystemLocaleStartsSeparatorsAfreshAndKeepsNames) {
+TEST_F(LocaleDataTest, LoadingTheSystemLocaleRefillsEveryItem) {
   LocaleFormat.DateSep = '#';
   LocaleFormat.ShortDatePattern = "#";
   TLocaleFormat expected;

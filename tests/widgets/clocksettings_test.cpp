@@ -1,0 +1,197 @@
+#include "ClockFixture.h"
+
+#include "app/ConfigFile.h"
+#include "clock/ColorValue.h"
+#include "clock/FacePicture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+
+using namespace pendrel;
+using pendrel::testing_support::ClockFixture;
+
+namespace {
+
+QByteArray Lines(std::initializer_list<const char *> lines) {
+  QByteArray text;
+  for (const char *line : lines)
+    text += QByteArray(line) + "\r\n";
+  return text;
+}
+
+}  // namespace
+
+class ClockSettingsFile : public ClockFixture {
+protected:
+  void write(const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(configPath()).path());
+    QFile file(configPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QByteArray read() {
+    QFile file(configPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
+
+TEST_F(ClockSettingsFile, LoadingSetsTheWindowTheMenuAndTheSettings) {
+  write(Lines({"; my clock", "[clock]", "ontop=-1", "Position-X=-40", "Position-Y=5000",
+               "Analog=-1", "Extra=1", "", "[FONT]", "Name=DejaVu Serif", "Size=20",
+               "Style=bold, italic", "ForeColor=255", "BackColor=65280", "[OPACITY]",
+               "Percentage= 50 ", "[ANALOG]", "ClockSize=big", "ColorHour=255",
+               "ColorMinute=65280", "ColorSecond=16711680", "ClockFace=6", "[ALARM]",
+               "Sound=Alarm03", "Text=\"Tea\"", "Time=7:30", "Fixed=-1", "On=-1", "[FORMAT]",
+               "Date=DDDD D MMMM", "Time=HH:MM AM/PM"}));
+  start();
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join("|").toStdString();
+  EXPECT_TRUE(window_->stayOnTop());
+  EXPECT_TRUE(window_->popOnTop->isChecked());
+  EXPECT_EQ(window_->pos(), QPoint(-40, 5000));
+  EXPECT_TRUE(ClockSettings.AnalogOn);
+  EXPECT_TRUE(window_->popAnalogOn->isChecked());
+  const QFont font = window_->lblTijd->font();
+  EXPECT_EQ(font.family(), "DejaVu Serif");
+  EXPECT_EQ(font.pointSize(), 20);
+  EXPECT_TRUE(font.bold());
+  EXPECT_TRUE(font.italic());
+  EXPECT_FALSE(font.underline());
+  EXPECT_EQ(window_->lblTijd->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_EQ(window_->palette().color(QPalette::Window), QColor(0, 255, 0));
+  EXPECT_TRUE(window_->popOpacity50->isChecked());
+  EXPECT_FALSE(window_->popOpacity75->isChecked());
+  EXPECT_EQ(window_->alphaBlendValue(), 128);
+  EXPECT_EQ(ClockSettings.ClockSize, 200);
+  EXPECT_TRUE(window_->popAnalogSizeBig->isChecked());
+  EXPECT_FALSE(window_->popAnalogSizeSmall->isChecked());
+  EXPECT_EQ(window_->popAnalogColorsHour->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
+            QColor(255, 0, 0));
+  EXPECT_EQ(window_->popAnalogColorsSecond->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
+            QColor(0, 0, 255));
+  EXPECT_EQ(ClockSettings.ClockFace, 6);
+  EXPECT_EQ(window_->imgFace->picture().pixelColor(112, 60), QColor(Qt::white));
+  EXPECT_EQ(ClockSettings.AlarmSound, "Alarm03");
+  EXPECT_EQ(ClockSettings.AlarmText, "\"Tea\"");
+  EXPECT_DOUBLE_EQ(ClockSettings.AlarmTime, 7.5 / 24);
+  EXPECT_TRUE(ClockSettings.AlarmFixed);
+  EXPECT_TRUE(ClockSettings.AlarmOn);
+  EXPECT_EQ(ClockSettings.DateFormat, "dddd d mmmm");
+  EXPECT_EQ(ClockSettings.TimeFormat, "hh:mm am/pm");
+  EXPECT_EQ(window_->toolTip(), "Wednesday 5 March");
+  EXPECT_TRUE(window_->tickEnabled());
+}
+
+TEST_F(ClockSettingsFile, AFirstStartWithoutAFileUsesTheFallbacksAndCreatesIt) {
+  start();
+  EXPECT_TRUE(errors_.isEmpty());
+  EXPECT_FALSE(window_->stayOnTop());
+  EXPECT_EQ(window_->pos(), QPoint(256, 130));
+  EXPECT_EQ(window_->alphaBlendValue(), 255);
+  EXPECT_TRUE(window_->popOpacity100->isChecked());
+  EXPECT_EQ(ClockSettings.AlarmText, "Wake up!!!");
+  EXPECT_EQ(ClockSettings.DateFormat, "dddd d mmmm yyyy");
+  EXPECT_TRUE(window_->SaveSettings());
+  const QByteArray saved = read();
+  EXPECT_TRUE(saved.startsWith("[CLOCK]\r\nOnTop=0\r\nPosition-X=256\r\nPosition-Y=130\r\n"))
+      << saved.toStdString();
+  EXPECT_TRUE(saved.contains("\r\n\r\n[FONT]\r\nName=Arial\r\nSize=14\r\nStyle=Standard\r\n"));
+  EXPECT_TRUE(saved.endsWith("[FORMAT]\r\nDate=dddd d mmmm yyyy\r\nTime=hh:mm:ss\r\n"));
+}
+
+TEST_F(ClockSettingsFile, ChangesMadeInARunAreSavedInPlaceKeepingTheRest) {
+  const QByteArray original = QByteArray::fromStdString(DefaultConfigText());
+  write("\xEF\xBB\xBF; kept\r\n" + original);
+  start();
+  window_->move(321, 45);
+  window_->popOpacity25->trigger();
+  window_->popAnalogSizeBig->trigger();
+  QFont font = window_->lblTijd->font();
+  font.setUnderline(true);
+  font.setStrikeOut(true);
+  window_->lblTijd->setFont(font);
+  ASSERT_TRUE(window_->SaveSettings());
+  QByteArray expected = "\xEF\xBB\xBF; kept\r\n" + original;
+  expected.replace("Position-X=60", "Position-X=321");
+  expected.replace("Position-Y=5", "Position-Y=45");
+  expected.replace("Percentage=75", "Percentage=25");
+  expected.replace("ClockSize=Medium", "ClockSize=Big");
+  expected.replace("Style=Standard", "Style=Standard,StrikeOut,Underline");
+  EXPECT_EQ(read(), expected);
+  // Saving again without changes gives the same bytes.
+  ASSERT_TRUE(window_->SaveSettings());
+  EXPECT_EQ(read(), expected);
+}
+
+TEST_F(ClockSettingsFile, AFileThatCannotBeReadIsReportedAndLeftAlone) {
+  // A folder where the file should be: it exists but cannot be read, also for root.
+  ASSERT_TRUE(QDir().mkpath(configPath()));
+  start();
+  ASSERT_EQ(errors_.size(), 1);
+  EXPECT_TRUE(errors_.front().contains(configPath())) << errors_.front().toStdString();
+  EXPECT_TRUE(window_->tickEnabled());
+  EXPECT_EQ(window_->pos(), QPoint(256, 130));  // the fallbacks
+  errors_.clear();
+  EXPECT_TRUE(window_->SaveSettings()) << "closing must not be blocked";
+  EXPECT_TRUE(QFileInfo(configPath()).isDir()) << "nothing was written over it";
+  EXPECT_TRUE(errors_.isEmpty());
+}
+
+TEST_F(ClockSettingsFile, ASaveThatFailsIsReportedAndTheClockStaysOpen) {
+  start();
+  window_->show();
+  ASSERT_TRUE(QDir().mkpath(configPath()));  // the file's place is taken by a folder now
+  window_->close();
+  ASSERT_EQ(errors_.size(), 1);
+  EXPECT_TRUE(errors_.front().contains(configPath())) << errors_.front().toStdString();
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_TRUE(window_->tickEnabled());
+}
+
+TEST_F(ClockSettingsFile, ErrorsWhileLoadingAreReportedAndLoadingGoesOn) {
+  write(Lines({"[ANALOG]", "FaceFile=/nowhere/face.png", "[ALARM]", "Text=Go", "[FORMAT]",
+               "Date=day d", "Time=hh:mm"}));
+  start();
+  ASSERT_EQ(errors_.size(), 2) << errors_.join("|").toStdString();
+  EXPECT_TRUE(errors_[0].contains("/nowhere/face.png"));
+  EXPECT_EQ(errors_[1], "Illegal character in format string");
+  // The keys after each error were still applied and the clock runs.
+  EXPECT_EQ(ClockSettings.AlarmText, "Go");
+  EXPECT_EQ(ClockSettings.TimeFormat, "hh:mm");
+  EXPECT_TRUE(window_->tickEnabled());
+  // What was read is saved as it was read.
+  ASSERT_TRUE(window_->SaveSettings());
+  EXPECT_TRUE(read().contains("FaceFile=/nowhere/face.png\r\n"));
+  EXPECT_TRUE(read().contains("Date=day d\r\n"));
+}
+
+TEST_F(ClockSettingsFile, ANegativeFaceNumberShowsAnEmptyDial) {
+  write(Lines({"[ANALOG]", "ClockFace=-3"}));
+  start();
+  EXPECT_TRUE(errors_.isEmpty());
+  EXPECT_EQ(window_->imgFace->picture().pixelColor(112, 112).alpha(), 0);
+  EXPECT_EQ(window_->imgFace->picture().pixelColor(112, 3).alpha(), 0);
+}
+
+TEST_F(ClockSettingsFile, AFaceNumberOfTenIsReported) {
+  write(Lines({"[ANALOG]", "ClockFace=10"}));
+  start();
+  ASSERT_EQ(errors_.size(), 1);
+  EXPECT_EQ(errors_.front(), "List index (10) out of bounds");
+  EXPECT_TRUE(window_->tickEnabled());
+}
+
+TEST_F(ClockSettingsFile, TheLocalSwitchIsNotNeededForTheUsersOwnFile) {
+  // With GlobalConfig false the file lives in the data folder.
+  ClockSettings.GlobalConfig = false;
+  QDir().mkpath(home_.path() + "/data/widget_tests");
+  QFile file(home_.path() + "/data/widget_tests/widget_tests.cfg");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(Lines({"[CLOCK]", "Position-X=7", "Position-Y=8"}));
+  file.close();
+  start();
+  EXPECT_EQ(window_->pos(), QPoint(7, 8));
+  EXPECT_FALSE(QFile::exists(configPath()));
+}
