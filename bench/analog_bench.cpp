@@ -1,0 +1,229 @@
+// One tick of the real clock window on the offscreen platform: the analog dial (face, hands and
+// shape), the digital label, and a plain widget painting a picture of the dial's size as the
+// yardstick both are read against. Pairs are read as ratios within one run.
+#include "app/ClockSettings.h"
+#include "app/ErrorReport.h"
+#include "app/PendrelApplication.h"
+#include "clock/Artwork.h"
+#include "clock/Unit1.h"
+#include "platform/LocaleData.h"
+#include "platform/SystemClock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace pendrel;
+
+// The one application object of the benchmark program, made on first use so that the benchmarks
+// that need no window run without one.
+QApplication &BenchApp() {
+  static QApplication *app = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "pendrel_bench";
+    static char *argv[] = {name, nullptr};
+    auto *created = new PendrelApplication(argc, argv);  // lives until the process ends
+    LoadSystemLocaleFormat();
+    return created;
+  }();
+  return *app;
+}
+
+void SettleEvents() {
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// A time source that stands at a set moment; the benchmark moves it on one second per tick so
+// every tick draws a new second, as the running clock does.
+class SteppedTime : public TimeSource {
+public:
+  QDateTime CurrentLocalTime() const override { return moment_; }
+  void step() { moment_ = moment_.addSecs(1); }
+
+private:
+  QDateTime moment_{QDate(2025, 3, 5), QTime(9, 5, 7, 45)};
+};
+
+// The clock window shown offscreen with its settings in a private folder.
+class ClockUnderBench {
+public:
+  explicit ClockUnderBench(benchmark::State &state) : state_(state) {
+    BenchApp();
+    if (!home_.isValid()) {
+      state.SkipWithError("no temporary folder");
+      return;
+    }
+    qputenv("HOME", home_.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home_.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
+    auto source = std::make_unique<SteppedTime>();
+    time_ = source.get();
+    SetTimeSource(std::move(source));
+    SetErrorReportHandler([this](const QString &message) { errors_ << message; });
+    window_ = std::make_unique<TfrmPendrel>();
+    window_->FormActivate();
+    window_->show();
+    SettleEvents();
+  }
+
+  ~ClockUnderBench() {
+    if (window_)
+      window_->tmrTijd->stop();
+    window_.reset();
+    SettleEvents();
+    SetErrorReportHandler({});
+    SetTimeSource(nullptr);
+  }
+
+  ClockUnderBench(const ClockUnderBench &) = delete;
+  ClockUnderBench &operator=(const ClockUnderBench &) = delete;
+
+  // The analog dial at the given size with a built-in face, reached as the menu reaches it.
+  void analog(int32_t size, int face) {
+    ClockSettings.ClockFace = face;
+    ClockSettings.FaceFile.clear();
+    window_->ShowFace();
+    QAction *item = size == ClockSizeBig      ? window_->popAnalogSizeBig
+                    : size == ClockSizeMedium ? window_->popAnalogSizeMedium
+                                              : window_->popAnalogSizeSmall;
+    item->trigger();
+    if (!window_->popAnalogOn->isChecked())
+      window_->popAnalogOn->trigger();
+    // The first paint resizes the window, the next one gives it the dial's shape.
+    window_->FullRepaint();
+    window_->FullRepaint();
+    tick();
+    SettleEvents();
+  }
+
+  void tick() {
+    time_->step();
+    window_->tmrTijdTimer();
+  }
+
+  // Skips the benchmark unless the window is in the state it is meant to measure.
+  bool ready(bool analog, int32_t size) {
+    if (!window_ || !window_->tickEnabled()) {
+      state_.SkipWithError("the clock did not start");
+      return false;
+    }
+    if (!errors_.isEmpty()) {
+      state_.SkipWithError(("the clock reported: " + errors_.join("; ")).toStdString().c_str());
+      return false;
+    }
+    if (ClockSettings.AnalogOn != analog || !window_->isVisible()) {
+      state_.SkipWithError("the clock is not in the mode under measurement");
+      return false;
+    }
+    if (analog && (window_->size() != QSize(size, size) || window_->mask().isEmpty() ||
+                   !window_->handsTime().isValid())) {
+      state_.SkipWithError("the dial is not shown at its size with its shape and hands");
+      return false;
+    }
+    if (!analog && window_->lblTijd->text() == QLatin1String("00:00:00")) {
+      state_.SkipWithError("the label shows no time");
+      return false;
+    }
+    return true;
+  }
+
+  // Errors reported while measuring make the figure meaningless.
+  void checkAfter() {
+    if (!errors_.isEmpty())
+      state_.SkipWithError(("the clock reported: " + errors_.join("; ")).toStdString().c_str());
+  }
+
+  TfrmPendrel &window() { return *window_; }
+
+private:
+  benchmark::State &state_;
+  QTemporaryDir home_;
+  SteppedTime *time_ = nullptr;
+  QStringList errors_;
+  std::unique_ptr<TfrmPendrel> window_;
+};
+
+void BM_AnalogTick(benchmark::State &state) {
+  const auto size = static_cast<int32_t>(state.range(0));
+  ClockUnderBench clock(state);
+  clock.analog(size, 0);
+  if (!clock.ready(true, size))
+    return;
+  const QTime before = clock.window().handsTime();
+  for (auto _ : state)
+    clock.tick();
+  if (clock.window().handsTime() == before)
+    state.SkipWithError("the hands did not move");
+  clock.checkAfter();
+  SettleEvents();
+}
+BENCHMARK(BM_AnalogTick)->Arg(ClockSizeBig)->Unit(benchmark::kMicrosecond);
+
+void BM_DigitalTick(benchmark::State &state) {
+  ClockUnderBench clock(state);
+  clock.tick();
+  if (!clock.ready(false, 0))
+    return;
+  const QString before = clock.window().lblTijd->text();
+  for (auto _ : state)
+    clock.tick();
+  if (clock.window().lblTijd->text() == before)
+    state.SkipWithError("the label did not change");
+  clock.checkAfter();
+  SettleEvents();
+}
+BENCHMARK(BM_DigitalTick)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: a top-level widget that paints one picture, repainted at once.
+class PictureWidget : public QWidget {
+public:
+  explicit PictureWidget(QImage picture) : picture_(std::move(picture)) {
+    setFixedSize(picture_.size());
+  }
+  int paints() const { return paints_; }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_);
+    ++paints_;
+  }
+
+private:
+  QImage picture_;
+  int paints_ = 0;
+};
+
+void BM_PlainImageRepaint(benchmark::State &state) {
+  BenchApp();
+  const int size = static_cast<int>(state.range(0));
+  // The dial picture at the dial's size, so the pixels drawn match the analog tick's.
+  PictureWidget widget(FaceImage(0)
+                           .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  widget.show();
+  SettleEvents();
+  const int before = widget.paints();
+  for (auto _ : state)
+    widget.repaint();
+  if (widget.paints() - before < static_cast<int>(state.iterations()))
+    state.SkipWithError("repaint() did not paint every time");
+  SettleEvents();
+}
+BENCHMARK(BM_PlainImageRepaint)->Arg(ClockSizeBig)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
