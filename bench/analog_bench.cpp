@@ -1,6 +1,10 @@
 // One tick of the real clock window on the offscreen platform: the analog dial (face, hands and
 // shape), the digital label, and a plain widget painting a picture of the dial's size as the
 // yardstick both are read against. Pairs are read as ratios within one run.
+//
+// Qt's raster engine hands parts of a scaled picture to its worker threads, so the CPU column is
+// the whole process's CPU time, not just the calling thread's; wall time includes the waits for
+// those workers.
 #include "app/ClockSettings.h"
 #include "app/ErrorReport.h"
 #include "app/PendrelApplication.h"
@@ -171,7 +175,7 @@ void BM_AnalogTick(benchmark::State &state) {
   clock.checkAfter();
   SettleEvents();
 }
-BENCHMARK(BM_AnalogTick)->Arg(ClockSizeBig)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnalogTick)->Arg(ClockSizeBig)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 void BM_DigitalTick(benchmark::State &state) {
   ClockUnderBench clock(state);
@@ -186,35 +190,47 @@ void BM_DigitalTick(benchmark::State &state) {
   clock.checkAfter();
   SettleEvents();
 }
-BENCHMARK(BM_DigitalTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DigitalTick)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-// The yardstick: a top-level widget that paints one picture, repainted at once.
+// The yardstick: a top-level widget that paints one picture, repainted at once; either a picture
+// of its own size drawn as it is, or the dial's full-size picture smoothly scaled down to it as
+// the dial draws its face.
 class PictureWidget : public QWidget {
 public:
-  explicit PictureWidget(QImage picture) : picture_(std::move(picture)) {
-    setFixedSize(picture_.size());
+  PictureWidget(QImage picture, int size, bool scaled)
+      : picture_(std::move(picture)), scaled_(scaled) {
+    setFixedSize(size, size);
   }
   int paints() const { return paints_; }
 
 protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
-    painter.drawImage(0, 0, picture_);
+    if (scaled_) {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(rect(), picture_);
+    } else {
+      painter.drawImage(0, 0, picture_);
+    }
     ++paints_;
   }
 
 private:
   QImage picture_;
+  bool scaled_;
   int paints_ = 0;
 };
 
 void BM_PlainImageRepaint(benchmark::State &state) {
   BenchApp();
   const int size = static_cast<int>(state.range(0));
-  // The dial picture at the dial's size, so the pixels drawn match the analog tick's.
-  PictureWidget widget(FaceImage(0)
-                           .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                           .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  const bool scaled = state.range(1) != 0;
+  const QImage face = FaceImage(0);
+  PictureWidget widget(
+      scaled ? face
+             : face.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                   .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+      size, scaled);
   widget.show();
   SettleEvents();
   const int before = widget.paints();
@@ -224,6 +240,11 @@ void BM_PlainImageRepaint(benchmark::State &state) {
     state.SkipWithError("repaint() did not paint every time");
   SettleEvents();
 }
-BENCHMARK(BM_PlainImageRepaint)->Arg(ClockSizeBig)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainImageRepaint)
+    ->ArgNames({"size", "smooth_scaled"})
+    ->Args({ClockSizeBig, 0})
+    ->Args({ClockSizeBig, 1})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -35,6 +35,20 @@ diff=$(/usr/bin/compare -metric AE "$WORK/a.png[$crop]" "$WORK/b.png[$crop]" nul
 [[ ${diff%% *} -gt 0 ]] || fail "the time did not change between two screenshots"
 pass "time drawn ($dark dark pixels) and ticking ($diff pixels changed)"
 
+# Switching stay-on-top off from the menu keeps the place, the opacity and the shape.
+xdotool mousemove --sync $((x + 5)) $((y + 5)) click 3
+sleep 0.4
+xdotool key --delay 120 Down Return
+sleep 0.5
+win=$(find_clock)
+props=$(xprop -id "$win")
+grep -q '_NET_WM_STATE_ABOVE' <<<"$props" && fail "still on top after OnTop was switched off"
+grep -q '_NET_WM_WINDOW_OPACITY(CARDINAL) = 3217014719' <<<"$props" || fail "opacity lost: $(grep OPACITY <<<"$props")"
+read -r x2 y2 w2 h2 < <(window_geometry "$win")
+[[ "$x2 $y2 $w2 $h2" == "$x $y $w $h" ]] || fail "window moved or resized: $x2 $y2 $w2 $h2"
+[[ "$(shape_extents "$win")" == "$shape" ]] || fail "shape lost: $(shape_extents "$win")"
+pass "OnTop switched off at run time: same place, opacity and shape"
+
 # A double-click on the time ends the program with code 0 and saves.
 rm -f "$XDG_CONFIG_HOME/pendrel/pendrel.cfg"
 xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 80 1
@@ -50,3 +64,20 @@ kill -TERM "$APP_PID"
 wait_exit 10
 [[ "$EXIT_CODE" != timeout ]] || fail "TERM did not end the program"
 pass "TERM ends the program (exit $EXIT_CODE)"
+
+# An error report's Cancel ends the program at once, without saving.
+printf '%s\r\n' "[CLOCK]" "Position-X=10" "Position-Y=10" "[FORMAT]" "Date=day" >"$XDG_CONFIG_HOME/pendrel/pendrel.cfg"
+cp "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" "$WORK/bad.cfg"
+start_app -nosplash
+box=
+for _ in $(seq 100); do
+  box=$(xdotool search --onlyvisible --name '^Pendrel$' 2>/dev/null | head -1 || true)
+  [[ -n "$box" ]] && break; sleep 0.1
+done
+[[ -n "$box" ]] || fail "no error report for a date format that cannot be rendered"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key --window "$box" Escape 2>/dev/null || true
+wait_exit 10
+[[ "$EXIT_CODE" != 0 && "$EXIT_CODE" != timeout ]] || fail "Cancel: exit $EXIT_CODE"
+cmp "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" "$WORK/bad.cfg" || fail "Cancel saved the settings"
+pass "Cancel in the error report ends the program (exit $EXIT_CODE) without saving"
