@@ -470,7 +470,10 @@ void TfrmPendrel::mousePressEvent(QMouseEvent *event) {
 }
 
 void TfrmPendrel::mouseMoveEvent(QMouseEvent *event) {
-  const QPoint p = event->position().toPoint();
+  // The pointer in the pressed part's coordinates, taken from the screen position and the place
+  // this window has now. The event's own window position can be stale: when a move is still on
+  // its way to the window system, it counts the previous step twice and the window runs ahead.
+  const QPoint p = event->globalPosition().toPoint() - pos();
   Guarded([&] { lblTijdMouseMove(p.x(), p.y()); });
   event->accept();
 }

@@ -69,14 +69,7 @@ pass "TERM ends the program (exit $EXIT_CODE)"
 printf '%s\r\n' "[CLOCK]" "Position-X=10" "Position-Y=10" "[FORMAT]" "Date=day" >"$XDG_CONFIG_HOME/pendrel/pendrel.cfg"
 cp "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" "$WORK/bad.cfg"
 start_app -nosplash
-box=
-for _ in $(seq 100); do
-  box=$(xdotool search --onlyvisible --name '^Pendrel$' 2>/dev/null | head -1 || true)
-  [[ -n "$box" ]] && break; sleep 0.1
-done
-[[ -n "$box" ]] || fail "no error report for a date format that cannot be rendered"
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key --window "$box" Escape 2>/dev/null || true
+answer_box Escape
 wait_exit 10
 [[ "$EXIT_CODE" != 0 && "$EXIT_CODE" != timeout ]] || fail "Cancel: exit $EXIT_CODE"
 cmp "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" "$WORK/bad.cfg" || fail "Cancel saved the settings"

@@ -34,15 +34,30 @@ start_app() {
   APP_PID=$!
 }
 
-# Prints the clock window's id once it is mapped.
-find_clock() {
+# Prints the id of the first visible window whose name matches the pattern, once it is mapped.
+find_window() {
   local id=
   for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name '^frmPendrel$' 2>/dev/null | head -1 || true)
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
     [[ -n "$id" ]] && { echo "$id"; return 0; }
     sleep 0.1
   done
-  fail "the clock window did not appear"
+  fail "no window named $1 appeared"
+}
+
+find_clock() { find_window '^frmPendrel$'; }
+
+# Answers the program's message box with a key (Return for OK, Escape for Cancel), again until
+# the program goes on: a key sent while the box is still being mapped can get lost.
+answer_box() {
+  local box
+  box=$(find_window '^Pendrel$')
+  for _ in $(seq 10); do
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key --window "$box" "$1" 2>/dev/null || true
+    sleep 0.3
+    xdotool search --onlyvisible --name '^Pendrel$' 2>/dev/null | grep -qx "$box" || return 0
+  done
 }
 
 # Waits for the program to end; sets EXIT_CODE to its exit code, or to "timeout".

@@ -45,17 +45,9 @@ pass "saved file has the new place and everything else unchanged"
 # -reset: the message box is answered with Return.
 cp "$dir/pendrel.cfg" "$WORK/before-reset.cfg"
 start_app -reset
-box=
-for _ in $(seq 100); do
-  box=$(xdotool search --onlyvisible --name '^Pendrel$' 2>/dev/null | head -1 || true)
-  [[ -n "$box" ]] && break; sleep 0.1
-done
-[[ -n "$box" ]] || fail "no reset message"
-xdotool search --onlyvisible --name '^frmPendrel$' >/dev/null 2>&1 && fail "the clock was shown during a reset"
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key --window "$box" Return 2>/dev/null || true
 sleep 0.3
-kill -0 "$APP_PID" 2>/dev/null && xdotool mousemove --sync 0 0 key Return
+xdotool search --onlyvisible --name '^frmPendrel$' >/dev/null 2>&1 && fail "the clock was shown during a reset"
+answer_box Return
 wait_exit 10
 [[ "$EXIT_CODE" == 0 ]] || fail "reset exit code $EXIT_CODE"
 [[ $(wc -l <"$dir/pendrel.cfg") == 34 ]] || fail "reset file has $(wc -l <"$dir/pendrel.cfg") lines"
@@ -70,10 +62,7 @@ pass "reset wrote 34 lines and kept $(basename "${backups[0]}")"
 mkdir -p "$XDG_DATA_HOME/pendrel"
 cp "$dir/pendrel.cfg" "$WORK/global.cfg"
 start_app -local -reset
-for _ in $(seq 100); do xdotool search --onlyvisible --name '^Pendrel$' >/dev/null 2>&1 && break; sleep 0.1; done
-box=$(xdotool search --onlyvisible --name '^Pendrel$' | head -1)
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key --window "$box" Return 2>/dev/null || true
+answer_box Return
 wait_exit 10
 [[ "$EXIT_CODE" == 0 ]] || fail "-local -reset exit code $EXIT_CODE"
 [[ -f "$XDG_DATA_HOME/pendrel/pendrel.cfg" ]] || fail "-local -reset wrote no local file"

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "app/ConfigFile.h"
 #include "app/IniFile.h"
 #include "format/DateTimeFormat.h"
@@ -16,6 +17,11 @@
 namespace fs = std::filesystem;
 using namespace pendrel;
 
+using pendrel::test::FileNames;
+using pendrel::test::Moment;
+using pendrel::test::ReadBytes;
+using pendrel::test::WriteBytes;
+
 namespace {
 
 ConfigValues Read(const std::string &text) { return ReadConfigValues(IniFile::parse(text)); }
@@ -24,38 +30,6 @@ std::string Written(const ConfigValues &values) {
   IniFile ini;
   WriteConfigValues(ini, values);
   return ini.serialize();
-}
-
-// Days since 30 December 1899 for a civil date, plus the time of day.
-TDateTime Moment(int y, int m, int d, int hh, int mm, int ss) {
-  auto daysFromCivil = [](int year, int month, int day) {
-    year -= month <= 2;
-    const int era = (year >= 0 ? year : year - 399) / 400;
-    const int yoe = year - era * 400;
-    const int doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe;
-  };
-  return daysFromCivil(y, m, d) - daysFromCivil(1899, 12, 30) + (hh * 3600 + mm * 60 + ss) / 86400.0;
-}
-
-std::string ReadBytes(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteBytes(const fs::path &path, const std::string &bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::vector<std::string> FileNames(const fs::path &folder) {
-  std::vector<std::string> names;
-  for (const auto &entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // The format language reads the process-wide locale data; these tests use its built-in values.

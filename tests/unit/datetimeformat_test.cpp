@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "format/DateTimeFormat.h"
 
 #include <gtest/gtest.h>
@@ -14,34 +15,10 @@ using pendrel::RenderDateTime;
 using pendrel::TDateTime;
 using pendrel::TLocaleFormat;
 
+using pendrel::test::LocaleGuard;
+using pendrel::test::Moment;
+
 namespace {
-
-// Puts the process-wide locale data back as it was when the test ends.
-struct LocaleGuard {
-  TLocaleFormat saved = LocaleFormat;
-  LocaleGuard() = default;
-  LocaleGuard(const LocaleGuard &) = delete;
-  LocaleGuard &operator=(const LocaleGuard &) = delete;
-  ~LocaleGuard() { LocaleFormat = saved; }
-};
-
-// Day number of a Gregorian date, counted from 30 December 1899.
-long long DayNumber(int y, int m, int d) {
-  y -= m <= 2 ? 1 : 0;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153LL * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 693899;
-}
-
-// A moment from its calendar date and time of day. Before 30 December 1899 the day counts
-// backwards while the time of day still counts forwards (-1.25 is 29 December 1899 06:00).
-TDateTime Moment(int y, int mo, int d, int h = 0, int n = 0, int s = 0, double ms = 0) {
-  const auto day = static_cast<double>(DayNumber(y, mo, d));
-  const double time = (h * 3600000.0 + n * 60000.0 + s * 1000.0 + ms) / 86400000.0;
-  return day < 0 ? day - time : day + time;
-}
 
 // Wednesday 5 March 2025, the two moments of the reference table.
 const TDateTime kMorning = Moment(2025, 3, 5, 9, 5, 7, 45);

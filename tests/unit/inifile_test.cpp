@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "app/IniFile.h"
 
 #include <gtest/gtest.h>
@@ -18,28 +19,13 @@ using pendrel::EFileError;
 using pendrel::IniFile;
 using namespace std::string_literals;
 
+using pendrel::test::FileNames;
+using pendrel::test::ReadBytes;
+using pendrel::test::WriteBytes;
+
 namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
-
-std::string ReadBytes(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteBytes(const fs::path &path, const std::string &bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::vector<std::string> FileNames(const fs::path &folder) {
-  std::vector<std::string> names;
-  for (const auto &entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class IniFileOnDisk : public ::testing::Test {
 protected:

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "platform/LocaleData.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,9 @@ using pendrel::TDateTime;
 using pendrel::TLocaleFormat;
 using pendrel::TranslateQtDatePattern;
 
-namespace {
+using pendrel::test::LocaleGuard;
 
-struct LocaleGuard {
-  TLocaleFormat saved = LocaleFormat;
-  LocaleGuard() = default;
-  LocaleGuard(const LocaleGuard &) = delete;
-  LocaleGuard &operator=(const LocaleGuard &) = delete;
-  ~LocaleGuard() { LocaleFormat = saved; }
-};
+namespace {
 
 TDateTime ToMoment(QDate date) {
   return static_cast<TDateTime>(QDate(1899, 12, 30).daysTo(date));
