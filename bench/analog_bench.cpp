@@ -9,6 +9,7 @@
 #include "app/ErrorReport.h"
 #include "app/PendrelApplication.h"
 #include "clock/Artwork.h"
+#include "clock/FacePicture.h"
 #include "clock/Unit1.h"
 #include "platform/LocaleData.h"
 #include "platform/SystemClock.h"
@@ -161,6 +162,23 @@ private:
   std::unique_ptr<TfrmPendrel> window_;
 };
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+  explicit PaintCounter(QWidget *watched) { watched->installEventFilter(this); }
+  int count() const { return count_; }
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint)
+      ++count_;
+    return false;
+  }
+
+private:
+  int count_ = 0;
+};
+
 void BM_AnalogTick(benchmark::State &state) {
   const auto size = static_cast<int32_t>(state.range(0));
   ClockUnderBench clock(state);
@@ -168,10 +186,16 @@ void BM_AnalogTick(benchmark::State &state) {
   if (!clock.ready(true, size))
     return;
   const QTime before = clock.window().handsTime();
+  PaintCounter facePaints(clock.window().imgFace);
   for (auto _ : state)
     clock.tick();
   if (clock.window().handsTime() == before)
     state.SkipWithError("the hands did not move");
+  if (facePaints.count() < static_cast<int>(state.iterations()))
+    state.SkipWithError("the dial was not painted at every tick");
+  // How often one tick paints the dial (each paint scales the face picture anew).
+  state.counters["dial_paints_per_tick"] =
+      benchmark::Counter(facePaints.count(), benchmark::Counter::kAvgIterations);
   clock.checkAfter();
   SettleEvents();
 }

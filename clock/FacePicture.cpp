@@ -2,9 +2,48 @@
 
 #include "app/ErrorReport.h"
 
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 
+#include <stdexcept>
+
 namespace pendrel {
+
+namespace {
+
+// Picture formats of face files, chosen by the file's extension.
+QByteArray PictureFormatForExtension(const QString &suffix) {
+  const QString s = suffix.toLower();
+  if (s == QLatin1String("jpg") || s == QLatin1String("jpeg"))
+    return "jpeg";
+  if (s == QLatin1String("tif") || s == QLatin1String("tiff"))
+    return "tiff";
+  const QByteArray format = s.toLatin1();
+  if (!format.isEmpty() && QImageReader::supportedImageFormats().contains(format))
+    return format;
+  return {};
+}
+
+}  // namespace
+
+QImage LoadFacePictureFile(const std::string &path) {
+  const QString file = QString::fromStdString(path);
+  const QFileInfo info(file);
+  if (!info.exists())
+    throw std::runtime_error("Unable to open file \"" + path + "\"");
+  const QByteArray format = PictureFormatForExtension(info.suffix());
+  if (format.isEmpty())
+    throw std::runtime_error("Unknown picture file extension (." + info.suffix().toStdString() +
+                             ")");
+  QImageReader reader(file, format);
+  reader.setDecideFormatFromContent(false);
+  QImage image = reader.read();
+  if (image.isNull())
+    throw std::runtime_error("Cannot read picture file \"" + path +
+                             "\": " + reader.errorString().toStdString());
+  return image.convertToFormat(QImage::Format_ARGB32);
+}
 
 FacePicture::FacePicture(QWidget *parent) : QWidget(parent) {
   setAttribute(Qt::WA_TranslucentBackground, false);

@@ -18,9 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
-#include <QFileInfo>
 #include <QFontDialog>
-#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -46,37 +44,6 @@ constexpr std::array<uint32_t, 20> PresetCustomColors = {
     0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
     0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF,
     0xFFFF00, 0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0};
-
-// Picture formats of face files, chosen by the file's extension.
-QByteArray PictureFormatForExtension(const QString &suffix) {
-  const QString s = suffix.toLower();
-  if (s == QLatin1String("jpg") || s == QLatin1String("jpeg"))
-    return "jpeg";
-  if (s == QLatin1String("tif") || s == QLatin1String("tiff"))
-    return "tiff";
-  const QByteArray format = s.toLatin1();
-  if (!format.isEmpty() && QImageReader::supportedImageFormats().contains(format))
-    return format;
-  return {};
-}
-
-QImage LoadFacePicture(const std::string &path) {
-  const QString file = QString::fromStdString(path);
-  const QFileInfo info(file);
-  if (!info.exists())
-    throw std::runtime_error("Unable to open file \"" + path + "\"");
-  const QByteArray format = PictureFormatForExtension(info.suffix());
-  if (format.isEmpty())
-    throw std::runtime_error("Unknown picture file extension (." + info.suffix().toStdString() +
-                             ")");
-  QImageReader reader(file, format);
-  reader.setDecideFormatFromContent(false);
-  QImage image = reader.read();
-  if (image.isNull())
-    throw std::runtime_error("Cannot read picture file \"" + path +
-                             "\": " + reader.errorString().toStdString());
-  return image.convertToFormat(QImage::Format_ARGB32);
-}
 
 QRegion RegionFromSpans(const std::vector<MaskSpan> &spans) {
   QRegion region;
@@ -349,9 +316,7 @@ void TfrmPendrel::SetDateHint() {
 
 void TfrmPendrel::FullRepaint() {
   FormPaint();
-  repaint();
-  if (imgFace->isVisible())
-    imgFace->repaint();
+  repaint();  // paints the dial picture too, before returning
 }
 
 QRegion TfrmPendrel::expectedMask() const {
@@ -413,7 +378,7 @@ void TfrmPendrel::PaintHands(QPainter &painter) const {
 
 void TfrmPendrel::ShowFace() {
   if (!ClockSettings.FaceFile.empty()) {
-    imgFace->setPicture(LoadFacePicture(ClockSettings.FaceFile));
+    imgFace->setPicture(LoadFacePictureFile(ClockSettings.FaceFile));
     return;
   }
   imgFace->setPicture(FaceImage(ClockSettings.ClockFace));
