@@ -141,9 +141,13 @@ void WriteFileAtomically(const std::string &path, std::string_view bytes, bool c
   std::string tempPath;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    tempPath = (folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) +
-                          "_" + std::to_string(++counter)))
-                   .string();
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".tmp";
+    name += std::to_string(::getpid());
+    name += '_';
+    name += std::to_string(++counter);
+    tempPath = (folder / name).string();
     fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt >= 100)) ThrowFileError("Cannot create file", path, errno);
   }

@@ -52,6 +52,7 @@ FacePicture::FacePicture(QWidget *parent) : QWidget(parent) {
 
 void FacePicture::setPicture(const QImage &picture) {
   picture_ = picture;
+  stretched_ = QImage();
   update();
 }
 
@@ -59,8 +60,9 @@ void FacePicture::paintEvent(QPaintEvent *) {
   Guarded([&] {
     QPainter painter(this);
     if (!picture_.isNull()) {
-      painter.setRenderHint(QPainter::SmoothPixmapTransform);
-      painter.drawImage(rect(), picture_);
+      if (stretched_.size() != size())
+        stretched_ = picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      painter.drawImage(0, 0, stretched_);
     }
     if (overlay_)
       overlay_(painter);

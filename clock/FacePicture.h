@@ -31,6 +31,8 @@ protected:
 
 private:
   QImage picture_;
+  // The picture stretched to the widget's size, made again only when the picture or the size changes.
+  QImage stretched_;
   std::function<void(QPainter &)> overlay_;
 };
 

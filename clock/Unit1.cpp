@@ -320,8 +320,14 @@ void TfrmPendrel::FullRepaint() {
 }
 
 QRegion TfrmPendrel::expectedMask() const {
-  if (ClockSettings.AnalogOn)
-    return RegionFromSpans(DialMaskSpans(ClockSettings.ClockSize));
+  if (ClockSettings.AnalogOn) {
+    // The dial's shape depends on its size only: build it once per size.
+    if (dialMaskSize_ != ClockSettings.ClockSize) {
+      dialMask_ = RegionFromSpans(DialMaskSpans(ClockSettings.ClockSize));
+      dialMaskSize_ = ClockSettings.ClockSize;
+    }
+    return dialMask_;
+  }
   const MaskRect r = DigitalMaskRect(lblTijd->width(), lblTijd->height());
   return QRegion(r.x, r.y, r.width, r.height);
 }

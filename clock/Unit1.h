@@ -150,6 +150,8 @@ private:
   int alpha_ = 191;
   int32_t backColor_ = 536870912;
   int32_t foreColor_ = 0;
+  mutable QRegion dialMask_;
+  mutable int dialMaskSize_ = -1;
   QDate hintDate_;
   QTime handsTime_;
 };
