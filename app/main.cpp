@@ -9,7 +9,10 @@
 
 int main(int argc, char *argv[]) {
   pendrel::SetProgramArguments(argc, argv);
-  pendrel::PendrelApplication app(argc, argv);
+  // Qt sees only the program's name: its own options (-platform, -style, -reverse ...) must not
+  // change or stop the clock, whose arguments are its three switches and nothing else.
+  int qtArgc = argc > 0 ? 1 : 0;
+  pendrel::PendrelApplication app(qtArgc, argv);
   QApplication::setQuitOnLastWindowClosed(true);
 
   // Program-wide data first: the locale data of the format language.

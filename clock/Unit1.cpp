@@ -259,7 +259,9 @@ void TfrmPendrel::FormActivate() {
 
 void TfrmPendrel::closeEvent(QCloseEvent *event) {
   bool saved = true;
-  Guarded([&] { saved = SaveSettings(); });
+  // Before the settings are loaded the window holds defaults: closing then must not store them.
+  if (settingsLoaded_)
+    Guarded([&] { saved = SaveSettings(); });
   if (!saved) {
     // The settings could not be written: the clock stays open, nothing is lost.
     event->ignore();
@@ -578,6 +580,7 @@ void TfrmPendrel::popFontFontClick() {
   if (dialog.exec() != QDialog::Accepted)
     return;
   lblTijd->setFont(dialog.selectedFont());
+  unappliedFontSize_.reset();
   lblTijd->adjustSize();
 }
 
@@ -603,7 +606,11 @@ ConfigValues TfrmPendrel::CurrentConfigValues() const {
   v.analog = ClockSettings.AnalogOn;
   const QFont font = lblTijd->font();
   v.fontName = font.family().toStdString();
-  v.fontSize = font.pointSize();
+  // A size the font could not take (0) is written back as it was read; a negative size is a
+  // height in pixels.
+  v.fontSize = unappliedFontSize_ ? *unappliedFontSize_
+               : font.pointSize() > 0 ? font.pointSize()
+                                      : -font.pixelSize();
   v.bold = font.bold();
   v.italic = font.italic();
   v.strikeOut = font.strikeOut();
@@ -636,8 +643,13 @@ void TfrmPendrel::ApplyConfigValues(const ConfigValues &v) {
 
   QFont font = lblTijd->font();
   font.setFamily(QString::fromStdString(v.fontName));
+  unappliedFontSize_.reset();
   if (v.fontSize > 0)
     font.setPointSize(v.fontSize);
+  else if (v.fontSize < 0)
+    font.setPixelSize(-v.fontSize);
+  else
+    unappliedFontSize_ = v.fontSize;
   font.setBold(v.bold);
   font.setItalic(v.italic);
   font.setStrikeOut(v.strikeOut);
@@ -692,6 +704,7 @@ void TfrmPendrel::LoadSettings() {
     ReportException(std::current_exception());
   }
   ApplyConfigValues(ReadConfigValues(ini));
+  settingsLoaded_ = true;
 }
 
 bool TfrmPendrel::SaveSettings() {

@@ -147,6 +147,10 @@ private:
   bool tickEnabled_ = false;
   // Set when the file existed but could not be read: closing then leaves it untouched.
   bool configUnreadable_ = false;
+  // Set once LoadSettings has applied the file; closing before that saves nothing.
+  bool settingsLoaded_ = false;
+  // A font size from the file that the font could not take, kept to be written back.
+  std::optional<int32_t> unappliedFontSize_;
   int alpha_ = 191;
   int32_t backColor_ = 536870912;
   int32_t foreColor_ = 0;

@@ -20,13 +20,7 @@ sleep 0.5
 read -r x y w h < <(window_geometry "$win")
 
 # Right-click opens the menu beside the pointer.
-screenshot "$WORK/before.png"
-xdotool mousemove --sync $((x + 5)) $((y + 5)) click 3
-sleep 0.5
-screenshot "$WORK/menu.png"
-changed=$(/usr/bin/compare -metric AE "$WORK/before.png[150x150+$((x + 5))+$((y + h + 2))]" \
-  "$WORK/menu.png[150x150+$((x + 5))+$((y + h + 2))]" null: 2>&1 || true)
-[[ ${changed%% *} -gt 1000 ]] || fail "no menu appeared after a right-click ($changed pixels changed)"
+open_menu $((x + 5)) $((y + 5))
 pass "right-click opens the menu"
 
 # OnTop, Analog, then its first item "On".
@@ -55,13 +49,12 @@ check_hand() {
       [[ $(px $((px_ + ox)) $((py_ + oy))) == "$want" ]] && found=1
     done; done
   done
-  [[ -n "$found" ]] || { cp "$WORK/dial.png" /tmp/dial-debug.png; fail; }; [[ -n "$found" ]] || fail "$name hand not found near ($ex,$ey) in colour $want"
+  [[ -n "$found" ]] || fail "$name hand not found near ($ex,$ey) in colour $want"
 }
 check_hand hour 137 114 "0 128 0"
 check_hand minute 41 88 "0 0 255"
 check_hand second 176 75 "255 0 0"
 pass "hands end at their points in their colours"
 
-cp "$WORK/dial.png" /tmp/dial-debug.png 2>/dev/null || true
 kill -TERM "$APP_PID"
 wait_exit 10

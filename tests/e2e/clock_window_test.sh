@@ -36,8 +36,7 @@ diff=$(/usr/bin/compare -metric AE "$WORK/a.png[$crop]" "$WORK/b.png[$crop]" nul
 pass "time drawn ($dark dark pixels) and ticking ($diff pixels changed)"
 
 # Switching stay-on-top off from the menu keeps the place, the opacity and the shape.
-xdotool mousemove --sync $((x + 5)) $((y + 5)) click 3
-sleep 0.4
+open_menu $((x + 5)) $((y + 5))
 xdotool key --delay 120 Down Return
 sleep 0.5
 win=$(find_clock)
@@ -57,13 +56,18 @@ wait_exit 10
 [[ -f "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" ]] || fail "double-click: settings not saved"
 pass "double-click closes with exit code 0 and saves"
 
-# TERM ends it too.
+# TERM ends it too, and like any end other than closing the clock it leaves the file as it was.
+cp "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" "$WORK/before-term.cfg"
 start_app -nosplash
-find_clock >/dev/null
+win=$(find_clock)
+read -r x y w h < <(window_geometry "$win")
+xdotool mousemove --sync $((x + 5)) $((y + 5)) mousedown 1 mousemove --sync $((x + 45)) $((y + 45)) mouseup 1
+wait_position "$win" $((x + 40)) $((y + 40))
 kill -TERM "$APP_PID"
 wait_exit 10
 [[ "$EXIT_CODE" != timeout ]] || fail "TERM did not end the program"
-pass "TERM ends the program (exit $EXIT_CODE)"
+cmp "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" "$WORK/before-term.cfg" || fail "TERM changed the settings file"
+pass "TERM ends the program (exit $EXIT_CODE) and leaves the settings file as it was"
 
 # An error report's Cancel ends the program at once, without saving.
 printf '%s\r\n' "[CLOCK]" "Position-X=10" "Position-Y=10" "[FORMAT]" "Date=day" >"$XDG_CONFIG_HOME/pendrel/pendrel.cfg"

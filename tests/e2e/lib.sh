@@ -93,6 +93,32 @@ pixel_in() {
 
 screenshot() { /usr/bin/import -silent -window root "$1"; }
 
+# Right-clicks at X Y and waits until the menu is drawn below and to the right of the pointer.
+open_menu() {
+  local x=$1 y=$2 area changed
+  area="150x150+$((x + 2))+$((y + 2))"
+  screenshot "$WORK/menu-before.png"
+  xdotool mousemove --sync "$x" "$y" click 3
+  for _ in $(seq 30); do
+    sleep 0.1
+    screenshot "$WORK/menu-after.png"
+    changed=$(/usr/bin/compare -metric AE "$WORK/menu-before.png[$area]" "$WORK/menu-after.png[$area]" null: 2>&1 || true)
+    [[ ${changed%% *} -gt 1000 ]] && { sleep 0.1; return 0; }
+  done
+  fail "no menu appeared after a right-click at $x,$y"
+}
+
+# Waits until the window is at X Y; fails with its place after a few seconds.
+wait_position() {
+  local win=$1 want="$2 $3" x y
+  for _ in $(seq 30); do
+    read -r x y _ _ < <(window_geometry "$win")
+    [[ "$x $y" == "$want" ]] && return 0
+    sleep 0.1
+  done
+  fail "window at $x,$y, expected $want"
+}
+
 # The default configuration, as a reset writes it.
 write_default_config() {
   local dir=$XDG_CONFIG_HOME/pendrel

@@ -32,9 +32,8 @@ pass "restored at 150,60 with opacity 128 and size ${w}x${h}"
 # Drag it by (+30, +20), then double-click to close.
 xdotool mousemove --sync $((x + 10)) $((y + 8)) mousedown 1 mousemove --sync $((x + 25)) $((y + 18)) \
   mousemove --sync $((x + 40)) $((y + 28)) mouseup 1
-sleep 0.3
-read -r x2 y2 _ _ < <(window_geometry "$win")
-[[ "$x2 $y2" == "180 80" ]] || fail "after the drag the window is at $x2,$y2"
+wait_position "$win" 180 80
+x2=180 y2=80
 xdotool mousemove --sync $((x2 + w / 2)) $((y2 + h / 2)) click --repeat 2 --delay 80 1
 wait_exit 10
 [[ "$EXIT_CODE" == 0 ]] || fail "exit code $EXIT_CODE"
@@ -45,7 +44,7 @@ pass "saved file has the new place and everything else unchanged"
 # -reset: the message box is answered with Return.
 cp "$dir/pendrel.cfg" "$WORK/before-reset.cfg"
 start_app -reset
-sleep 0.3
+find_window '^Pendrel$' >/dev/null
 xdotool search --onlyvisible --name '^frmPendrel$' >/dev/null 2>&1 && fail "the clock was shown during a reset"
 answer_box Return
 wait_exit 10

@@ -25,7 +25,12 @@ namespace {
 void WhenDialogOpens(std::function<void(QDialog *)> answer) {
   QTimer::singleShot(0, [answer] {
     auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr) << "no modal dialog opened";
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "no modal dialog opened";
+      if (QWidget *modal = QApplication::activeModalWidget())
+        modal->close();  // whatever is open, so the test cannot hang
+      return;
+    }
     answer(dialog);
   });
 }
@@ -136,9 +141,13 @@ TEST_F(ClockMenu, AnalogModeWithBigGivesARoundDialOf200) {
   EXPECT_TRUE(window_->imgFace->isVisible());
   window_->tmrTijdTimer();
   EXPECT_EQ(window_->mask(), window_->expectedMask());
-  EXPECT_TRUE(window_->mask().contains(QPoint(100, 100)));
-  EXPECT_FALSE(window_->mask().contains(QPoint(2, 2)));
-  EXPECT_FALSE(window_->mask().contains(QPoint(197, 197)));
+  // The disc touches the middle of every edge and leaves the corners out.
+  for (QPoint inside : {QPoint(100, 100), QPoint(0, 100), QPoint(199, 100), QPoint(100, 0),
+                        QPoint(100, 199), QPoint(31, 31), QPoint(168, 168)})
+    EXPECT_TRUE(window_->mask().contains(inside)) << inside.x() << "," << inside.y();
+  for (QPoint outside : {QPoint(2, 2), QPoint(197, 197), QPoint(0, 80), QPoint(28, 28),
+                         QPoint(171, 171), QPoint(199, 0)})
+    EXPECT_FALSE(window_->mask().contains(outside)) << outside.x() << "," << outside.y();
   // Back to digital: the label's size and the frame-cut shape.
   window_->popAnalogOn->trigger();
   EXPECT_EQ(window_->size(), window_->lblTijd->size());

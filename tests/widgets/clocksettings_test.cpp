@@ -1,5 +1,6 @@
 #include "ClockFixture.h"
 
+#include "app/CommandLine.h"
 #include "app/ConfigFile.h"
 #include "clock/ColorValue.h"
 #include "clock/FacePicture.h"
@@ -183,9 +184,13 @@ TEST_F(ClockSettingsFile, AFaceNumberOfTenIsReported) {
   EXPECT_TRUE(window_->tickEnabled());
 }
 
-TEST_F(ClockSettingsFile, TheLocalSwitchIsNotNeededForTheUsersOwnFile) {
-  // With GlobalConfig false the file lives in the data folder.
-  ClockSettings.GlobalConfig = false;
+TEST_F(ClockSettingsFile, TheUsersOwnLocationIsTheDataFolder) {
+  // With the switch "local" the file lives in the data folder.
+  const char *argv[] = {"widget_tests", "/local"};
+  SetProgramArguments(2, argv);
+  window_ = std::make_unique<TfrmPendrel>();
+  SetProgramArguments(0, nullptr);
+  EXPECT_FALSE(ClockSettings.GlobalConfig);
   QDir().mkpath(home_.path() + "/data/widget_tests");
   QFile file(home_.path() + "/data/widget_tests/widget_tests.cfg");
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -194,4 +199,18 @@ TEST_F(ClockSettingsFile, TheLocalSwitchIsNotNeededForTheUsersOwnFile) {
   start();
   EXPECT_EQ(window_->pos(), QPoint(7, 8));
   EXPECT_FALSE(QFile::exists(configPath()));
+}
+
+TEST_F(ClockSettingsFile, FontSizesTheFontCannotTakeAreWrittenBackAsRead) {
+  for (const char *size : {"-20", "0"}) {
+    SCOPED_TRACE(size);
+    write(Lines({"[FONT]", (std::string("Size=") + size).c_str()}));
+    window_ = std::make_unique<TfrmPendrel>();
+    start();
+    if (std::string(size) == "-20") {
+      EXPECT_EQ(window_->lblTijd->font().pixelSize(), 20);  // a negative size is in pixels
+    }
+    ASSERT_TRUE(window_->SaveSettings());
+    EXPECT_TRUE(read().contains(QByteArray("\r\nSize=") + size + "\r\n")) << read().toStdString();
+  }
 }

@@ -175,9 +175,12 @@ TEST_F(ClockWindow, TheTickGoesOnWhileAModalWindowOpenedFromATickIsOpen) {
   });
   ClockSettings.TimeFormat = "day";  // makes the next tick fail and open the report
   QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 4, 5000);
-  // The text changed every second while the window was open.
-  for (qsizetype i = 1; i < seen.size(); ++i)
-    EXPECT_NE(seen[i], seen[i - 1]);
+  // While the window was open the text went on second by second, none skipped or shown twice.
+  // (The first text seen is the one the failing tick left.)
+  for (qsizetype i = 2; i < seen.size(); ++i)
+    EXPECT_EQ(QTime::fromString(seen[i], "hh:mm:ss"),
+              QTime::fromString(seen[i - 1], "hh:mm:ss").addSecs(1))
+        << seen.join(' ').toStdString();
 }
 
 TEST_F(ClockWindow, DoubleClickOnTheTimeClosesAndSaves) {
@@ -186,6 +189,11 @@ TEST_F(ClockWindow, DoubleClickOnTheTimeClosesAndSaves) {
   QTest::mouseDClick(window_->lblTijd, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   EXPECT_FALSE(window_->isVisible());
   EXPECT_TRUE(QFile::exists(configPath())) << configPath().toStdString();
+}
+
+TEST_F(ClockWindow, ClosingBeforeTheSettingsAreLoadedSavesNothing) {
+  window_->close();
+  EXPECT_FALSE(QFile::exists(configPath()));
 }
 
 TEST_F(ClockWindow, DoubleClickOnTheDialDoesNothing) {
