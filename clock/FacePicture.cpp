@@ -46,7 +46,7 @@ QImage LoadFacePictureFile(const std::string &path) {
 }
 
 FacePicture::FacePicture(QWidget *parent) : QWidget(parent) {
-  setAttribute(Qt::WA_TranslucentBackground, false);
+  // No background of its own: where the picture is transparent the window's back colour shows.
   setAutoFillBackground(false);
 }
 

@@ -71,8 +71,7 @@ TfrmPendrel::TfrmPendrel()
   lblTijd = new QLabel(QStringLiteral("00:00:00"), this);
   lblTijd->setObjectName(QStringLiteral("lblTijd"));
   lblTijd->move(0, 0);
-  lblTijd->setAutoFillBackground(false);
-  lblTijd->setAttribute(Qt::WA_TranslucentBackground);
+  lblTijd->setAutoFillBackground(false);  // the window's back colour shows behind the text
   lblTijd->adjustSize();
   lblTijd->installEventFilter(this);
 
