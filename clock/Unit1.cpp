@@ -65,7 +65,6 @@ TfrmPendrel::TfrmPendrel()
   frmPendrel = this;
   setObjectName(QStringLiteral("frmPendrel"));
   setWindowTitle(QStringLiteral("frmPendrel"));
-  setAttribute(Qt::WA_DeleteOnClose, false);
   setAutoFillBackground(true);
 
   lblTijd = new QLabel(QStringLiteral("00:00:00"), this);
