@@ -47,16 +47,22 @@ find_window() {
 
 find_clock() { find_window '^frmPendrel$'; }
 
-# Answers the program's message box with a key (Return for OK, Escape for Cancel), again until
-# the program goes on: a key sent while the box is still being mapped can get lost.
+# Answers the program's message box with a key (Return for OK, Escape for Cancel). A key sent
+# while the box is still being mapped can get lost, so the key goes again if the box is still
+# there after a few seconds; never sooner, or a second key could answer the next program's box.
 answer_box() {
   local box
   box=$(find_window '^Pendrel$')
-  for _ in $(seq 10); do
+  for _ in 1 2 3; do
     xdotool windowfocus --sync "$box" 2>/dev/null || true
     xdotool key --window "$box" "$1" 2>/dev/null || true
-    sleep 0.3
-    xdotool search --onlyvisible --name '^Pendrel$' 2>/dev/null | grep -qx "$box" || return 0
+    # The box closes on the key press, so the release can miss it and leave the key held down in
+    # the X server, where it would answer the next program's box at once.
+    xdotool keyup "$1" 2>/dev/null || true
+    for _ in $(seq 30); do
+      sleep 0.1
+      xdotool search --onlyvisible --name '^Pendrel$' 2>/dev/null | grep -qx "$box" || return 0
+    done
   done
 }
 
