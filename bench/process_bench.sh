@@ -64,15 +64,7 @@ wait_window() {
 
 # The settings file the clock reads at start: the defaults, digital or analog at the big size.
 write_config() {
-  local dir=$1/pendrel analog=$2 size=$3
-  mkdir -p "$dir"
-  printf '%s\r\n' "[CLOCK]" "OnTop=-1" "Position-X=60" "Position-Y=5" "Analog=$analog" "" \
-    "[FONT]" "Name=DejaVu Sans" "Size=16" "ForeColor=0" "BackColor=536870912" "Style=Standard" "" \
-    "[OPACITY]" "Percentage=75" "" \
-    "[ANALOG]" "ClockSize=$size" "ColorHour=32768" "ColorMinute=16711680" "ColorSecond=255" \
-    "ClockFace=0" "FaceFile=" "" \
-    "[ALARM]" "Sound=Alarm01" "Text=Wake up!" "Time=12:00:00" "Fixed=0" "On=0" "" \
-    "[FORMAT]" "Date=dddd d mmmm yyyy" "Time=hh:mm:ss" >"$dir/pendrel.cfg"
+  "$(dirname "${BASH_SOURCE[0]}")/../scripts/write-test-config" "$1/pendrel/pendrel.cfg" "$2" "$3"
 }
 
 # sample PID: "cpu_ticks cpu_ns wakeups" of the process now.

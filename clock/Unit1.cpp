@@ -560,16 +560,23 @@ void TfrmPendrel::popAnalogColorsClick(QAction *item) {
   imgFace->update();
 }
 
-void TfrmPendrel::SetOpacityItem(QAction *item, int alpha) {
+void TfrmPendrel::SetOpacity(const std::string &percentage) {
+  // The item that carries this percentage gets the check mark; any other text means 100 %.
+  const std::array<std::pair<QAction *, const char *>, 3> items = {
+      std::pair{popOpacity75, "75"}, std::pair{popOpacity50, "50"}, std::pair{popOpacity25, "25"}};
+  QAction *checked = popOpacity100;
+  for (const auto &[item, text] : items)
+    if (percentage == text)
+      checked = item;
   for (QAction *opacity : {popOpacity100, popOpacity75, popOpacity50, popOpacity25})
-    opacity->setChecked(opacity == item);
-  setAlphaBlendValue(alpha);
+    opacity->setChecked(opacity == checked);
+  setAlphaBlendValue(OpacityAlpha(percentage));
 }
 
-void TfrmPendrel::popOpacity100Click() { SetOpacityItem(popOpacity100, 255); }
-void TfrmPendrel::popOpacity75Click() { SetOpacityItem(popOpacity75, 191); }
-void TfrmPendrel::popOpacity50Click() { SetOpacityItem(popOpacity50, 128); }
-void TfrmPendrel::popOpacity25Click() { SetOpacityItem(popOpacity25, 64); }
+void TfrmPendrel::popOpacity100Click() { SetOpacity("100"); }
+void TfrmPendrel::popOpacity75Click() { SetOpacity("75"); }
+void TfrmPendrel::popOpacity50Click() { SetOpacity("50"); }
+void TfrmPendrel::popOpacity25Click() { SetOpacity("25"); }
 
 void TfrmPendrel::popFontFontClick() {
   QFontDialog dialog(lblTijd->font(), this);
@@ -658,11 +665,7 @@ void TfrmPendrel::ApplyConfigValues(const ConfigValues &v) {
   backColor_ = v.backColor;
   ApplyPalette();
 
-  QAction *opacity = v.percentage == "25"   ? popOpacity25
-                     : v.percentage == "50" ? popOpacity50
-                     : v.percentage == "75" ? popOpacity75
-                                            : popOpacity100;
-  SetOpacityItem(opacity, OpacityAlpha(v.percentage));
+  SetOpacity(v.percentage);
 
   ClockSettings.ClockSize = v.clockSize;
   SetSizeItem(v.clockSize == ClockSizeMedium ? popAnalogSizeMedium

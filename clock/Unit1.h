@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 class QAction;
 class QLabel;
@@ -135,7 +136,8 @@ private:
   void ArmTick();
   void AnalogTick();
   void PaintHands(QPainter &painter) const;
-  void SetOpacityItem(QAction *item, int alpha);
+  // Checks the opacity item of a percentage text ("100", "75", "50", "25") and applies its alpha.
+  void SetOpacity(const std::string &percentage);
   void SetSizeItem(QAction *item);
   void SetSwatch(QAction *item, int32_t color);
   void ApplyPalette();

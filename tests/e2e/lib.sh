@@ -127,13 +127,5 @@ wait_position() {
 
 # The default configuration, as a reset writes it.
 write_default_config() {
-  local dir=$XDG_CONFIG_HOME/pendrel
-  mkdir -p "$dir"
-  printf '%s\r\n' "[CLOCK]" "OnTop=-1" "Position-X=60" "Position-Y=5" "Analog=0" "" \
-    "[FONT]" "Name=DejaVu Sans" "Size=16" "ForeColor=0" "BackColor=536870912" "Style=Standard" "" \
-    "[OPACITY]" "Percentage=75" "" \
-    "[ANALOG]" "ClockSize=Medium" "ColorHour=32768" "ColorMinute=16711680" "ColorSecond=255" \
-    "ClockFace=0" "FaceFile=" "" \
-    "[ALARM]" "Sound=Alarm01" "Text=Wake up!" "Time=12:00:00" "Fixed=0" "On=0" "" \
-    "[FORMAT]" "Date=dddd d mmmm yyyy" "Time=hh:mm:ss" >"$dir/pendrel.cfg"
+  "$(dirname "${BASH_SOURCE[0]}")/../../scripts/write-test-config" "$XDG_CONFIG_HOME/pendrel/pendrel.cfg"
 }
