@@ -2,23 +2,23 @@
 
 namespace pendrel {
 
-TClockSettings ClockSettings;
+ClockSettings clockSettings;
 
-void TClockSettings::SetCodeDefaults() {
-  AnalogOn = false;
-  ClockSize = ClockSizeSmall;
-  ColorHour = 32768;      // green
-  ColorMinute = 16711680; // blue
-  ColorSecond = 255;      // red
-  ClockFace = 0;
-  FaceFile.clear();
-  AlarmSound = "Alarm01";
-  AlarmOn = false;
-  AlarmTime = 0.5;  // noon
-  AlarmText = "Wake up!";
-  AlarmFixed = false;
-  DateFormat = "dddd dd mmmm yyyy";
-  TimeFormat = "hh:mm:ss";
+void ClockSettings::setCodeDefaults() {
+  analogOn = false;
+  clockSize = ClockSizeSmall;
+  colorHour = 32768;      // green
+  colorMinute = 16711680; // blue
+  colorSecond = 255;      // red
+  clockFace = 0;
+  faceFile.clear();
+  alarmSound = "Alarm01";
+  alarmOn = false;
+  alarmTime = 0.5;  // noon
+  alarmText = "Wake up!";
+  alarmFixed = false;
+  dateFormat = "dddd dd mmmm yyyy";
+  timeFormat = "hh:mm:ss";
 }
 
 }  // namespace pendrel

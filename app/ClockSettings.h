@@ -15,28 +15,28 @@ constexpr int32_t ClockSizeSmall = 120;
 constexpr int32_t ClockSizeMedium = 160;
 constexpr int32_t ClockSizeBig = 200;
 
-struct TClockSettings {
-  bool AnalogOn = false;
-  int32_t ClockSize = 0;
-  int32_t ColorHour = 0;
-  int32_t ColorMinute = 0;
-  int32_t ColorSecond = 0;
-  int32_t ClockFace = 0;
-  std::string FaceFile;
-  std::string AlarmSound;
-  bool AlarmOn = false;
-  TDateTime AlarmTime = 0;
-  std::string AlarmText;
-  bool AlarmFixed = false;
-  std::string DateFormat;
-  std::string TimeFormat;
-  bool GlobalConfig = true;
+struct ClockSettings {
+  bool analogOn = false;
+  int32_t clockSize = 0;
+  int32_t colorHour = 0;
+  int32_t colorMinute = 0;
+  int32_t colorSecond = 0;
+  int32_t clockFace = 0;
+  std::string faceFile;
+  std::string alarmSound;
+  bool alarmOn = false;
+  DateTime alarmTime = 0;
+  std::string alarmText;
+  bool alarmFixed = false;
+  std::string dateFormat;
+  std::string timeFormat;
+  bool globalConfig = true;
 
-  // Sets every field but GlobalConfig to the code defaults in force until the file is loaded.
-  void SetCodeDefaults();
+  // Sets every field but globalConfig to the code defaults in force until the file is loaded.
+  void setCodeDefaults();
 };
 
 // The program-wide record. Its fields hold zero values until start-up sets them.
-extern TClockSettings ClockSettings;
+extern ClockSettings clockSettings;
 
 }  // namespace pendrel

@@ -11,18 +11,18 @@ namespace pendrel {
 
 namespace {
 
-constexpr std::string_view kDefaultDateFormat = "dddd d mmmm yyyy";
-constexpr std::string_view kDefaultTimeFormat = "hh:mm:ss";
-constexpr std::array<std::string_view, 5> kOtherTimeFormats = {
+constexpr std::string_view DefaultDateFormat = "dddd d mmmm yyyy";
+constexpr std::string_view DefaultTimeFormat = "hh:mm:ss";
+constexpr std::array<std::string_view, 5> OtherTimeFormats = {
     "hh:mm:ss am/pm", "hh:mm am/pm", "hh:mm", "h:mm:ss am/pm", "h:mm am/pm"};
 
-std::string LowerAZ(std::string text) {
+std::string lowerAZ(std::string text) {
   for (char &c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
 }
 
-std::string UpperAZ(std::string text) {
+std::string upperAZ(std::string text) {
   for (char &c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return text;
@@ -45,7 +45,7 @@ public:
   int32_t integer(std::string_view section, std::string_view key, int32_t fallback) const {
     const std::optional<std::string> text = raw(section, key);
     if (!text) return fallback;
-    return ParseInt32(*text).value_or(fallback);
+    return parseInt32(*text).value_or(fallback);
   }
 
   // The value, or `fallback` when the key is missing or its value is empty.
@@ -59,21 +59,21 @@ private:
   const IniFile &ini_;
 };
 
-void ReadStyle(const std::string &words, ConfigValues &values) {
+void readStyle(const std::string &words, ConfigValues &values) {
   values.bold = values.italic = values.strikeOut = values.underline = false;
   const std::string list = words + ",";
   size_t start = 0;
   for (size_t comma = list.find(','); comma != std::string::npos;
        start = comma + 1, comma = list.find(',', start)) {
-    const std::string_view piece = TrimControl(std::string_view(list).substr(start, comma - start));
-    if (SameNameAZ(piece, "BOLD")) values.bold = true;
-    else if (SameNameAZ(piece, "ITALIC")) values.italic = true;
-    else if (SameNameAZ(piece, "STRIKEOUT")) values.strikeOut = true;
-    else if (SameNameAZ(piece, "UNDERLINE")) values.underline = true;
+    const std::string_view piece = trimControl(std::string_view(list).substr(start, comma - start));
+    if (sameNameAZ(piece, "BOLD")) values.bold = true;
+    else if (sameNameAZ(piece, "ITALIC")) values.italic = true;
+    else if (sameNameAZ(piece, "STRIKEOUT")) values.strikeOut = true;
+    else if (sameNameAZ(piece, "UNDERLINE")) values.underline = true;
   }
 }
 
-std::string StyleWords(const ConfigValues &values) {
+std::string styleWords(const ConfigValues &values) {
   std::string words = "Standard";
   if (values.bold) words += ",Bold";
   if (values.italic) words += ",Italic";
@@ -82,17 +82,17 @@ std::string StyleWords(const ConfigValues &values) {
   return words;
 }
 
-TDateTime ReadAlarmTime(const std::optional<std::string> &text) {
+DateTime readAlarmTime(const std::optional<std::string> &text) {
   if (!text || text->empty()) return 0.5;
   try {
-    return ParseTimeText(*text);
+    return parseTimeText(*text);
   } catch (const std::exception &) {
     return 0.5;
   }
 }
 
 // Each line of `content` (ended by CR LF, LF or CR, or by the end of the text) ended with CR LF.
-std::string WithCrLfLines(std::string_view content) {
+std::string withCrLfLines(std::string_view content) {
   std::string out;
   out.reserve(content.size() + content.size() / 16 + 2);
   size_t start = 0;
@@ -111,7 +111,7 @@ std::string WithCrLfLines(std::string_view content) {
 
 }  // namespace
 
-std::optional<int32_t> ParseInt32(std::string_view text) {
+std::optional<int32_t> parseInt32(std::string_view text) {
   bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
     negative = text.front() == '-';
@@ -129,7 +129,7 @@ std::optional<int32_t> ParseInt32(std::string_view text) {
   return static_cast<int32_t>(result);
 }
 
-ConfigValues ReadConfigValues(const IniFile &ini) {
+ConfigValues readConfigValues(const IniFile &ini) {
   const Reader read(ini);
   ConfigValues v;
 
@@ -140,14 +140,14 @@ ConfigValues ReadConfigValues(const IniFile &ini) {
 
   v.fontName = read.raw("FONT", "Name").value_or(v.fontName);
   v.fontSize = read.integer("FONT", "Size", v.fontSize);
-  ReadStyle(read.raw("FONT", "Style").value_or(""), v);
+  readStyle(read.raw("FONT", "Style").value_or(""), v);
   v.foreColor = read.integer("FONT", "ForeColor", v.foreColor);
   v.backColor = read.integer("FONT", "BackColor", v.backColor);
 
   const std::string percentage = read.raw("OPACITY", "Percentage").value_or("");
   v.percentage = (percentage == "25" || percentage == "50" || percentage == "75") ? percentage : "100";
 
-  const std::string size = UpperAZ(read.raw("ANALOG", "ClockSize").value_or(""));
+  const std::string size = upperAZ(read.raw("ANALOG", "ClockSize").value_or(""));
   v.clockSize = size == "MEDIUM" ? 160 : size == "BIG" ? 200 : 120;
   v.colorHour = read.integer("ANALOG", "ColorHour", v.colorHour);
   v.colorMinute = read.integer("ANALOG", "ColorMinute", v.colorMinute);
@@ -157,20 +157,20 @@ ConfigValues ReadConfigValues(const IniFile &ini) {
 
   v.alarmSound = read.text("ALARM", "Sound", v.alarmSound);
   v.alarmText = read.text("ALARM", "Text", v.alarmText);
-  v.alarmTime = ReadAlarmTime(read.raw("ALARM", "Time"));
+  v.alarmTime = readAlarmTime(read.raw("ALARM", "Time"));
   v.alarmFixed = read.boolean("ALARM", "Fixed");
   v.alarmOn = read.boolean("ALARM", "On");
 
-  v.dateFormat = LowerAZ(read.raw("FORMAT", "Date").value_or(""));
-  if (v.dateFormat.empty()) v.dateFormat = kDefaultDateFormat;
-  const std::string timeFormat = LowerAZ(read.raw("FORMAT", "Time").value_or(""));
-  v.timeFormat = kDefaultTimeFormat;
-  for (std::string_view accepted : kOtherTimeFormats)
+  v.dateFormat = lowerAZ(read.raw("FORMAT", "Date").value_or(""));
+  if (v.dateFormat.empty()) v.dateFormat = DefaultDateFormat;
+  const std::string timeFormat = lowerAZ(read.raw("FORMAT", "Time").value_or(""));
+  v.timeFormat = DefaultTimeFormat;
+  for (std::string_view accepted : OtherTimeFormats)
     if (timeFormat == accepted) v.timeFormat = timeFormat;
   return v;
 }
 
-void WriteConfigValues(IniFile &ini, const ConfigValues &v) {
+void writeConfigValues(IniFile &ini, const ConfigValues &v) {
   auto boolean = [](bool on) { return on ? "-1" : "0"; };
   ini.setValue("CLOCK", "OnTop", boolean(v.onTop));
   ini.setValue("CLOCK", "Position-X", std::to_string(v.left));
@@ -178,7 +178,7 @@ void WriteConfigValues(IniFile &ini, const ConfigValues &v) {
   ini.setValue("CLOCK", "Analog", boolean(v.analog));
   ini.setValue("FONT", "Name", v.fontName);
   ini.setValue("FONT", "Size", std::to_string(v.fontSize));
-  ini.setValue("FONT", "Style", StyleWords(v));
+  ini.setValue("FONT", "Style", styleWords(v));
   ini.setValue("FONT", "ForeColor", std::to_string(v.foreColor));
   ini.setValue("FONT", "BackColor", std::to_string(v.backColor));
   ini.setValue("OPACITY", "Percentage", v.percentage);
@@ -190,14 +190,14 @@ void WriteConfigValues(IniFile &ini, const ConfigValues &v) {
   ini.setValue("ANALOG", "FaceFile", v.faceFile);
   ini.setValue("ALARM", "Sound", v.alarmSound);
   ini.setValue("ALARM", "Text", v.alarmText);
-  ini.setValue("ALARM", "Time", RenderDateTime("tt", v.alarmTime));
+  ini.setValue("ALARM", "Time", renderDateTime("tt", v.alarmTime));
   ini.setValue("ALARM", "Fixed", boolean(v.alarmFixed));
   ini.setValue("ALARM", "On", boolean(v.alarmOn));
   ini.setValue("FORMAT", "Date", v.dateFormat);
   ini.setValue("FORMAT", "Time", v.timeFormat);
 }
 
-std::string PercentageText(bool checked100, bool checked75, bool checked50, bool checked25) {
+std::string percentageText(bool checked100, bool checked75, bool checked50, bool checked25) {
   if (checked25) return "25";
   if (checked50) return "50";
   if (checked75) return "75";
@@ -205,15 +205,15 @@ std::string PercentageText(bool checked100, bool checked75, bool checked50, bool
   return "";
 }
 
-int OpacityAlpha(const std::string &percentage) {
+int opacityAlpha(const std::string &percentage) {
   if (percentage == "25") return 64;
   if (percentage == "50") return 128;
   if (percentage == "75") return 191;
   return 255;
 }
 
-std::string DefaultConfigText() {
-  static constexpr std::array<std::string_view, 34> kLines = {
+std::string defaultConfigText() {
+  static constexpr std::array<std::string_view, 34> Lines = {
       "[CLOCK]",
       "OnTop=-1",
       "Position-X=60",
@@ -250,24 +250,24 @@ std::string DefaultConfigText() {
       "Time=hh:mm:ss",
   };
   std::string text;
-  for (std::string_view line : kLines) {
+  for (std::string_view line : Lines) {
     text += line;
     text += "\r\n";
   }
   return text;
 }
 
-std::string ResetConfigFile(const std::string &directory, TDateTime now) {
+std::string resetConfigFile(const std::string &directory, DateTime now) {
   std::string folder = directory;
   if (folder.empty() || folder.back() != '/') folder += '/';
   const std::string path = folder + "pendrel.cfg";
 
   std::string backupPath;
-  if (const std::optional<std::string> old = ReadWholeFile(path)) {
-    backupPath = folder + "pendrel_" + RenderDateTime("yyyymmdd_hh_nn_ss", now) + ".cfg";
-    WriteFileAtomically(backupPath, WithCrLfLines(*old), false);
+  if (const std::optional<std::string> old = readWholeFile(path)) {
+    backupPath = folder + "pendrel_" + renderDateTime("yyyymmdd_hh_nn_ss", now) + ".cfg";
+    writeFileAtomically(backupPath, withCrLfLines(*old), false);
   }
-  WriteFileAtomically(path, DefaultConfigText(), false);
+  writeFileAtomically(path, defaultConfigText(), false);
   return backupPath;
 }
 

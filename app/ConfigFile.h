@@ -27,7 +27,7 @@ struct ConfigValues {
   int32_t foreColor = 0;
   int32_t backColor = 536870912;
   // [OPACITY] "100", "75", "50" or "25" when loaded; when saved, the text of the checked opacity
-  // item (see PercentageText), which may be empty.
+  // item (see percentageText), which may be empty.
   std::string percentage = "100";
   // [ANALOG]
   int32_t clockSize = 120;
@@ -39,7 +39,7 @@ struct ConfigValues {
   // [ALARM]
   std::string alarmSound = "Alarm01";
   std::string alarmText = "Wake up!!!";
-  TDateTime alarmTime = 0.5;
+  DateTime alarmTime = 0.5;
   bool alarmFixed = false;
   bool alarmOn = false;
   // [FORMAT]
@@ -49,29 +49,29 @@ struct ConfigValues {
 
 // The integer conversion of the file: decimal digits with an optional "-" or "+" sign, nothing
 // else (no blanks, no hexadecimal), within the 32-bit range.
-std::optional<int32_t> ParseInt32(std::string_view text);
+std::optional<int32_t> parseInt32(std::string_view text);
 
 // Reads every key with its fallback (never throws).
-ConfigValues ReadConfigValues(const IniFile &ini);
+ConfigValues readConfigValues(const IniFile &ini);
 
-// Writes every key in the save order (the alarm time through RenderDateTime("tt")).
-void WriteConfigValues(IniFile &ini, const ConfigValues &values);
+// Writes every key in the save order (the alarm time through renderDateTime("tt")).
+void writeConfigValues(IniFile &ini, const ConfigValues &values);
 
 // The opacity percentage text for the check marks of the items 100 %, 75 %, 50 %, 25 %:
 // the last checked one in that order, or "" when none is checked.
-std::string PercentageText(bool checked100, bool checked75, bool checked50, bool checked25);
+std::string percentageText(bool checked100, bool checked75, bool checked50, bool checked25);
 
 // Alpha value (0..255) for a loaded percentage text.
-int OpacityAlpha(const std::string &percentage);
+int opacityAlpha(const std::string &percentage);
 
 // The 34 lines of the default configuration file, each ended with CR LF.
-std::string DefaultConfigText();
+std::string defaultConfigText();
 
 // Writes the default file "pendrel.cfg" into `directory` (which must exist), after copying an
 // existing one (each of its lines ended with CR LF) to "pendrel_<yyyymmdd_hh_nn_ss>.cfg" for `now`.
-// Both files are replaced atomically. Throws EFileError (app/IniFile.h) with a message naming the
+// Both files are replaced atomically. Throws FileError (app/IniFile.h) with a message naming the
 // file and the reason on failure, also when `directory` does not exist. Returns the backup's path,
 // or "" when there was no file to back up.
-std::string ResetConfigFile(const std::string &directory, TDateTime now);
+std::string resetConfigFile(const std::string &directory, DateTime now);
 
 }  // namespace pendrel

@@ -9,17 +9,17 @@
 namespace pendrel {
 
 namespace {
-std::function<void(const QString &)> &Handler() {
+std::function<void(const QString &)> &reportHandler() {
   static std::function<void(const QString &)> handler;
   return handler;
 }
 
 bool reportOpen = false;
 
-void ShowReportBox(const QString &message) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Pendrel"), ErrorReportText(message),
+void showReportBox(const QString &message) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Pendrel"), errorReportText(message),
                   QMessageBox::Ok | QMessageBox::Cancel);
-  box.setObjectName(QStringLiteral("ErrorReport"));
+  box.setObjectName(QStringLiteral("errorReport"));
   box.setDefaultButton(QMessageBox::Ok);
   if (box.exec() == QMessageBox::Cancel) {
     // End at once: no close handler runs, so the configuration is not saved.
@@ -29,7 +29,7 @@ void ShowReportBox(const QString &message) {
 }
 }  // namespace
 
-QString ErrorReportText(const QString &message) {
+QString errorReportText(const QString &message) {
   QString text = message;
   if (!text.endsWith(QLatin1Char('.')))
     text += QLatin1Char('.');
@@ -37,7 +37,7 @@ QString ErrorReportText(const QString &message) {
                                "Press Cancel to kill the program.");
 }
 
-void ReportError(const QString &message) {
+void reportError(const QString &message) {
   if (reportOpen) {
     std::fprintf(stderr, "pendrel: %s (not shown: an error report is open)\n",
                  message.toLocal8Bit().constData());
@@ -47,25 +47,25 @@ void ReportError(const QString &message) {
   struct Reset {
     ~Reset() { reportOpen = false; }
   } reset;
-  if (Handler())
-    Handler()(message);
+  if (reportHandler())
+    reportHandler()(message);
   else
-    ShowReportBox(message);
+    showReportBox(message);
 }
 
-void SetErrorReportHandler(std::function<void(const QString &)> handler) {
-  Handler() = std::move(handler);
+void setErrorReportHandler(std::function<void(const QString &)> handler) {
+  reportHandler() = std::move(handler);
 }
 
-void ReportException(std::exception_ptr error) {
+void reportException(std::exception_ptr error) {
   // The report itself must not throw out of here: this runs at the edge of Qt's frames.
   try {
     try {
       std::rethrow_exception(error);
     } catch (const std::exception &e) {
-      ReportError(QString::fromUtf8(e.what()));
+      reportError(QString::fromUtf8(e.what()));
     } catch (...) {
-      ReportError(QStringLiteral("Unknown error"));
+      reportError(QStringLiteral("Unknown error"));
     }
   } catch (...) {
     std::fputs("pendrel: the error report failed\n", stderr);

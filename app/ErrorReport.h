@@ -12,26 +12,26 @@ namespace pendrel {
 
 // The message box text for an error message: a full stop added when it has none, then the two
 // instructions.
-QString ErrorReportText(const QString &message);
+QString errorReportText(const QString &message);
 
 // Shows the report. While one report is open, further errors are written to standard error only,
 // so an error repeated every second cannot stack boxes.
-void ReportError(const QString &message);
+void reportError(const QString &message);
 
-// Replaces what ReportError does (tests); an empty function brings back the message box.
-void SetErrorReportHandler(std::function<void(const QString &)> handler);
+// Replaces what reportError does (tests); an empty function brings back the message box.
+void setErrorReportHandler(std::function<void(const QString &)> handler);
 
 // Reports an exception caught at the edge of one of our handlers.
-void ReportException(std::exception_ptr error);
+void reportException(std::exception_ptr error);
 
 // Runs `body`, reporting any exception it raises. Every event handler of the program goes through
 // this, so that no exception unwinds through Qt's frames.
 template <class Body>
-void Guarded(Body &&body) noexcept {
+void guarded(Body &&body) noexcept {
   try {
     std::forward<Body>(body)();
   } catch (...) {
-    ReportException(std::current_exception());
+    reportException(std::current_exception());
   }
 }
 

@@ -14,14 +14,14 @@ namespace pendrel {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view LineEnd = "\r\n";
 
-bool IsControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool isControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-char LowerAZ(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAZ(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string FileMessage(std::string_view what, const std::string &path, int error) {
+std::string fileMessage(std::string_view what, const std::string &path, int error) {
   std::string message(what);
   message += " \"";
   message += path;
@@ -30,12 +30,12 @@ std::string FileMessage(std::string_view what, const std::string &path, int erro
   return message;
 }
 
-[[noreturn]] void ThrowFileError(std::string_view what, const std::string &path, int error) {
-  throw EFileError(FileMessage(what, path, error));
+[[noreturn]] void throwFileError(std::string_view what, const std::string &path, int error) {
+  throw FileError(fileMessage(what, path, error));
 }
 
 // Closes `fd` and removes the temporary file; keeps errno of the failure being reported.
-void Discard(int &fd, const std::string &tempPath) {
+void discard(int &fd, const std::string &tempPath) {
   const int saved = errno;
   if (fd >= 0) {
     ::close(fd);
@@ -45,7 +45,7 @@ void Discard(int &fd, const std::string &tempPath) {
   errno = saved;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
@@ -59,7 +59,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 // Makes the rename durable. The rename itself has already happened, so a file system that cannot
 // sync a folder (EINVAL) or a folder we may not open for reading is no failure of the save.
-void SyncFolder(const std::string &folder, const std::string &path) {
+void syncFolder(const std::string &folder, const std::string &path) {
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return;
   int rc;
@@ -69,35 +69,35 @@ void SyncFolder(const std::string &folder, const std::string &path) {
   const int error = errno;
   ::close(dirFd);
   if (rc != 0 && error != EINVAL && error != ENOTSUP && error != EROFS)
-    ThrowFileError("Cannot write file", path, error);
+    throwFileError("Cannot write file", path, error);
 }
 
 }  // namespace
 
-std::string_view TrimControl(std::string_view text) {
-  while (!text.empty() && IsControl(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsControl(text.back())) text.remove_suffix(1);
+std::string_view trimControl(std::string_view text) {
+  while (!text.empty() && isControl(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isControl(text.back())) text.remove_suffix(1);
   return text;
 }
 
-bool SameNameAZ(std::string_view a, std::string_view b) {
+bool sameNameAZ(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAZ(a[i]) != LowerAZ(b[i])) return false;
+    if (lowerAZ(a[i]) != lowerAZ(b[i])) return false;
   return true;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string &path) {
+std::optional<std::string> readWholeFile(const std::string &path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    ThrowFileError("Cannot open file", path, errno);
+    throwFileError("Cannot open file", path, errno);
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
-    ThrowFileError("Cannot open file", path, error);
+    throwFileError("Cannot open file", path, error);
   }
   std::string content;
   if (S_ISREG(st.st_mode) && st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
@@ -109,7 +109,7 @@ std::optional<std::string> ReadWholeFile(const std::string &path) {
       if (errno == EINTR) continue;
       const int error = errno;
       ::close(fd);
-      ThrowFileError("Cannot read file", path, error);
+      throwFileError("Cannot read file", path, error);
     }
     content.append(buffer, static_cast<size_t>(n));
   }
@@ -117,7 +117,7 @@ std::optional<std::string> ReadWholeFile(const std::string &path) {
   return content;
 }
 
-void WriteFileAtomically(const std::string &path, std::string_view bytes, bool createFolders) {
+void writeFileAtomically(const std::string &path, std::string_view bytes, bool createFolders) {
   namespace fs = std::filesystem;
   std::error_code ec;
 
@@ -133,7 +133,7 @@ void WriteFileAtomically(const std::string &path, std::string_view bytes, bool c
   if (folder.empty()) folder = ".";
   if (createFolders) {
     fs::create_directories(folder, ec);
-    if (ec) ThrowFileError("Cannot create file", path, ec.value());
+    if (ec) throwFileError("Cannot create file", path, ec.value());
   }
 
   // A name of our own next to the target, so that the rename stays within one file system.
@@ -149,7 +149,7 @@ void WriteFileAtomically(const std::string &path, std::string_view bytes, bool c
     name += std::to_string(++counter);
     tempPath = (folder / name).string();
     fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100)) ThrowFileError("Cannot create file", path, errno);
+    if (fd < 0 && (errno != EEXIST || attempt >= 100)) throwFileError("Cannot create file", path, errno);
   }
 
   // Keep the permissions of the file being replaced (best effort: a file we may not chmod is still
@@ -158,38 +158,38 @@ void WriteFileAtomically(const std::string &path, std::string_view bytes, bool c
   if (::stat(target.c_str(), &oldStat) == 0 && S_ISREG(oldStat.st_mode))
     (void)::fchmod(fd, oldStat.st_mode & 07777);
 
-  int rc = WriteAll(fd, bytes) ? 0 : -1;
+  int rc = writeAll(fd, bytes) ? 0 : -1;
   if (rc == 0) {
     do {
       rc = ::fsync(fd);
     } while (rc != 0 && errno == EINTR);
   }
   if (rc != 0) {
-    Discard(fd, tempPath);
-    ThrowFileError("Cannot write file", path, errno);
+    discard(fd, tempPath);
+    throwFileError("Cannot write file", path, errno);
   }
   rc = ::close(fd);
   fd = -1;
   if (rc != 0 && errno != EINTR) {
-    Discard(fd, tempPath);
-    ThrowFileError("Cannot write file", path, errno);
+    discard(fd, tempPath);
+    throwFileError("Cannot write file", path, errno);
   }
   if (::rename(tempPath.c_str(), target.c_str()) != 0) {
-    Discard(fd, tempPath);
-    ThrowFileError("Cannot write file", path, errno);
+    discard(fd, tempPath);
+    throwFileError("Cannot write file", path, errno);
   }
-  SyncFolder(folder.string(), path);
+  syncFolder(folder.string(), path);
 }
 
 IniFile IniFile::parse(std::string_view bytes) {
   IniFile ini;
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+  if (bytes.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
     ini.bom_ = true;
-    bytes.remove_prefix(kByteOrderMark.size());
+    bytes.remove_prefix(ByteOrderMark.size());
   }
 
   auto addLine = [&ini](std::string_view raw) {
-    const std::string_view text = TrimControl(raw);
+    const std::string_view text = trimControl(raw);
     if (text.empty()) return;
     std::vector<Line> &lines = ini.sections_.empty() ? ini.preamble_ : ini.sections_.back().lines;
     Line line;
@@ -202,8 +202,8 @@ IniFile IniFile::parse(std::string_view bytes) {
     } else if (const size_t eq = text.find('=');
                !ini.sections_.empty() && eq != std::string_view::npos) {
       line.kind = Line::Kind::Entry;
-      line.key = TrimControl(text.substr(0, eq));
-      line.value = TrimControl(text.substr(eq + 1));
+      line.key = trimControl(text.substr(0, eq));
+      line.value = trimControl(text.substr(eq + 1));
     } else {
       line.kind = Line::Kind::Other;
       line.text = text;
@@ -224,7 +224,7 @@ IniFile IniFile::parse(std::string_view bytes) {
 }
 
 IniFile IniFile::load(const std::string &path) {
-  std::optional<std::string> content = ReadWholeFile(path);
+  std::optional<std::string> content = readWholeFile(path);
   if (!content) {
     IniFile ini;
     ini.existed_ = false;
@@ -243,32 +243,32 @@ std::string IniFile::serialize() const {
     } else {
       out += line.text;
     }
-    out += kLineEnd;
+    out += LineEnd;
   };
   for (const Line &line : preamble_) writeLine(line);
   for (size_t i = 0; i < sections_.size(); ++i) {
-    if (i > 0) out += kLineEnd;
+    if (i > 0) out += LineEnd;
     out += '[';
     out += sections_[i].name;
     out += ']';
-    out += kLineEnd;
+    out += LineEnd;
     for (const Line &line : sections_[i].lines) writeLine(line);
   }
   if (bom_) {
-    out.insert(0, kByteOrderMark);
-  } else if (out.starts_with(kByteOrderMark)) {
+    out.insert(0, ByteOrderMark);
+  } else if (out.starts_with(ByteOrderMark)) {
     // The first line itself begins with the bytes of a byte-order mark (after control characters
     // that trimming removed). An empty line in front keeps them text when the file is read again.
-    out.insert(0, kLineEnd);
+    out.insert(0, LineEnd);
   }
   return out;
 }
 
-void IniFile::save(const std::string &path) const { WriteFileAtomically(path, serialize(), true); }
+void IniFile::save(const std::string &path) const { writeFileAtomically(path, serialize(), true); }
 
 const IniFile::Section *IniFile::findSection(std::string_view name) const {
   for (const Section &section : sections_)
-    if (SameNameAZ(section.name, name)) return &section;
+    if (sameNameAZ(section.name, name)) return &section;
   return nullptr;
 }
 
@@ -279,16 +279,16 @@ IniFile::Section *IniFile::findSection(std::string_view name) {
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
   const Section *found = findSection(section);
   if (!found) return std::nullopt;
-  key = TrimControl(key);
+  key = trimControl(key);
   for (const Line &line : found->lines)
-    if (line.kind == Line::Kind::Entry && SameNameAZ(line.key, key)) return line.value;
+    if (line.kind == Line::Kind::Entry && sameNameAZ(line.key, key)) return line.value;
   return std::nullopt;
 }
 
 void IniFile::setValue(std::string_view section, std::string_view key, std::string_view value) {
   if (section.find_first_of("\r\n") != std::string_view::npos)
     throw std::invalid_argument("Section name with a line break: " + std::string(section));
-  key = TrimControl(key);
+  key = trimControl(key);
   if (key.find_first_of("=\r\n") != std::string_view::npos ||
       (!key.empty() && (key.front() == ';' || key.front() == '[')))
     throw std::invalid_argument("Key that a configuration file cannot hold: " + std::string(key));
@@ -296,7 +296,7 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
   std::string stored(value);
   for (char &c : stored)
     if (c == '\r' || c == '\n') c = ' ';
-  stored = TrimControl(stored);
+  stored = trimControl(stored);
 
   Section *found = findSection(section);
   if (!found) {
@@ -304,7 +304,7 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
     found = &sections_.back();
   }
   for (Line &line : found->lines) {
-    if (line.kind == Line::Kind::Entry && SameNameAZ(line.key, key)) {
+    if (line.kind == Line::Kind::Entry && sameNameAZ(line.key, key)) {
       line.value = std::move(stored);
       return;
     }

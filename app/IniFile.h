@@ -12,29 +12,29 @@ namespace pendrel {
 
 // A file operation that failed. The message names the file and the reason, for instance
 // Cannot open file "/home/u/.config/pendrel/pendrel.cfg". Permission denied
-class EFileError : public std::runtime_error {
+class FileError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 };
 
 // The text of `text` without leading and trailing bytes with codes up to 32.
-std::string_view TrimControl(std::string_view text);
+std::string_view trimControl(std::string_view text);
 
 // True when `a` and `b` are equal apart from the letter case of A to Z (other bytes must match).
-bool SameNameAZ(std::string_view a, std::string_view b);
+bool sameNameAZ(std::string_view a, std::string_view b);
 
 // The whole content of the file at `path`, or nothing when the file does not exist (a missing
-// folder on the way counts as a missing file). Throws EFileError when it exists but cannot be read
+// folder on the way counts as a missing file). Throws FileError when it exists but cannot be read
 // (no permission, a folder, an I/O error).
-std::optional<std::string> ReadWholeFile(const std::string &path);
+std::optional<std::string> readWholeFile(const std::string &path);
 
 // Replaces the file at `path` by `bytes` so that at every moment the file holds either its old or
 // its new content in full: the bytes go to a temporary file in the same folder, which is flushed to
 // disk and then renamed over `path`. When `createFolders` is true, a missing folder and its missing
 // parents are created first. A symbolic link at `path` is followed and its target replaced. An
-// existing file's permission bits are kept; a new file gets 0666 less the umask. Throws EFileError
+// existing file's permission bits are kept; a new file gets 0666 less the umask. Throws FileError
 // naming the file and the reason; the temporary file never stays behind after a failure.
-void WriteFileAtomically(const std::string &path, std::string_view bytes, bool createFolders);
+void writeFileAtomically(const std::string &path, std::string_view bytes, bool createFolders);
 
 // An INI file held in memory as its lines.
 //
@@ -54,13 +54,13 @@ public:
 
   static IniFile parse(std::string_view bytes);
 
-  // A missing file gives an empty IniFile whose existed() is false. Throws EFileError when the file
+  // A missing file gives an empty IniFile whose existed() is false. Throws FileError when the file
   // exists but cannot be read.
   static IniFile load(const std::string &path);
 
   std::string serialize() const;
 
-  // Writes serialize() with WriteFileAtomically, creating missing folders. Throws EFileError.
+  // Writes serialize() with writeFileAtomically, creating missing folders. Throws FileError.
   void save(const std::string &path) const;
 
   // The value of the first entry `key` in the first section `section`, if any.

@@ -11,13 +11,13 @@ PendrelApplication::PendrelApplication(int &argc, char **argv) : QApplication(ar
 
 bool PendrelApplication::notify(QObject *receiver, QEvent *event) {
   bool handled = false;
-  Guarded([&] { handled = QApplication::notify(receiver, event); });
+  guarded([&] { handled = QApplication::notify(receiver, event); });
   return handled;
 }
 
 bool PendrelApplication::event(QEvent *event) {
   if (event->type() == QEvent::LocaleChange)
-    Guarded([] { LoadSystemLocaleFormat(); });
+    guarded([] { loadSystemLocaleFormat(); });
   return QApplication::event(event);
 }
 

@@ -2,13 +2,13 @@
 
 #include "app/CommandLine.h"
 #include "app/PendrelApplication.h"
-#include "clock/Unit1.h"
+#include "clock/ClockWindow.h"
 #include "platform/LocaleData.h"
 
 #include <cstdlib>
 
 int main(int argc, char *argv[]) {
-  pendrel::SetProgramArguments(argc, argv);
+  pendrel::setProgramArguments(argc, argv);
   // Qt sees only the program's name: its own options (-platform, -style, -reverse ...) must not
   // change or stop the clock, whose arguments are its three switches and nothing else.
   int qtArgc = argc > 0 ? 1 : 0;
@@ -16,9 +16,9 @@ int main(int argc, char *argv[]) {
   QApplication::setQuitOnLastWindowClosed(true);
 
   // Program-wide data first: the locale data of the format language.
-  pendrel::LoadSystemLocaleFormat();
+  pendrel::loadSystemLocaleFormat();
 
-  pendrel::TfrmPendrel clock;
+  pendrel::ClockWindow clock;
   if (clock.resetDone())
     return EXIT_SUCCESS;
   clock.show();

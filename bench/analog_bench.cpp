@@ -10,7 +10,8 @@
 #include "app/PendrelApplication.h"
 #include "clock/Artwork.h"
 #include "clock/FacePicture.h"
-#include "clock/Unit1.h"
+#include "clock/ClockMenu.h"
+#include "clock/ClockWindow.h"
 #include "platform/LocaleData.h"
 #include "platform/SystemClock.h"
 
@@ -33,7 +34,7 @@ using namespace pendrel;
 
 // The one application object of the benchmark program, made on first use so that the benchmarks
 // that need no window run without one.
-QApplication &BenchApp() {
+QApplication &benchApp() {
   static QApplication *app = [] {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
       qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -41,13 +42,13 @@ QApplication &BenchApp() {
     static char name[] = "pendrel_bench";
     static char *argv[] = {name, nullptr};
     auto *created = new PendrelApplication(argc, argv);  // lives until the process ends
-    LoadSystemLocaleFormat();
+    loadSystemLocaleFormat();
     return created;
   }();
   return *app;
 }
 
-void SettleEvents() {
+void settleEvents() {
   for (int i = 0; i < 5; ++i)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
@@ -56,7 +57,7 @@ void SettleEvents() {
 // every tick draws a new second, as the running clock does.
 class SteppedTime : public TimeSource {
 public:
-  QDateTime CurrentLocalTime() const override { return moment_; }
+  QDateTime currentLocalTime() const override { return moment_; }
   void step() { moment_ = moment_.addSecs(1); }
 
 private:
@@ -67,7 +68,7 @@ private:
 class ClockUnderBench {
 public:
   explicit ClockUnderBench(benchmark::State &state) : state_(state) {
-    BenchApp();
+    benchApp();
     if (!home_.isValid()) {
       state.SkipWithError("no temporary folder");
       return;
@@ -77,21 +78,21 @@ public:
     qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
     auto source = std::make_unique<SteppedTime>();
     time_ = source.get();
-    SetTimeSource(std::move(source));
-    SetErrorReportHandler([this](const QString &message) { errors_ << message; });
-    window_ = std::make_unique<TfrmPendrel>();
-    window_->FormActivate();
+    setTimeSource(std::move(source));
+    setErrorReportHandler([this](const QString &message) { errors_ << message; });
+    window_ = std::make_unique<ClockWindow>();
+    window_->startUp();
     window_->show();
-    SettleEvents();
+    settleEvents();
   }
 
   ~ClockUnderBench() {
     if (window_)
-      window_->tmrTijd->stop();
+      window_->tickTimer()->stop();
     window_.reset();
-    SettleEvents();
-    SetErrorReportHandler({});
-    SetTimeSource(nullptr);
+    settleEvents();
+    setErrorReportHandler({});
+    setTimeSource(nullptr);
   }
 
   ClockUnderBench(const ClockUnderBench &) = delete;
@@ -99,25 +100,25 @@ public:
 
   // The analog dial at the given size with a built-in face, reached as the menu reaches it.
   void analog(int32_t size, int face) {
-    ClockSettings.ClockFace = face;
-    ClockSettings.FaceFile.clear();
-    window_->ShowFace();
-    QAction *item = size == ClockSizeBig      ? window_->popAnalogSizeBig
-                    : size == ClockSizeMedium ? window_->popAnalogSizeMedium
-                                              : window_->popAnalogSizeSmall;
+    clockSettings.clockFace = face;
+    clockSettings.faceFile.clear();
+    window_->showFace();
+    QAction *item = size == ClockSizeBig      ? window_->menu()->bigAction()
+                    : size == ClockSizeMedium ? window_->menu()->mediumAction()
+                                              : window_->menu()->smallAction();
     item->trigger();
-    if (!window_->popAnalogOn->isChecked())
-      window_->popAnalogOn->trigger();
+    if (!window_->menu()->analogOnAction()->isChecked())
+      window_->menu()->analogOnAction()->trigger();
     // The first paint resizes the window, the next one gives it the dial's shape.
-    window_->FullRepaint();
-    window_->FullRepaint();
+    window_->fullRepaint();
+    window_->fullRepaint();
     tick();
-    SettleEvents();
+    settleEvents();
   }
 
   void tick() {
     time_->step();
-    window_->tmrTijdTimer();
+    window_->onTick();
   }
 
   // Skips the benchmark unless the window is in the state it is meant to measure.
@@ -130,7 +131,7 @@ public:
       state_.SkipWithError(("the clock reported: " + errors_.join("; ")).toStdString().c_str());
       return false;
     }
-    if (ClockSettings.AnalogOn != analog || !window_->isVisible()) {
+    if (clockSettings.analogOn != analog || !window_->isVisible()) {
       state_.SkipWithError("the clock is not in the mode under measurement");
       return false;
     }
@@ -139,7 +140,7 @@ public:
       state_.SkipWithError("the dial is not shown at its size with its shape and hands");
       return false;
     }
-    if (!analog && window_->lblTijd->text() == QLatin1String("00:00:00")) {
+    if (!analog && window_->timeLabel()->text() == QLatin1String("00:00:00")) {
       state_.SkipWithError("the label shows no time");
       return false;
     }
@@ -152,14 +153,14 @@ public:
       state_.SkipWithError(("the clock reported: " + errors_.join("; ")).toStdString().c_str());
   }
 
-  TfrmPendrel &window() { return *window_; }
+  ClockWindow &window() { return *window_; }
 
 private:
   benchmark::State &state_;
   QTemporaryDir home_;
   SteppedTime *time_ = nullptr;
   QStringList errors_;
-  std::unique_ptr<TfrmPendrel> window_;
+  std::unique_ptr<ClockWindow> window_;
 };
 
 // Counts the paint events a widget receives.
@@ -186,7 +187,7 @@ void BM_AnalogTick(benchmark::State &state) {
   if (!clock.ready(true, size))
     return;
   const QTime before = clock.window().handsTime();
-  PaintCounter facePaints(clock.window().imgFace);
+  PaintCounter facePaints(clock.window().dial());
   for (auto _ : state)
     clock.tick();
   if (clock.window().handsTime() == before)
@@ -197,7 +198,7 @@ void BM_AnalogTick(benchmark::State &state) {
   state.counters["dial_paints_per_tick"] =
       benchmark::Counter(facePaints.count(), benchmark::Counter::kAvgIterations);
   clock.checkAfter();
-  SettleEvents();
+  settleEvents();
 }
 BENCHMARK(BM_AnalogTick)->Arg(ClockSizeBig)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
@@ -206,13 +207,13 @@ void BM_DigitalTick(benchmark::State &state) {
   clock.tick();
   if (!clock.ready(false, 0))
     return;
-  const QString before = clock.window().lblTijd->text();
+  const QString before = clock.window().timeLabel()->text();
   for (auto _ : state)
     clock.tick();
-  if (clock.window().lblTijd->text() == before)
+  if (clock.window().timeLabel()->text() == before)
     state.SkipWithError("the label did not change");
   clock.checkAfter();
-  SettleEvents();
+  settleEvents();
 }
 BENCHMARK(BM_DigitalTick)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
@@ -246,23 +247,23 @@ private:
 };
 
 void BM_PlainImageRepaint(benchmark::State &state) {
-  BenchApp();
+  benchApp();
   const int size = static_cast<int>(state.range(0));
   const bool scaled = state.range(1) != 0;
-  const QImage face = FaceImage(0);
+  const QImage face = faceImage(0);
   PictureWidget widget(
       scaled ? face
              : face.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                    .convertToFormat(QImage::Format_ARGB32_Premultiplied),
       size, scaled);
   widget.show();
-  SettleEvents();
+  settleEvents();
   const int before = widget.paints();
   for (auto _ : state)
     widget.repaint();
   if (widget.paints() - before < static_cast<int>(state.iterations()))
     state.SkipWithError("repaint() did not paint every time");
-  SettleEvents();
+  settleEvents();
 }
 BENCHMARK(BM_PlainImageRepaint)
     ->ArgNames({"size", "smooth_scaled"})

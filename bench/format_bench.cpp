@@ -14,7 +14,7 @@
 
 namespace {
 
-using pendrel::LocaleFormat;
+using pendrel::localeFormat;
 
 struct FormatPair {
   const char *ours;
@@ -22,7 +22,7 @@ struct FormatPair {
 };
 
 // The six time formats the clock offers and a long date, with the Qt format giving the same text.
-constexpr FormatPair kFormats[] = {
+constexpr FormatPair Formats[] = {
     {"hh:mm:ss", "HH:mm:ss"},
     {"hh:mm:ss am/pm", "hh:mm:ss ap"},
     {"hh:mm", "HH:mm"},
@@ -32,33 +32,33 @@ constexpr FormatPair kFormats[] = {
     {"dddd d mmmm yyyy", "dddd d MMMM yyyy"},
 };
 
-const QLocale &BenchLocale() {
+const QLocale &benchLocale() {
   static const QLocale locale("en_US");
   return locale;
 }
 
 // Wednesday 5 March 2025, 21:45:30.045.
-const QDateTime &BenchQtMoment() {
+const QDateTime &benchQtMoment() {
   static const QDateTime moment(QDate(2025, 3, 5), QTime(21, 45, 30, 45));
   return moment;
 }
 
-constexpr pendrel::TDateTime kMoment = 45721.0 + (21 * 3600000.0 + 45 * 60000.0 + 30045.0) / 86400000.0;
+constexpr pendrel::DateTime BenchMoment = 45721.0 + (21 * 3600000.0 + 45 * 60000.0 + 30045.0) / 86400000.0;
 
 void BM_Render(benchmark::State &state, const char *format) {
-  const pendrel::TLocaleFormat saved = LocaleFormat;
-  pendrel::FillLocaleFormat(BenchLocale(), LocaleFormat);
+  const pendrel::LocaleFormat saved = localeFormat;
+  pendrel::fillLocaleFormat(benchLocale(), localeFormat);
   for (auto _ : state) {
-    std::string text = pendrel::RenderDateTime(format, kMoment);
+    std::string text = pendrel::renderDateTime(format, BenchMoment);
     benchmark::DoNotOptimize(text);
   }
-  LocaleFormat = saved;
+  localeFormat = saved;
 }
 
 void BM_QtRender(benchmark::State &state, const char *format) {
   const QString qtFormat = QString::fromLatin1(format);
-  const QLocale &locale = BenchLocale();
-  const QDateTime &moment = BenchQtMoment();
+  const QLocale &locale = benchLocale();
+  const QDateTime &moment = benchQtMoment();
   for (auto _ : state) {
     QString text = locale.toString(moment, qtFormat);
     benchmark::DoNotOptimize(text);
@@ -66,13 +66,13 @@ void BM_QtRender(benchmark::State &state, const char *format) {
 }
 
 void BM_Parse(benchmark::State &state) {
-  const pendrel::TLocaleFormat saved = LocaleFormat;
-  LocaleFormat = pendrel::TLocaleFormat{};
+  const pendrel::LocaleFormat saved = localeFormat;
+  localeFormat = pendrel::LocaleFormat{};
   for (auto _ : state) {
-    pendrel::TDateTime value = pendrel::ParseTimeText("12:34:56");
+    pendrel::DateTime value = pendrel::parseTimeText("12:34:56");
     benchmark::DoNotOptimize(value);
   }
-  LocaleFormat = saved;
+  localeFormat = saved;
 }
 
 void BM_QtParse(benchmark::State &state) {
@@ -84,8 +84,8 @@ void BM_QtParse(benchmark::State &state) {
   }
 }
 
-const bool kRegistered = [] {
-  for (const FormatPair &pair : kFormats) {
+const bool Registered = [] {
+  for (const FormatPair &pair : Formats) {
     benchmark::RegisterBenchmark((std::string("BM_Render/") + pair.ours).c_str(), BM_Render, pair.ours);
     benchmark::RegisterBenchmark((std::string("BM_QtRender/") + pair.ours).c_str(), BM_QtRender,
                                  pair.qt);

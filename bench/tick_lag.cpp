@@ -8,7 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/ErrorReport.h"
 #include "app/PendrelApplication.h"
-#include "clock/Unit1.h"
+#include "clock/ClockWindow.h"
 #include "platform/LocaleData.h"
 
 #include <QDateTime>
@@ -41,7 +41,7 @@ struct Summary {
 
 // The whole second a label text stands for, placed on the day of `at` (or the day before, when
 // the text is of the second before midnight).
-QDateTime ShownSecond(const QString &text, const QDateTime &at) {
+QDateTime shownSecond(const QString &text, const QDateTime &at) {
   const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
   if (!time.isValid())
     return {};
@@ -51,7 +51,7 @@ QDateTime ShownSecond(const QString &text, const QDateTime &at) {
   return shown;
 }
 
-qint64 Percentile(std::vector<qint64> sorted, double p) {
+qint64 percentile(std::vector<qint64> sorted, double p) {
   if (sorted.empty())
     return 0;
   std::sort(sorted.begin(), sorted.end());
@@ -59,13 +59,13 @@ qint64 Percentile(std::vector<qint64> sorted, double p) {
   return sorted[std::min(index, sorted.size() - 1)];
 }
 
-Summary Summarize(const std::vector<Tick> &ticks) {
+Summary summarize(const std::vector<Tick> &ticks) {
   Summary s;
   s.ticks = static_cast<int>(ticks.size());
   QDateTime previous;
   QString previousText;
   for (const Tick &tick : ticks) {
-    const QDateTime shown = ShownSecond(tick.text, tick.at);
+    const QDateTime shown = shownSecond(tick.text, tick.at);
     if (!shown.isValid()) {
       ++s.unreadable;
       s.notes.push_back(QStringLiteral("unreadable text \"%1\" at %2")
@@ -120,32 +120,32 @@ int main(int argc, char *argv[]) {
   qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
 
   const char *const programArgs[] = {argv[0]};
-  pendrel::SetProgramArguments(1, programArgs);
+  pendrel::setProgramArguments(1, programArgs);
   int appArgc = 1;
   pendrel::PendrelApplication app(appArgc, argv);
-  pendrel::LoadSystemLocaleFormat();
+  pendrel::loadSystemLocaleFormat();
   QStringList errors;
-  pendrel::SetErrorReportHandler([&errors](const QString &message) { errors << message; });
+  pendrel::setErrorReportHandler([&errors](const QString &message) { errors << message; });
 
-  pendrel::TfrmPendrel window;
-  window.FormActivate();
+  pendrel::ClockWindow window;
+  window.startUp();
   // The text is read back as a time of day.
-  pendrel::ClockSettings.TimeFormat = "hh:mm:ss";
+  pendrel::clockSettings.timeFormat = "hh:mm:ss";
   window.show();
 
   std::vector<Tick> ticks;
   ticks.reserve(static_cast<size_t>(seconds) + 16);
   // Connected after the window's own handler, so this runs once the tick's work is done.
-  QObject::connect(window.tmrTijd, &QTimer::timeout, &window, [&] {
-    ticks.push_back({QDateTime::currentDateTime(), window.lblTijd->text()});
+  QObject::connect(window.tickTimer(), &QTimer::timeout, &window, [&] {
+    ticks.push_back({QDateTime::currentDateTime(), window.timeLabel()->text()});
   });
 
   std::fprintf(stderr, "tick_lag: watching the clock for %d s\n", seconds);
   QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
   app.exec();
-  window.tmrTijd->stop();
+  window.tickTimer()->stop();
 
-  const Summary s = Summarize(ticks);
+  const Summary s = summarize(ticks);
   std::vector<qint64> sortedLags = s.lags;
   std::sort(sortedLags.begin(), sortedLags.end());
   std::printf("duration        %d s\n", seconds);
@@ -156,8 +156,8 @@ int main(int argc, char *argv[]) {
   if (!sortedLags.empty())
     std::printf("lag ms          min %lld  median %lld  p95 %lld  max %lld\n",
                 static_cast<long long>(sortedLags.front()),
-                static_cast<long long>(Percentile(sortedLags, 0.5)),
-                static_cast<long long>(Percentile(sortedLags, 0.95)),
+                static_cast<long long>(percentile(sortedLags, 0.5)),
+                static_cast<long long>(percentile(sortedLags, 0.95)),
                 static_cast<long long>(sortedLags.back()));
   for (const QString &note : s.notes)
     std::printf("  %s\n", qPrintable(note));

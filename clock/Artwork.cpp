@@ -10,7 +10,7 @@
 
 // The pictures live in this static library's resources. Nothing else refers to the
 // generated resource code, so without this call the linker would drop it.
-static void InitArtworkResources() {
+static void initArtworkResources() {
   static const bool done = [] {
     Q_INIT_RESOURCE(pendrel);
     return true;
@@ -22,13 +22,13 @@ namespace pendrel {
 
 namespace {
 
-std::out_of_range IndexError(int index) {
+std::out_of_range indexError(int index) {
   return std::out_of_range("List index (" + std::to_string(index) + ") out of bounds");
 }
 
 // Draws the SVG picture at `path` anti-aliased onto a transparent square of `size` pixels.
-QImage RenderSvg(const QString& path, int size) {
-  InitArtworkResources();
+QImage renderSvg(const QString& path, int size) {
+  initArtworkResources();
   QSvgRenderer renderer(path);
   if (!renderer.isValid()) {
     throw std::runtime_error("Built-in picture " + path.toStdString() + " could not be read");
@@ -45,8 +45,8 @@ QImage RenderSvg(const QString& path, int size) {
 
 // A face keeps only fully transparent and fully opaque pixels: edge pixels covered by half
 // or more become opaque in their own (un-premultiplied) colour, the others vanish.
-QImage RenderFace(int index) {
-  QImage image = RenderSvg(QStringLiteral(":/faces/face%1.svg").arg(index), FacePictureSize)
+QImage renderFace(int index) {
+  QImage image = renderSvg(QStringLiteral(":/faces/face%1.svg").arg(index), FacePictureSize)
                      .convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -59,25 +59,25 @@ QImage RenderFace(int index) {
 
 }  // namespace
 
-QImage FaceImage(int index) {
+QImage faceImage(int index) {
   if (index < 0) {
     QImage empty(FacePictureSize, FacePictureSize, QImage::Format_ARGB32);
     empty.fill(0u);
     return empty;
   }
-  if (index >= FaceCount) throw IndexError(index);
+  if (index >= FaceCount) throw indexError(index);
   static std::array<QImage, FaceCount> cache;
   QImage& face = cache[static_cast<std::size_t>(index)];
-  if (face.isNull()) face = RenderFace(index);
+  if (face.isNull()) face = renderFace(index);
   return face;
 }
 
-QPixmap MenuIcon(int index) {
-  if (index < 0 || index >= IconCount) throw IndexError(index);
+QPixmap menuIcon(int index) {
+  if (index < 0 || index >= IconCount) throw indexError(index);
   // Kept as images: pixmaps must not outlive the application object, static storage does.
   static std::array<QImage, IconCount> cache;
   QImage& icon = cache[static_cast<std::size_t>(index)];
-  if (icon.isNull()) icon = RenderSvg(QStringLiteral(":/icons/icon%1.svg").arg(index), IconSize);
+  if (icon.isNull()) icon = renderSvg(QStringLiteral(":/icons/icon%1.svg").arg(index), IconSize);
   return QPixmap::fromImage(icon);
 }
 

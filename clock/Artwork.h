@@ -22,10 +22,10 @@ constexpr int IconSize = 16;
 // outside the dial it is transparent, and inside too except for face 6, which is white.
 // A negative index gives a fully transparent picture; an index of FaceCount or more throws
 // std::out_of_range("List index (<index>) out of bounds"). Rendered once, then cached.
-QImage FaceImage(int index);
+QImage faceImage(int index);
 
 // Icon `index` as an IconSize x IconSize pixmap with an alpha channel.
-// An index outside 0 .. IconCount - 1 throws std::out_of_range like FaceImage.
-QPixmap MenuIcon(int index);
+// An index outside 0 .. IconCount - 1 throws std::out_of_range like faceImage.
+QPixmap menuIcon(int index);
 
 }  // namespace pendrel

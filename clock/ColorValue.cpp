@@ -4,7 +4,7 @@
 
 namespace pendrel {
 
-QColor ColorFromValue(int32_t value, const QColor &platformDefault) {
+QColor colorFromValue(int32_t value, const QColor &platformDefault) {
   if (value == DefaultColorValue)
     return platformDefault;
   const auto v = static_cast<uint32_t>(value);
@@ -12,7 +12,7 @@ QColor ColorFromValue(int32_t value, const QColor &platformDefault) {
                 static_cast<int>((v >> 16) & 0xFF));
 }
 
-int32_t ValueFromColor(const QColor &color) {
+int32_t valueFromColor(const QColor &color) {
   const QColor rgb = color.toRgb();
   return static_cast<int32_t>(static_cast<uint32_t>(rgb.red()) |
                               (static_cast<uint32_t>(rgb.green()) << 8) |

@@ -9,7 +9,7 @@
 namespace pendrel {
 
 // `platformDefault` is used for the default-colour value.
-QColor ColorFromValue(int32_t value, const QColor &platformDefault);
-int32_t ValueFromColor(const QColor &color);
+QColor colorFromValue(int32_t value, const QColor &platformDefault);
+int32_t valueFromColor(const QColor &color);
 
 }  // namespace pendrel

@@ -5,7 +5,7 @@
 
 namespace pendrel {
 
-DialPoint HandEndPoint(int radius, int angleDegrees, double length) {
+DialPoint handEndPoint(int radius, int angleDegrees, double length) {
   const double theta = angleDegrees * std::numbers::pi / 180.0;
   const double r = radius;
   // std::nearbyint rounds halves to the even neighbour in the default rounding mode.
@@ -14,20 +14,20 @@ DialPoint HandEndPoint(int radius, int angleDegrees, double length) {
   return {radius + static_cast<int>(dx), radius + static_cast<int>(dy)};
 }
 
-std::array<DialPoint, 3> HandEndPoints(int clockSize, int hour, int minute, int second) {
-  const int r = DialRadius(clockSize);
-  return {HandEndPoint(r, HourHandAngle(hour, minute), HourHand.length),
-          HandEndPoint(r, MinuteHandAngle(minute), MinuteHand.length),
-          HandEndPoint(r, SecondHandAngle(second), SecondHand.length)};
+std::array<DialPoint, 3> handEndPoints(int clockSize, int hour, int minute, int second) {
+  const int r = dialRadius(clockSize);
+  return {handEndPoint(r, hourHandAngle(hour, minute), HourHand.length),
+          handEndPoint(r, minuteHandAngle(minute), MinuteHand.length),
+          handEndPoint(r, secondHandAngle(second), SecondHand.length)};
 }
 
-MaskRect DigitalMaskRect(int width, int height) {
+MaskRect digitalMaskRect(int width, int height) {
   if (width <= 2 || height <= 2)
     return {1, 1, 0, 0};
   return {1, 1, width - 2, height - 2};
 }
 
-std::vector<MaskSpan> DialMaskSpans(int size) {
+std::vector<MaskSpan> dialMaskSpans(int size) {
   std::vector<MaskSpan> spans;
   if (size <= 0)
     return spans;

@@ -22,19 +22,19 @@ constexpr HandSpec MinuteHand{3, 0.6};
 constexpr HandSpec SecondHand{1, 0.8};
 
 // Angles in degrees from 3 o'clock, clockwise on screen.
-constexpr int HourHandAngle(int hour, int minute) { return (minute / 6) * 3 + hour * 30 - 90; }
-constexpr int MinuteHandAngle(int minute) { return minute * 6 - 90; }
-constexpr int SecondHandAngle(int second) { return second * 6 - 90; }
+constexpr int hourHandAngle(int hour, int minute) { return (minute / 6) * 3 + hour * 30 - 90; }
+constexpr int minuteHandAngle(int minute) { return minute * 6 - 90; }
+constexpr int secondHandAngle(int second) { return second * 6 - 90; }
 
 // The dial's radius for a dial size.
-constexpr int DialRadius(int clockSize) { return clockSize / 2; }
+constexpr int dialRadius(int clockSize) { return clockSize / 2; }
 
 // End point of a hand of length factor `length` at `angleDegrees` on a dial of radius `radius`,
 // rounded to the nearest pixel with halves going to the even neighbour.
-DialPoint HandEndPoint(int radius, int angleDegrees, double length);
+DialPoint handEndPoint(int radius, int angleDegrees, double length);
 
 // End points of the hour, minute and second hand for a time of day.
-std::array<DialPoint, 3> HandEndPoints(int clockSize, int hour, int minute, int second);
+std::array<DialPoint, 3> handEndPoints(int clockSize, int hour, int minute, int second);
 
 // A horizontal run of visible pixels of the window's shape: [x, x + width) on row y.
 struct MaskSpan {
@@ -49,10 +49,10 @@ struct MaskRect {
   friend bool operator==(const MaskRect &, const MaskRect &) = default;
 };
 // The digital shape: the window of width × height without its outermost one-pixel frame.
-MaskRect DigitalMaskRect(int width, int height);
+MaskRect digitalMaskRect(int width, int height);
 
 // The analog shape: the disc filling a size × size square (an ellipse one pixel larger than the
 // square on every side, drawn with a one-pixel outline that is cut away), row by row.
-std::vector<MaskSpan> DialMaskSpans(int size);
+std::vector<MaskSpan> dialMaskSpans(int size);
 
 }  // namespace pendrel

@@ -13,7 +13,7 @@ namespace pendrel {
 namespace {
 
 // Picture formats of face files, chosen by the file's extension.
-QByteArray PictureFormatForExtension(const QString &suffix) {
+QByteArray pictureFormatForExtension(const QString &suffix) {
   const QString s = suffix.toLower();
   if (s == QLatin1String("jpg") || s == QLatin1String("jpeg"))
     return "jpeg";
@@ -27,12 +27,12 @@ QByteArray PictureFormatForExtension(const QString &suffix) {
 
 }  // namespace
 
-QImage LoadFacePictureFile(const std::string &path) {
+QImage loadFacePictureFile(const std::string &path) {
   const QString file = QString::fromStdString(path);
   const QFileInfo info(file);
   if (!info.exists())
     throw std::runtime_error("Unable to open file \"" + path + "\"");
-  const QByteArray format = PictureFormatForExtension(info.suffix());
+  const QByteArray format = pictureFormatForExtension(info.suffix());
   if (format.isEmpty())
     throw std::runtime_error("Unknown picture file extension (." + info.suffix().toStdString() +
                              ")");
@@ -57,7 +57,7 @@ void FacePicture::setPicture(const QImage &picture) {
 }
 
 void FacePicture::paintEvent(QPaintEvent *) {
-  Guarded([&] {
+  guarded([&] {
     QPainter painter(this);
     if (!picture_.isNull()) {
       if (stretched_.size() != size())

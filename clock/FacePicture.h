@@ -13,7 +13,7 @@ namespace pendrel {
 // Reads a face picture file in the format its extension names (bmp, ico, jpg, jpeg, gif, png,
 // tif, tiff and whatever else Qt reads). Throws std::runtime_error naming the file when it is
 // missing, its extension is unknown or its content cannot be read in that format.
-QImage LoadFacePictureFile(const std::string &path);
+QImage loadFacePictureFile(const std::string &path);
 
 class FacePicture : public QWidget {
   Q_OBJECT

@@ -2,7 +2,7 @@
 
 namespace pendrel {
 
-int MillisecondsToNextTick(const QTime &now) {
+int millisecondsToNextTick(const QTime &now) {
   const int intoSecond = now.isValid() ? now.msec() : 0;
   return 1000 - intoSecond + TickOffsetMs;
 }

@@ -11,10 +11,10 @@ namespace pendrel {
 constexpr int TickOffsetMs = 5;
 
 // Milliseconds from `now` to the next whole second plus TickOffsetMs (at least 1).
-int MillisecondsToNextTick(const QTime &now);
+int millisecondsToNextTick(const QTime &now);
 
 // The date hint is rendered again on the first tick of a new day, however late that tick is.
-inline bool DateHintIsStale(const QDate &renderedFor, const QDate &today) {
+inline bool dateHintIsStale(const QDate &renderedFor, const QDate &today) {
   return renderedFor != today;
 }
 

@@ -10,47 +10,47 @@
 namespace pendrel {
 
 // A moment: whole days since 30 December 1899 plus the time of day as a fraction of a day.
-using TDateTime = double;
+using DateTime = double;
 
-class EConvertError : public std::runtime_error {
+class ConvertError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 };
 
 // Locale data used by rendering and parsing. The member initialisers are the values used when
 // the user's locale cannot supply an item.
-struct TLocaleFormat {
-  char DateSep = '/';
-  char TimeSep = ':';
-  char DecimalSep = '.';
-  std::string ShortDatePattern = "m/d/yy";
-  std::string LongDatePattern = "mmmm d, yyyy";
-  std::string AmText = "AM";
-  std::string PmText = "PM";
-  std::string ShortTimePattern = "h:nn";
-  std::string LongTimePattern = "h:nn:ss";
-  std::array<std::string, 12> MonthAbbrev{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+struct LocaleFormat {
+  char dateSeparator = '/';
+  char timeSeparator = ':';
+  char decimalSeparator = '.';
+  std::string shortDatePattern = "m/d/yy";
+  std::string longDatePattern = "mmmm d, yyyy";
+  std::string amText = "AM";
+  std::string pmText = "PM";
+  std::string shortTimePattern = "h:nn";
+  std::string longTimePattern = "h:nn:ss";
+  std::array<std::string, 12> monthAbbrev{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  std::array<std::string, 12> MonthName{"January", "February", "March",     "April",
+  std::array<std::string, 12> monthName{"January", "February", "March",     "April",
                                         "May",     "June",     "July",      "August",
                                         "September", "October", "November", "December"};
-  std::array<std::string, 7> DayAbbrev{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  std::array<std::string, 7> DayName{"Sunday",   "Monday", "Tuesday", "Wednesday",
+  std::array<std::string, 7> dayAbbrev{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  std::array<std::string, 7> dayName{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                      "Thursday", "Friday", "Saturday"};
 };
 
 // The process-wide locale data; filled at start-up and again when the regional settings change.
-extern TLocaleFormat LocaleFormat;
+extern LocaleFormat localeFormat;
 
-// Renders `format` for `moment` (at most 255 bytes). Throws EConvertError
+// Renders `format` for `moment` (at most 255 bytes). Throws ConvertError
 // "Illegal character in format string" for a stray "a". The time of day is rounded to the
 // millisecond; a time that rounds up to midnight shows the following day's date.
-std::string RenderDateTime(std::string_view format, TDateTime moment);
+std::string renderDateTime(std::string_view format, DateTime moment);
 
-// Parses a time of day (0 <= result < 1). Throws EConvertError "\"<text>\" is not a valid time".
-TDateTime ParseTimeText(std::string_view text);
+// Parses a time of day (0 <= result < 1). Throws ConvertError "\"<text>\" is not a valid time".
+DateTime parseTimeText(std::string_view text);
 
 // Reduces a locale separator text (UTF-16) to one byte, or returns `fallback`.
-char ReduceLocaleSeparator(std::u16string_view text, char fallback);
+char reduceLocaleSeparator(std::u16string_view text, char fallback);
 
 }  // namespace pendrel

@@ -15,7 +15,7 @@
 
 namespace {
 
-void Check(bool condition) {
+void check(bool condition) {
   if (!condition) std::abort();
 }
 
@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string once = parsed.serialize();
   IniFile reparsed = IniFile::parse(once);
   const std::string twice = reparsed.serialize();
-  Check(once == twice);
-  Check(parsed.hasByteOrderMark() == reparsed.hasByteOrderMark());
+  check(once == twice);
+  check(parsed.hasByteOrderMark() == reparsed.hasByteOrderMark());
 
   // Section and key names and a value taken from the input itself: up to the first two NUL bytes.
   const size_t cut1 = bytes.find('\0');
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   // Writing keeps every value the program could look up.
   const std::pair<std::string_view, std::string_view> names[] = {{section, key}, {"CLOCK", "OnTop"}};
-  for (const auto &[s, k] : names) Check(parsed.value(s, k) == reparsed.value(s, k));
+  for (const auto &[s, k] : names) check(parsed.value(s, k) == reparsed.value(s, k));
 
   try {
     reparsed.setValue(section, key, value);
@@ -51,11 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;  // a name the file cannot hold
   }
   const std::optional<std::string> stored = reparsed.value(section, key);
-  Check(stored.has_value());
-  Check(stored->size() <= value.size());
+  check(stored.has_value());
+  check(stored->size() <= value.size());
   const std::string written = reparsed.serialize();
   const IniFile back = IniFile::parse(written);
-  Check(back.value(section, key) == stored);
-  Check(back.serialize() == written);
+  check(back.value(section, key) == stored);
+  check(back.serialize() == written);
   return 0;
 }

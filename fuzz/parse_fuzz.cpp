@@ -12,29 +12,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (size < 1) {
     return 0;
   }
-  TLocaleFormat locale;
+  LocaleFormat locale;
   const std::uint8_t pick = data[0];
-  locale.TimeSep = static_cast<char>(":.h "[pick % 4]);
-  locale.DecimalSep = static_cast<char>(".,"[(pick / 4) % 2]);
+  locale.timeSeparator = static_cast<char>(":.h "[pick % 4]);
+  locale.decimalSeparator = static_cast<char>(".,"[(pick / 4) % 2]);
   if (pick & 0x10) {
-    locale.AmText = "a.m.";
-    locale.PmText = "\xCE\xBC.\xCE\xBC.";
+    locale.amText = "a.m.";
+    locale.pmText = "\xCE\xBC.\xCE\xBC.";
   }
-  LocaleFormat = locale;
+  localeFormat = locale;
 
   const std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
   try {
-    const TDateTime value = ParseTimeText(text);
+    const DateTime value = parseTimeText(text);
     if (!(value >= 0.0 && value < 1.0)) {
       std::abort();
     }
     // Whole milliseconds survive a rendering and a second parse unchanged.
-    LocaleFormat.TimeSep = ':';
-    LocaleFormat.DecimalSep = '.';
-    if (ParseTimeText(RenderDateTime("hh:nn:ss.zzz", value)) != value) {
+    localeFormat.timeSeparator = ':';
+    localeFormat.decimalSeparator = '.';
+    if (parseTimeText(renderDateTime("hh:nn:ss.zzz", value)) != value) {
       std::abort();
     }
-  } catch (const EConvertError &) {
+  } catch (const ConvertError &) {
   }
   return 0;
 }

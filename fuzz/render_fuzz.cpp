@@ -13,30 +13,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (size < 9) {
     return 0;
   }
-  TLocaleFormat locale;
+  LocaleFormat locale;
   const std::uint8_t pick = data[0];
-  locale.DateSep = static_cast<char>("/.-"[pick % 3]);
-  locale.TimeSep = static_cast<char>(":. "[(pick / 3) % 3]);
+  locale.dateSeparator = static_cast<char>("/.-"[pick % 3]);
+  locale.timeSeparator = static_cast<char>(":. "[(pick / 3) % 3]);
   if (pick & 0x40) {
     // Locale patterns that bring in further patterns and designators.
-    locale.ShortDatePattern = "dddddd c/ampm 'x";
-    locale.LongDatePattern = "f t tt ddddd am/pm";
-    locale.ShortTimePattern = "h:mm a/p t";
-    locale.LongTimePattern = "hh:nn:ss.zzz ampm c";
-    locale.AmText = "";
-    locale.PmText = "nachm.";
+    locale.shortDatePattern = "dddddd c/ampm 'x";
+    locale.longDatePattern = "f t tt ddddd am/pm";
+    locale.shortTimePattern = "h:mm a/p t";
+    locale.longTimePattern = "hh:nn:ss.zzz ampm c";
+    locale.amText = "";
+    locale.pmText = "nachm.";
   }
-  LocaleFormat = locale;
+  localeFormat = locale;
 
   double moment = 0;
   std::memcpy(&moment, data + 1, sizeof moment);
   const std::string_view format(reinterpret_cast<const char *>(data + 9), size - 9);
   try {
-    const std::string out = RenderDateTime(format, moment);
+    const std::string out = renderDateTime(format, moment);
     if (out.size() > 255) {
       std::abort();
     }
-  } catch (const EConvertError &) {
+  } catch (const ConvertError &) {
   }
   return 0;
 }

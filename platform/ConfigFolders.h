@@ -14,17 +14,17 @@ struct FolderEnvironment {
 };
 
 // The current process's environment and executable.
-FolderEnvironment CurrentFolderEnvironment();
+FolderEnvironment currentFolderEnvironment();
 
 // The executable's file name without folder and extension ("pendrel").
-std::string ApplicationName(const std::string &executablePath);
+std::string applicationName(const std::string &executablePath);
 
 // The configuration directory, ending in "/".
-std::string ConfigDirectory(bool global, const FolderEnvironment &env);
-std::string ConfigDirectory(bool global);
+std::string configDirectory(bool global, const FolderEnvironment &env);
+std::string configDirectory(bool global);
 
-// ConfigDirectory(global) + application name + ".cfg".
-std::string ConfigFilePath(bool global, const FolderEnvironment &env);
-std::string ConfigFilePath(bool global);
+// configDirectory(global) + application name + ".cfg".
+std::string configFilePath(bool global, const FolderEnvironment &env);
+std::string configFilePath(bool global);
 
 }  // namespace pendrel

@@ -9,7 +9,7 @@ namespace pendrel {
 
 namespace {
 
-std::u16string_view Utf16(const QString &text) {
+std::u16string_view utf16(const QString &text) {
   return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
@@ -22,8 +22,8 @@ std::u16string_view Utf16(const QString &text) {
 // longer run.
 class PatternBuilder {
 public:
-  void Token(QChar letter, int count) {
-    CloseQuote();
+  void token(QChar letter, int count) {
+    closeQuote();
     if (lastToken_ == letter) {
       out_ += QStringLiteral("''");
     }
@@ -34,7 +34,7 @@ public:
   // `quoted` is true for text Qt read inside quotes, which stays quoted text. Outside quotes,
   // characters the language shows as they are stay bare; "/" and ":" then keep the separator
   // meaning a locale pattern gives them.
-  void Literal(QChar ch, bool quoted) {
+  void literal(QChar ch, bool quoted) {
     lastToken_ = QChar();
     const char16_t u = ch.unicode();
     const bool asciiLetter = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
@@ -43,26 +43,26 @@ public:
     } else if (quoted || asciiLetter || u == u'"') {
       Quote(u'\'');
     } else {
-      CloseQuote();
+      closeQuote();
     }
     out_ += ch;
   }
 
-  std::string Finish() {
-    CloseQuote();
+  std::string finish() {
+    closeQuote();
     return out_.toStdString();
   }
 
 private:
   void Quote(char16_t quote) {
     if (openQuote_ != quote) {
-      CloseQuote();
+      closeQuote();
       out_ += QChar(quote);
       openQuote_ = quote;
     }
   }
 
-  void CloseQuote() {
+  void closeQuote() {
     if (openQuote_ != 0) {
       out_ += QChar(openQuote_);
       openQuote_ = 0;
@@ -75,7 +75,7 @@ private:
 };
 
 // Length of the run of `pattern[pos]` from `pos`.
-qsizetype RunLength(QStringView pattern, qsizetype pos) {
+qsizetype runLength(QStringView pattern, qsizetype pos) {
   qsizetype end = pos + 1;
   while (end < pattern.size() && pattern[end] == pattern[pos]) {
     ++end;
@@ -85,22 +85,22 @@ qsizetype RunLength(QStringView pattern, qsizetype pos) {
 
 // Reads Qt's quoted text starting at the quote at `pos`: "''" is one literal quote, inside or
 // outside quoted text; an unclosed quote runs to the end. Returns the position after it.
-qsizetype ReadQtQuoted(QStringView pattern, qsizetype pos, PatternBuilder &builder) {
+qsizetype readQtQuoted(QStringView pattern, qsizetype pos, PatternBuilder &builder) {
   ++pos;
   if (pos < pattern.size() && pattern[pos] == u'\'') {
-    builder.Literal(u'\'', true);
+    builder.literal(u'\'', true);
     return pos + 1;
   }
   while (pos < pattern.size()) {
     if (pattern[pos] == u'\'') {
       if (pos + 1 < pattern.size() && pattern[pos + 1] == u'\'') {
-        builder.Literal(u'\'', true);
+        builder.literal(u'\'', true);
         pos += 2;
         continue;
       }
       return pos + 1;
     }
-    builder.Literal(pattern[pos], true);
+    builder.literal(pattern[pos], true);
     ++pos;
   }
   return pos;
@@ -108,15 +108,15 @@ qsizetype ReadQtQuoted(QStringView pattern, qsizetype pos, PatternBuilder &build
 
 // True when the run of `pattern[pos]` is a field written as a number: a day or month of one or
 // two letters, any year, any time field (names such as "MMM" are not).
-bool IsNumberField(QStringView pattern, qsizetype pos) {
+bool isNumberField(QStringView pattern, qsizetype pos) {
   const QChar c = pattern[pos];
-  return (c != u'd' && c != u'M') || RunLength(pattern, pos) <= 2;
+  return (c != u'd' && c != u'M') || runLength(pattern, pos) <= 2;
 }
 
 // Finds the separator a pattern writes between its first two fields, e.g. "." in "dd.MM.yy".
 // Text holding a letter or quoted text (as in "H 'h' mm" or "H時mm分") is no plain separator,
 // and neither is the text beside a name ("d MMM yyyy"). Returns `fallback` when there is none.
-char SeparatorBetweenFields(const QString &pattern, QStringView fields, char fallback) {
+char separatorBetweenFields(const QString &pattern, QStringView fields, char fallback) {
   qsizetype i = 0;
   const qsizetype n = pattern.size();
   // Skip to the first field, stepping over quoted text.
@@ -129,10 +129,10 @@ char SeparatorBetweenFields(const QString &pattern, QStringView fields, char fal
     }
     ++i;
   }
-  if (i >= n || !IsNumberField(pattern, i)) {
+  if (i >= n || !isNumberField(pattern, i)) {
     return fallback;
   }
-  i += RunLength(pattern, i);
+  i += runLength(pattern, i);
   QString separator;
   while (i < n && !pattern[i].isLetter() && pattern[i] != u'\'') {
     // Direction marks (as in "d\u200F/M\u200F/yyyy") only steer the text; they separate nothing.
@@ -141,14 +141,14 @@ char SeparatorBetweenFields(const QString &pattern, QStringView fields, char fal
     }
     ++i;
   }
-  if (i >= n || !fields.contains(pattern[i]) || !IsNumberField(pattern, i)) {
+  if (i >= n || !fields.contains(pattern[i]) || !isNumberField(pattern, i)) {
     return fallback;
   }
-  return ReduceLocaleSeparator(Utf16(separator), fallback);
+  return reduceLocaleSeparator(utf16(separator), fallback);
 }
 
 // "hh" when the locale writes hours with a leading zero, else "h".
-std::string HourPart(const QString &timePattern) {
+std::string hourPart(const QString &timePattern) {
   qsizetype i = 0;
   while (i < timePattern.size()) {
     const QChar c = timePattern[i];
@@ -161,14 +161,14 @@ std::string HourPart(const QString &timePattern) {
       continue;
     }
     if (c == u'h' || c == u'H') {
-      return RunLength(timePattern, i) >= 2 ? "hh" : "h";
+      return runLength(timePattern, i) >= 2 ? "hh" : "h";
     }
     ++i;
   }
   return "h";
 }
 
-void SetIfGiven(std::string &target, const QString &value) {
+void setIfGiven(std::string &target, const QString &value) {
   if (!value.isEmpty()) {
     target = value.toStdString();
   }
@@ -176,7 +176,7 @@ void SetIfGiven(std::string &target, const QString &value) {
 
 }  // namespace
 
-std::string TranslateQtDatePattern(const QString &qtPattern) {
+std::string translateQtDatePattern(const QString &qtPattern) {
   // Qt's date letters: d to dddd, M to MMMM, yy and yyyy; longer runs are cut into these from the
   // left, and a lone "y" is text. Every other letter, the time letters included, is text when Qt
   // formats a date, so it stays text here (which also keeps a stray "a" out of the result).
@@ -186,83 +186,83 @@ std::string TranslateQtDatePattern(const QString &qtPattern) {
   while (i < pattern.size()) {
     const QChar c = pattern[i];
     if (c == u'\'') {
-      i = ReadQtQuoted(pattern, i, builder);
+      i = readQtQuoted(pattern, i, builder);
       continue;
     }
-    const qsizetype run = RunLength(pattern, i);
+    const qsizetype run = runLength(pattern, i);
     if (c == u'd' || c == u'M') {
       for (qsizetype left = run; left > 0; left -= 4) {
-        builder.Token(c == u'M' ? QChar(u'm') : c, static_cast<int>(std::min<qsizetype>(left, 4)));
+        builder.token(c == u'M' ? QChar(u'm') : c, static_cast<int>(std::min<qsizetype>(left, 4)));
       }
     } else if (c == u'y') {
       for (qsizetype left = run; left > 0;) {
         if (left >= 4) {
-          builder.Token(c, 4);
+          builder.token(c, 4);
           left -= 4;
         } else if (left >= 2) {
-          builder.Token(c, 2);
+          builder.token(c, 2);
           left -= 2;
         } else {
-          builder.Literal(c, false);
+          builder.literal(c, false);
           left -= 1;
         }
       }
     } else {
       for (qsizetype k = 0; k < run; ++k) {
-        builder.Literal(c, false);
+        builder.literal(c, false);
       }
     }
     i += run;
   }
-  return builder.Finish();
+  return builder.finish();
 }
 
-void FillLocaleFormat(const QLocale &locale, TLocaleFormat &target) {
+void fillLocaleFormat(const QLocale &locale, LocaleFormat &target) {
   const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
   const QString longDate = locale.dateFormat(QLocale::LongFormat);
   const QString longTime = locale.timeFormat(QLocale::LongFormat);
 
-  target.DateSep = SeparatorBetweenFields(shortDate, u"dMy", target.DateSep);
-  target.TimeSep = SeparatorBetweenFields(longTime, u"hHms", target.TimeSep);
-  target.DecimalSep = ReduceLocaleSeparator(Utf16(locale.decimalPoint()), target.DecimalSep);
+  target.dateSeparator = separatorBetweenFields(shortDate, u"dMy", target.dateSeparator);
+  target.timeSeparator = separatorBetweenFields(longTime, u"hHms", target.timeSeparator);
+  target.decimalSeparator = reduceLocaleSeparator(utf16(locale.decimalPoint()), target.decimalSeparator);
 
   if (!shortDate.isEmpty()) {
-    target.ShortDatePattern = TranslateQtDatePattern(shortDate);
+    target.shortDatePattern = translateQtDatePattern(shortDate);
   }
   if (!longDate.isEmpty()) {
-    target.LongDatePattern = TranslateQtDatePattern(longDate);
+    target.longDatePattern = translateQtDatePattern(longDate);
   }
   if (!longTime.isEmpty()) {
-    const std::string hour = HourPart(longTime);
-    target.ShortTimePattern = hour + ":nn";
-    target.LongTimePattern = hour + ":nn:ss";
+    const std::string hour = hourPart(longTime);
+    target.shortTimePattern = hour + ":nn";
+    target.longTimePattern = hour + ":nn:ss";
   }
 
-  SetIfGiven(target.AmText, locale.amText());
-  SetIfGiven(target.PmText, locale.pmText());
+  setIfGiven(target.amText, locale.amText());
+  setIfGiven(target.pmText, locale.pmText());
   for (int month = 1; month <= 12; ++month) {
     const auto index = static_cast<std::size_t>(month - 1);
-    SetIfGiven(target.MonthAbbrev[index], locale.monthName(month, QLocale::ShortFormat));
-    SetIfGiven(target.MonthName[index], locale.monthName(month, QLocale::LongFormat));
+    setIfGiven(target.monthAbbrev[index], locale.monthName(month, QLocale::ShortFormat));
+    setIfGiven(target.monthName[index], locale.monthName(month, QLocale::LongFormat));
   }
   // Qt counts the days of the week from Monday (1) to Sunday (7); the record from Sunday.
   for (std::size_t index = 0; index < 7; ++index) {
     const int qtDay = index == 0 ? 7 : static_cast<int>(index);
-    SetIfGiven(target.DayAbbrev[index], locale.dayName(qtDay, QLocale::ShortFormat));
-    SetIfGiven(target.DayName[index], locale.dayName(qtDay, QLocale::LongFormat));
+    setIfGiven(target.dayAbbrev[index], locale.dayName(qtDay, QLocale::ShortFormat));
+    setIfGiven(target.dayName[index], locale.dayName(qtDay, QLocale::LongFormat));
   }
 }
 
-void LoadSystemLocaleFormat() {
+void loadSystemLocaleFormat() {
   // Separators, patterns and designators start again from their defaults; a name the locale
   // cannot give keeps the one it had.
-  TLocaleFormat fresh;
-  fresh.MonthAbbrev = LocaleFormat.MonthAbbrev;
-  fresh.MonthName = LocaleFormat.MonthName;
-  fresh.DayAbbrev = LocaleFormat.DayAbbrev;
-  fresh.DayName = LocaleFormat.DayName;
-  FillLocaleFormat(QLocale::system(), fresh);
-  LocaleFormat = std::move(fresh);
+  LocaleFormat fresh;
+  fresh.monthAbbrev = localeFormat.monthAbbrev;
+  fresh.monthName = localeFormat.monthName;
+  fresh.dayAbbrev = localeFormat.dayAbbrev;
+  fresh.dayName = localeFormat.dayName;
+  fillLocaleFormat(QLocale::system(), fresh);
+  localeFormat = std::move(fresh);
 }
 
 }  // namespace pendrel

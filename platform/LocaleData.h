@@ -9,12 +9,12 @@
 namespace pendrel {
 
 // Translates a Qt date pattern ("dddd, d. MMMM yyyy") into the clock's format language.
-std::string TranslateQtDatePattern(const QString &qtPattern);
+std::string translateQtDatePattern(const QString &qtPattern);
 
 // Fills `target` from `locale`. Items the locale cannot supply keep the value `target` has.
-void FillLocaleFormat(const QLocale &locale, TLocaleFormat &target);
+void fillLocaleFormat(const QLocale &locale, LocaleFormat &target);
 
-// Fills the process-wide LocaleFormat from QLocale::system().
-void LoadSystemLocaleFormat();
+// Fills the process-wide localeFormat from QLocale::system().
+void loadSystemLocaleFormat();
 
 }  // namespace pendrel

@@ -3,27 +3,27 @@
 namespace pendrel {
 
 namespace {
-std::unique_ptr<TimeSource> &InstalledSource() {
+std::unique_ptr<TimeSource> &installedSource() {
   static std::unique_ptr<TimeSource> source;
   return source;
 }
 }  // namespace
 
-QDateTime TimeSource::CurrentLocalTime() const { return QDateTime::currentDateTime(); }
+QDateTime TimeSource::currentLocalTime() const { return QDateTime::currentDateTime(); }
 
-const TimeSource &CurrentTimeSource() {
+const TimeSource &currentTimeSource() {
   static const TimeSource systemClock;
-  const auto &installed = InstalledSource();
+  const auto &installed = installedSource();
   return installed ? *installed : systemClock;
 }
 
-void SetTimeSource(std::unique_ptr<TimeSource> source) { InstalledSource() = std::move(source); }
+void setTimeSource(std::unique_ptr<TimeSource> source) { installedSource() = std::move(source); }
 
-QDateTime NowLocal() { return CurrentTimeSource().CurrentLocalTime(); }
+QDateTime nowLocal() { return currentTimeSource().currentLocalTime(); }
 
-TDateTime Now() { return ToTDateTime(NowLocal()); }
+DateTime now() { return toDateTime(nowLocal()); }
 
-TDateTime ToTDateTime(const QDateTime &local) {
+DateTime toDateTime(const QDateTime &local) {
   static const QDate epoch(1899, 12, 30);
   const qint64 days = epoch.daysTo(local.date());
   const double fraction = local.time().msecsSinceStartOfDay() / 86400000.0;

@@ -13,19 +13,19 @@ class TimeSource {
 public:
   virtual ~TimeSource() = default;
   // The local date and time to the millisecond.
-  virtual QDateTime CurrentLocalTime() const;
+  virtual QDateTime currentLocalTime() const;
 };
 
 // The time source in use (the system clock unless replaced).
-const TimeSource &CurrentTimeSource();
+const TimeSource &currentTimeSource();
 // Replaces the time source; nullptr brings back the system clock.
-void SetTimeSource(std::unique_ptr<TimeSource> source);
+void setTimeSource(std::unique_ptr<TimeSource> source);
 
 // The current local moment.
-QDateTime NowLocal();
-TDateTime Now();
+QDateTime nowLocal();
+DateTime now();
 
 // Days since 30 December 1899 plus the time of day as a fraction of a day.
-TDateTime ToTDateTime(const QDateTime &local);
+DateTime toDateTime(const QDateTime &local);
 
 }  // namespace pendrel

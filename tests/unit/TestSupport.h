@@ -14,7 +14,7 @@
 namespace pendrel::test {
 
 // Day number of a Gregorian date, counted from 30 December 1899.
-inline long long DayNumber(int y, int m, int d) {
+inline long long dayNumber(int y, int m, int d) {
   y -= m <= 2 ? 1 : 0;
   const long long era = (y >= 0 ? y : y - 399) / 400;
   const long long yoe = y - era * 400;
@@ -25,34 +25,34 @@ inline long long DayNumber(int y, int m, int d) {
 
 // A moment from its calendar date and time of day. Before 30 December 1899 the day counts
 // backwards while the time of day still counts forwards (-1.25 is 29 December 1899 06:00).
-inline TDateTime Moment(int y, int mo, int d, int h = 0, int n = 0, int s = 0, double ms = 0) {
-  const auto day = static_cast<double>(DayNumber(y, mo, d));
+inline DateTime momentAt(int y, int mo, int d, int h = 0, int n = 0, int s = 0, double ms = 0) {
+  const auto day = static_cast<double>(dayNumber(y, mo, d));
   const double time = (h * 3600000.0 + n * 60000.0 + s * 1000.0 + ms) / 86400000.0;
   return day < 0 ? day - time : day + time;
 }
 
 // Puts the process-wide locale data back as it was when the test ends.
 struct LocaleGuard {
-  TLocaleFormat saved = LocaleFormat;
+  LocaleFormat saved = localeFormat;
   LocaleGuard() = default;
   LocaleGuard(const LocaleGuard &) = delete;
   LocaleGuard &operator=(const LocaleGuard &) = delete;
-  ~LocaleGuard() { LocaleFormat = saved; }
+  ~LocaleGuard() { localeFormat = saved; }
 };
 
-inline std::string ReadBytes(const std::filesystem::path &path) {
+inline std::string readBytes(const std::filesystem::path &path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
 }
 
-inline void WriteBytes(const std::filesystem::path &path, const std::string &bytes) {
+inline void writeBytes(const std::filesystem::path &path, const std::string &bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
 }
 
-inline std::vector<std::string> FileNames(const std::filesystem::path &folder) {
+inline std::vector<std::string> fileNames(const std::filesystem::path &folder) {
   std::vector<std::string> names;
   for (const auto &entry : std::filesystem::directory_iterator(folder))
     names.push_back(entry.path().filename());

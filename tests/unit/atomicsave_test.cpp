@@ -23,7 +23,7 @@ using pendrel::IniFile;
 
 namespace {
 
-IniFile ManyEntries(int sections, int keys, const std::string &value) {
+IniFile manyEntries(int sections, int keys, const std::string &value) {
   IniFile ini;
   for (int s = 0; s < sections; ++s)
     for (int k = 0; k < keys; ++k)
@@ -31,7 +31,7 @@ IniFile ManyEntries(int sections, int keys, const std::string &value) {
   return ini;
 }
 
-std::string ReadBytes(const fs::path &path) {
+std::string readBytes(const fs::path &path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
@@ -47,8 +47,8 @@ TEST(AtomicSave, KilledWriterLeavesOneCompleteContent) {
   const std::string path = (dir / "pendrel.cfg").string();
 
   // Two contents of clearly different lengths, so that a torn or truncated write shows.
-  const IniFile first = ManyEntries(20, 150, "first value number ");
-  const IniFile second = ManyEntries(7, 90, "second ");
+  const IniFile first = manyEntries(20, 150, "first value number ");
+  const IniFile second = manyEntries(7, 90, "second ");
   const std::string firstText = first.serialize();
   const std::string secondText = second.serialize();
   ASSERT_GT(firstText.size(), 2 * secondText.size());
@@ -92,7 +92,7 @@ TEST(AtomicSave, KilledWriterLeavesOneCompleteContent) {
     ASSERT_TRUE(started) << "the saving child failed before its first save";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saving child failed";
 
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = readBytes(path);
     const bool isFirst = bytes == firstText, isSecond = bytes == secondText;
     ASSERT_TRUE(isFirst || isSecond) << "round " << round << " (seed " << seed << "): " << bytes.size()
                                      << " bytes, expected " << firstText.size() << " or "

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using pendrel::HasSwitch;
+using pendrel::hasSwitch;
 
 struct SwitchCase {
   std::vector<std::string> arguments;
@@ -14,7 +14,7 @@ class HasSwitchTest : public testing::TestWithParam<SwitchCase> {};
 
 TEST_P(HasSwitchTest, MatchesExactlyOneSwitchCharacterAndTheExactName) {
   const SwitchCase &c = GetParam();
-  EXPECT_EQ(HasSwitch(c.arguments, c.name), c.expected);
+  EXPECT_EQ(hasSwitch(c.arguments, c.name), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -34,9 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProgramArguments, LeaveOutTheProgramPath) {
   const char *argv[] = {"/usr/bin/-local", "-nosplash"};
-  pendrel::SetProgramArguments(2, argv);
-  EXPECT_TRUE(HasSwitch("nosplash"));
-  EXPECT_FALSE(HasSwitch("local"));
-  pendrel::SetProgramArguments(0, nullptr);
-  EXPECT_FALSE(HasSwitch("nosplash"));
+  pendrel::setProgramArguments(2, argv);
+  EXPECT_TRUE(hasSwitch("nosplash"));
+  EXPECT_FALSE(hasSwitch("local"));
+  pendrel::setProgramArguments(0, nullptr);
+  EXPECT_FALSE(hasSwitch("nosplash"));
 }

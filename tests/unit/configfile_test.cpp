@@ -17,18 +17,18 @@
 namespace fs = std::filesystem;
 using namespace pendrel;
 
-using pendrel::test::FileNames;
-using pendrel::test::Moment;
-using pendrel::test::ReadBytes;
-using pendrel::test::WriteBytes;
+using pendrel::test::fileNames;
+using pendrel::test::momentAt;
+using pendrel::test::readBytes;
+using pendrel::test::writeBytes;
 
 namespace {
 
-ConfigValues Read(const std::string &text) { return ReadConfigValues(IniFile::parse(text)); }
+ConfigValues readText(const std::string &text) { return readConfigValues(IniFile::parse(text)); }
 
-std::string Written(const ConfigValues &values) {
+std::string writtenText(const ConfigValues &values) {
   IniFile ini;
-  WriteConfigValues(ini, values);
+  writeConfigValues(ini, values);
   return ini.serialize();
 }
 
@@ -36,13 +36,13 @@ std::string Written(const ConfigValues &values) {
 class DefaultLocale : public ::testing::Test {
 protected:
   void SetUp() override {
-    saved_ = LocaleFormat;
-    LocaleFormat = TLocaleFormat{};
+    saved_ = localeFormat;
+    localeFormat = LocaleFormat{};
   }
-  void TearDown() override { LocaleFormat = saved_; }
+  void TearDown() override { localeFormat = saved_; }
 
 private:
-  TLocaleFormat saved_;
+  LocaleFormat saved_;
 };
 
 class ConfigDir : public DefaultLocale {
@@ -61,7 +61,7 @@ protected:
   fs::path dir_;
 };
 
-const std::string kDefaultText =
+const std::string DefaultText =
     "[CLOCK]\r\nOnTop=-1\r\nPosition-X=60\r\nPosition-Y=5\r\nAnalog=0\r\n\r\n"
     "[FONT]\r\nName=Microsoft Sans Serif\r\nSize=16\r\nForeColor=0\r\nBackColor=536870912\r\n"
     "Style=Standard\r\n\r\n"
@@ -87,11 +87,11 @@ TEST(ConfigInteger, AcceptsSignedDecimal32BitOnly) {
       {" 1", std::nullopt}, {"12a", std::nullopt}, {"0x10", std::nullopt}, {"$10", std::nullopt},
       {"1e3", std::nullopt}, {"1.0", std::nullopt},
   };
-  for (const Case &c : cases) EXPECT_EQ(ParseInt32(c.text), c.expected) << '"' << c.text << '"';
+  for (const Case &c : cases) EXPECT_EQ(parseInt32(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(ConfigRead, MissingFileGivesEveryFallback) {
-  const ConfigValues v = Read("");
+  const ConfigValues v = readText("");
   EXPECT_FALSE(v.onTop);
   EXPECT_EQ(v.left, 256);
   EXPECT_EQ(v.top, 130);
@@ -121,10 +121,10 @@ TEST(ConfigRead, BooleansAreTrueOnlyForMinusOne) {
                                                   {"-01", false}};
   for (const Key &k : keys) {
     for (const auto &[text, expected] : values) {
-      const ConfigValues v = Read(std::string("[") + k.section + "]\n" + k.key + "=" + text + "\n");
+      const ConfigValues v = readText(std::string("[") + k.section + "]\n" + k.key + "=" + text + "\n");
       EXPECT_EQ(v.*k.field, expected) << k.key << "=" << text;
     }
-    EXPECT_FALSE(Read("").*k.field);
+    EXPECT_FALSE(readText("").*k.field);
   }
 }
 
@@ -147,16 +147,16 @@ TEST(ConfigRead, IntegersTakeTheirFallbackWhenInvalid) {
   };
   for (const Key &k : keys) {
     const std::string head = std::string("[") + k.section + "]\n" + k.key + "=";
-    EXPECT_EQ(Read(head + "-7\n").*k.field, -7) << k.key;
-    EXPECT_EQ(Read(head + "12a\n").*k.field, k.fallback) << k.key;
-    EXPECT_EQ(Read(head + "\n").*k.field, k.fallback) << k.key;
-    EXPECT_EQ(Read(head + "4294967295\n").*k.field, k.fallback) << k.key;
-    EXPECT_EQ(Read("").*k.field, k.fallback) << k.key;
+    EXPECT_EQ(readText(head + "-7\n").*k.field, -7) << k.key;
+    EXPECT_EQ(readText(head + "12a\n").*k.field, k.fallback) << k.key;
+    EXPECT_EQ(readText(head + "\n").*k.field, k.fallback) << k.key;
+    EXPECT_EQ(readText(head + "4294967295\n").*k.field, k.fallback) << k.key;
+    EXPECT_EQ(readText("").*k.field, k.fallback) << k.key;
   }
 }
 
 TEST(ConfigRead, SectionsAndKeysIgnoreLetterCase) {
-  const ConfigValues v = Read(
+  const ConfigValues v = readText(
       "[clock]\nontop=-1\nPOSITION-X=5\n[Font]\nnAmE=Courier\n[alarm]\nTEXT=hi\n"
       "[format]\ndate=yyyy\ntime=hh:mm\n");
   EXPECT_TRUE(v.onTop);
@@ -174,11 +174,11 @@ TEST(ConfigRead, OpacityIsComparedAsText) {
       {"Percentage=075\n", "100"}, {"Percentage=25%\n", "100"}, {"", "100"},
   };
   for (const auto &[line, expected] : cases)
-    EXPECT_EQ(Read(std::string("[OPACITY]\n") + line).percentage, expected) << line;
+    EXPECT_EQ(readText(std::string("[OPACITY]\n") + line).percentage, expected) << line;
 
   const std::pair<const char *, int> alpha[] = {{"100", 255}, {"75", 191}, {"50", 128},
                                                 {"25", 64},   {"", 255},   {"30", 255}};
-  for (const auto &[text, expected] : alpha) EXPECT_EQ(OpacityAlpha(text), expected) << text;
+  for (const auto &[text, expected] : alpha) EXPECT_EQ(opacityAlpha(text), expected) << text;
 }
 
 TEST(ConfigRead, ClockSizeWords) {
@@ -187,7 +187,7 @@ TEST(ConfigRead, ClockSizeWords) {
       {"Small", 120}, {"", 120}, {"160", 120}, {"Big ", 200},
   };
   for (const auto &[word, expected] : cases)
-    EXPECT_EQ(Read(std::string("[ANALOG]\nClockSize=") + word + "\n").clockSize, expected) << word;
+    EXPECT_EQ(readText(std::string("[ANALOG]\nClockSize=") + word + "\n").clockSize, expected) << word;
 }
 
 TEST(ConfigRead, StyleWordsAddFontStyles) {
@@ -205,7 +205,7 @@ TEST(ConfigRead, StyleWordsAddFontStyles) {
       {"Underline,", false, false, false, true},
   };
   for (const Case &c : cases) {
-    const ConfigValues v = Read(std::string("[FONT]\nStyle=") + c.words + "\n");
+    const ConfigValues v = readText(std::string("[FONT]\nStyle=") + c.words + "\n");
     EXPECT_EQ(v.bold, c.bold) << c.words;
     EXPECT_EQ(v.italic, c.italic) << c.words;
     EXPECT_EQ(v.strikeOut, c.strikeOut) << c.words;
@@ -214,20 +214,20 @@ TEST(ConfigRead, StyleWordsAddFontStyles) {
 }
 
 TEST(ConfigRead, TextsAndTheirEmptyValues) {
-  EXPECT_EQ(Read("[FONT]\nName=\n").fontName, "");
-  EXPECT_EQ(Read("[FONT]\nName= Courier New \n").fontName, "Courier New");
+  EXPECT_EQ(readText("[FONT]\nName=\n").fontName, "");
+  EXPECT_EQ(readText("[FONT]\nName= Courier New \n").fontName, "Courier New");
 
-  EXPECT_EQ(Read("[ALARM]\nSound=\n").alarmSound, "Alarm01");
-  EXPECT_EQ(Read("[ALARM]\nSound=FILE:/home/u/a b.wav\n").alarmSound, "FILE:/home/u/a b.wav");
-  EXPECT_EQ(Read("[ALARM]\nText=\n").alarmText, "Wake up!!!");
-  EXPECT_EQ(Read("[ALARM]\nText=\"Get up\"\n").alarmText, "\"Get up\"");
+  EXPECT_EQ(readText("[ALARM]\nSound=\n").alarmSound, "Alarm01");
+  EXPECT_EQ(readText("[ALARM]\nSound=FILE:/home/u/a b.wav\n").alarmSound, "FILE:/home/u/a b.wav");
+  EXPECT_EQ(readText("[ALARM]\nText=\n").alarmText, "Wake up!!!");
+  EXPECT_EQ(readText("[ALARM]\nText=\"Get up\"\n").alarmText, "\"Get up\"");
 
-  EXPECT_EQ(Read("[ANALOG]\nFaceFile=\n").faceFile, "");
-  EXPECT_EQ(Read("[ANALOG]\nFaceFile=/p/face.png\n").faceFile, "/p/face.png");
+  EXPECT_EQ(readText("[ANALOG]\nFaceFile=\n").faceFile, "");
+  EXPECT_EQ(readText("[ANALOG]\nFaceFile=/p/face.png\n").faceFile, "/p/face.png");
 }
 
 TEST_F(DefaultLocale, AlarmTimeFallsBackToNoon) {
-  const std::pair<const char *, TDateTime> cases[] = {
+  const std::pair<const char *, DateTime> cases[] = {
       {"[ALARM]\n", 0.5},
       {"[ALARM]\nTime=\n", 0.5},
       {"[ALARM]\nTime=half past seven\n", 0.5},
@@ -235,7 +235,7 @@ TEST_F(DefaultLocale, AlarmTimeFallsBackToNoon) {
       {"[ALARM]\nTime=0:00:00\n", 0.0},
       {"[FORMAT]\nTime=7:30:00\n", 0.5},  // the other section's "Time"
   };
-  for (const auto &[text, expected] : cases) EXPECT_NEAR(Read(text).alarmTime, expected, 1e-9) << text;
+  for (const auto &[text, expected] : cases) EXPECT_NEAR(readText(text).alarmTime, expected, 1e-9) << text;
 }
 
 TEST(ConfigRead, FormatsAreLowerCasedAndTimeIsOneOfSix) {
@@ -246,7 +246,7 @@ TEST(ConfigRead, FormatsAreLowerCasedAndTimeIsOneOfSix) {
       {"Date=\xC3\x84 DD\n", "\xC3\x84 dd"},  // only A to Z change
   };
   for (const auto &[line, expected] : dates)
-    EXPECT_EQ(Read(std::string("[FORMAT]\n") + line).dateFormat, expected) << line;
+    EXPECT_EQ(readText(std::string("[FORMAT]\n") + line).dateFormat, expected) << line;
 
   const std::pair<const char *, const char *> times[] = {
       {"HH:MM AM/PM", "hh:mm am/pm"},     {"hh:mm:ss am/pm", "hh:mm:ss am/pm"},
@@ -256,7 +256,7 @@ TEST(ConfigRead, FormatsAreLowerCasedAndTimeIsOneOfSix) {
       {"hh:nn", "hh:mm:ss"},              {"hh:mm  am/pm", "hh:mm:ss"},
   };
   for (const auto &[value, expected] : times)
-    EXPECT_EQ(Read(std::string("[FORMAT]\nTime=") + value + "\n").timeFormat, expected) << value;
+    EXPECT_EQ(readText(std::string("[FORMAT]\nTime=") + value + "\n").timeFormat, expected) << value;
 }
 
 TEST_F(DefaultLocale, WritesEveryKeyInOrder) {
@@ -291,11 +291,11 @@ TEST_F(DefaultLocale, WritesEveryKeyInOrder) {
       "FaceFile=/p/f.png\r\n\r\n"
       "[ALARM]\r\nSound=FILE:/s.wav\r\nText=\"Up\"\r\nTime=7:30:00\r\nFixed=-1\r\nOn=0\r\n\r\n"
       "[FORMAT]\r\nDate=dd-mm-yyyy\r\nTime=h:mm am/pm\r\n";
-  EXPECT_EQ(Written(v), expected);
+  EXPECT_EQ(writtenText(v), expected);
 
   // Reading what was written and writing it again changes nothing.
-  const ConfigValues back = Read(expected);
-  EXPECT_EQ(Written(back), expected);
+  const ConfigValues back = readText(expected);
+  EXPECT_EQ(writtenText(back), expected);
   EXPECT_TRUE(back.bold && back.italic && !back.strikeOut && !back.underline);
   EXPECT_NEAR(back.alarmTime, 0.3125, 1e-9);
 }
@@ -306,25 +306,25 @@ TEST_F(DefaultLocale, WritesStyleAndSizeWords) {
     return text.substr(at + 2, text.find("\r\n", at + 2) - at - 2);
   };
   ConfigValues v;
-  EXPECT_EQ(line(Written(v), "Style"), "Style=Standard");
+  EXPECT_EQ(line(writtenText(v), "Style"), "Style=Standard");
   v.strikeOut = v.underline = true;
-  EXPECT_EQ(line(Written(v), "Style"), "Style=Standard,StrikeOut,Underline");
+  EXPECT_EQ(line(writtenText(v), "Style"), "Style=Standard,StrikeOut,Underline");
   v.bold = v.italic = true;
-  EXPECT_EQ(line(Written(v), "Style"), "Style=Standard,Bold,Italic,StrikeOut,Underline");
+  EXPECT_EQ(line(writtenText(v), "Style"), "Style=Standard,Bold,Italic,StrikeOut,Underline");
 
   const std::pair<int32_t, const char *> sizes[] = {
       {160, "ClockSize=Medium"}, {200, "ClockSize=Big"}, {120, "ClockSize=Small"}, {0, "ClockSize=Small"}};
   for (const auto &[size, expected] : sizes) {
     v.clockSize = size;
-    EXPECT_EQ(line(Written(v), "ClockSize"), expected);
+    EXPECT_EQ(line(writtenText(v), "ClockSize"), expected);
   }
   v.percentage = "";
-  EXPECT_EQ(line(Written(v), "Percentage"), "Percentage=");
+  EXPECT_EQ(line(writtenText(v), "Percentage"), "Percentage=");
 
   // "bold, italic" loads as bold and italic, saves in the long form and loads the same again.
-  const ConfigValues loaded = Read("[FONT]\nStyle=bold, italic\n");
-  EXPECT_EQ(line(Written(loaded), "Style"), "Style=Standard,Bold,Italic");
-  const ConfigValues again = Read(Written(loaded));
+  const ConfigValues loaded = readText("[FONT]\nStyle=bold, italic\n");
+  EXPECT_EQ(line(writtenText(loaded), "Style"), "Style=Standard,Bold,Italic");
+  const ConfigValues again = readText(writtenText(loaded));
   EXPECT_TRUE(again.bold && again.italic && !again.strikeOut && !again.underline);
 }
 
@@ -340,26 +340,26 @@ TEST(ConfigWrite, PercentageOfTheLastCheckedItem) {
       {false, true, true, false, "50"},   {false, false, false, false, ""},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(PercentageText(c.c100, c.c75, c.c50, c.c25), c.expected)
+    EXPECT_EQ(percentageText(c.c100, c.c75, c.c50, c.c25), c.expected)
         << c.c100 << c.c75 << c.c50 << c.c25;
 }
 
 TEST_F(ConfigDir, SaveKeepsCommentsAndUnknownKeysAndIsStable) {
   const fs::path path = dir_ / "pendrel.cfg";
-  WriteBytes(path, "[clock]\n;note\nExtra=1\nontop=0\n[Mine]\nx=y\n");
+  writeBytes(path, "[clock]\n;note\nExtra=1\nontop=0\n[Mine]\nx=y\n");
 
   auto saveOnce = [&path] {
     IniFile ini = IniFile::load(path);
-    ConfigValues values = ReadConfigValues(ini);
+    ConfigValues values = readConfigValues(ini);
     values.onTop = true;
-    WriteConfigValues(ini, values);
+    writeConfigValues(ini, values);
     ini.save(path);
-    return ReadBytes(path);
+    return readBytes(path);
   };
   const std::string first = saveOnce();
   ConfigValues written;
   written.onTop = true;
-  const std::string allKeys = Written(written);
+  const std::string allKeys = writtenText(written);
   EXPECT_EQ(first,
             "[clock]\r\n;note\r\nExtra=1\r\nontop=-1\r\nPosition-X=256\r\nPosition-Y=130\r\n"
             "Analog=0\r\n\r\n[Mine]\r\nx=y\r\n\r\n" +
@@ -368,26 +368,26 @@ TEST_F(ConfigDir, SaveKeepsCommentsAndUnknownKeysAndIsStable) {
 }
 
 TEST(ConfigReset, DefaultTextIsTheThirtyFourLines) {
-  const std::string text = DefaultConfigText();
-  EXPECT_EQ(text, kDefaultText);
+  const std::string text = defaultConfigText();
+  EXPECT_EQ(text, DefaultText);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 34);
 }
 
 TEST_F(ConfigDir, ResetBacksUpTheOldFileAndWritesTheDefaults) {
   const std::string bom = "\xEF\xBB\xBF";
-  WriteBytes(dir_ / "pendrel.cfg", bom + "; mine\n[CLOCK]\n\n  OnTop=0\r\nx\ry\r\nlast line");
-  WriteBytes(dir_ / "pendrel_20250314_09_05_07.cfg", "an older backup of the same name, much longer");
+  writeBytes(dir_ / "pendrel.cfg", bom + "; mine\n[CLOCK]\n\n  OnTop=0\r\nx\ry\r\nlast line");
+  writeBytes(dir_ / "pendrel_20250314_09_05_07.cfg", "an older backup of the same name, much longer");
 
-  const std::string backup = ResetConfigFile(dir_.string(), Moment(2025, 3, 14, 9, 5, 7));
+  const std::string backup = resetConfigFile(dir_.string(), momentAt(2025, 3, 14, 9, 5, 7));
 
   EXPECT_EQ(backup, (dir_ / "pendrel_20250314_09_05_07.cfg").string());
-  EXPECT_EQ(ReadBytes(backup), bom + "; mine\r\n[CLOCK]\r\n\r\n  OnTop=0\r\nx\r\ny\r\nlast line\r\n");
-  EXPECT_EQ(ReadBytes(dir_ / "pendrel.cfg"), kDefaultText);
-  EXPECT_EQ(FileNames(dir_),
+  EXPECT_EQ(readBytes(backup), bom + "; mine\r\n[CLOCK]\r\n\r\n  OnTop=0\r\nx\r\ny\r\nlast line\r\n");
+  EXPECT_EQ(readBytes(dir_ / "pendrel.cfg"), DefaultText);
+  EXPECT_EQ(fileNames(dir_),
             (std::vector<std::string>{"pendrel.cfg", "pendrel_20250314_09_05_07.cfg"}));
 
   // A normal start after the reset gets the reset file's values.
-  const ConfigValues v = ReadConfigValues(IniFile::load(dir_ / "pendrel.cfg"));
+  const ConfigValues v = readConfigValues(IniFile::load(dir_ / "pendrel.cfg"));
   EXPECT_TRUE(v.onTop);
   EXPECT_EQ(v.left, 60);
   EXPECT_EQ(v.top, 5);
@@ -400,17 +400,17 @@ TEST_F(ConfigDir, ResetBacksUpTheOldFileAndWritesTheDefaults) {
 }
 
 TEST_F(ConfigDir, ResetWithoutAFileMakesNoBackup) {
-  EXPECT_EQ(ResetConfigFile(dir_.string() + "/", Moment(2025, 3, 14, 9, 5, 7)), "");
-  EXPECT_EQ(FileNames(dir_), std::vector<std::string>{"pendrel.cfg"});
-  EXPECT_EQ(ReadBytes(dir_ / "pendrel.cfg"), kDefaultText);
+  EXPECT_EQ(resetConfigFile(dir_.string() + "/", momentAt(2025, 3, 14, 9, 5, 7)), "");
+  EXPECT_EQ(fileNames(dir_), std::vector<std::string>{"pendrel.cfg"});
+  EXPECT_EQ(readBytes(dir_ / "pendrel.cfg"), DefaultText);
 }
 
 TEST_F(ConfigDir, ResetDoesNotCreateAMissingDirectory) {
   const fs::path missing = dir_ / "pendrel";
   try {
-    ResetConfigFile(missing.string(), Moment(2025, 3, 14, 9, 5, 7));
+    resetConfigFile(missing.string(), momentAt(2025, 3, 14, 9, 5, 7));
     FAIL() << "reset into a missing directory";
-  } catch (const EFileError &e) {
+  } catch (const FileError &e) {
     EXPECT_EQ(std::string(e.what()),
               "Cannot create file \"" + (missing / "pendrel.cfg").string() + "\". No such file or directory");
   }
@@ -419,8 +419,8 @@ TEST_F(ConfigDir, ResetDoesNotCreateAMissingDirectory) {
 
 TEST_F(ConfigDir, ResetFailsWhenTheOldFileCannotBeRead) {
   fs::create_directory(dir_ / "pendrel.cfg");
-  EXPECT_THROW(ResetConfigFile(dir_.string(), Moment(2025, 3, 14, 9, 5, 7)), EFileError);
-  EXPECT_EQ(FileNames(dir_), std::vector<std::string>{"pendrel.cfg"});
+  EXPECT_THROW(resetConfigFile(dir_.string(), momentAt(2025, 3, 14, 9, 5, 7)), FileError);
+  EXPECT_EQ(fileNames(dir_), std::vector<std::string>{"pendrel.cfg"});
 }
 
 TEST(ConfigFolders, FollowXdgVariablesThenHomeThenTheExecutable) {
@@ -441,10 +441,10 @@ TEST(ConfigFolders, FollowXdgVariablesThenHomeThenTheExecutable) {
        "/cfg/Pendrel.bin/", "/opt/p/"},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(ConfigDirectory(true, c.env), c.global) << c.name;
-    EXPECT_EQ(ConfigDirectory(false, c.env), c.local) << c.name;
-    const std::string app = ApplicationName(c.env.executablePath);
-    EXPECT_EQ(ConfigFilePath(true, c.env), c.global + app + ".cfg") << c.name;
+    EXPECT_EQ(configDirectory(true, c.env), c.global) << c.name;
+    EXPECT_EQ(configDirectory(false, c.env), c.local) << c.name;
+    const std::string app = applicationName(c.env.executablePath);
+    EXPECT_EQ(configFilePath(true, c.env), c.global + app + ".cfg") << c.name;
   }
 }
 
@@ -452,12 +452,12 @@ TEST(ConfigFolders, ApplicationNameDropsFolderAndLastExtension) {
   const std::pair<const char *, const char *> cases[] = {
       {"/usr/bin/pendrel", "pendrel"}, {"/a.b/pendrel.exe", "pendrel"},
       {"pendrel.bin.exe", "pendrel.bin"}, {"/x/Pendrel", "Pendrel"}};
-  for (const auto &[path, expected] : cases) EXPECT_EQ(ApplicationName(path), expected) << path;
+  for (const auto &[path, expected] : cases) EXPECT_EQ(applicationName(path), expected) << path;
 }
 
 TEST(ConfigFolders, CurrentEnvironmentNamesThisExecutable) {
-  const FolderEnvironment env = CurrentFolderEnvironment();
-  EXPECT_EQ(ApplicationName(env.executablePath), "unit_tests");
+  const FolderEnvironment env = currentFolderEnvironment();
+  EXPECT_EQ(applicationName(env.executablePath), "unit_tests");
   EXPECT_TRUE(fs::path(env.executablePath).is_absolute());
   const char *home = std::getenv("HOME");
   EXPECT_EQ(env.home, home ? home : "");

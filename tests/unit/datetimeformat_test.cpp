@@ -7,36 +7,36 @@
 #include <limits>
 #include <string>
 
-using pendrel::EConvertError;
+using pendrel::ConvertError;
+using pendrel::localeFormat;
+using pendrel::parseTimeText;
+using pendrel::reduceLocaleSeparator;
+using pendrel::renderDateTime;
+using pendrel::DateTime;
 using pendrel::LocaleFormat;
-using pendrel::ParseTimeText;
-using pendrel::ReduceLocaleSeparator;
-using pendrel::RenderDateTime;
-using pendrel::TDateTime;
-using pendrel::TLocaleFormat;
 
 using pendrel::test::LocaleGuard;
-using pendrel::test::Moment;
+using pendrel::test::momentAt;
 
 namespace {
 
 // Wednesday 5 March 2025, the two moments of the reference table.
-const TDateTime kMorning = Moment(2025, 3, 5, 9, 5, 7, 45);
-const TDateTime kEvening = Moment(2025, 3, 5, 21, 45, 30, 0);
+const DateTime Morning = momentAt(2025, 3, 5, 9, 5, 7, 45);
+const DateTime Evening = momentAt(2025, 3, 5, 21, 45, 30, 0);
 
 // English names, "/" and ":", the US patterns and hours without a leading zero.
-TLocaleFormat ReferenceLocale() {
-  TLocaleFormat locale;
-  locale.ShortDatePattern = "M/d/yyyy";
-  locale.LongDatePattern = "dddd, MMMM d, yyyy";
-  locale.ShortTimePattern = "h:nn";
-  locale.LongTimePattern = "h:nn:ss";
+LocaleFormat referenceLocale() {
+  LocaleFormat locale;
+  locale.shortDatePattern = "M/d/yyyy";
+  locale.longDatePattern = "dddd, MMMM d, yyyy";
+  locale.shortTimePattern = "h:nn";
+  locale.longTimePattern = "h:nn:ss";
   return locale;
 }
 
 class RenderTest : public testing::Test {
 protected:
-  RenderTest() { LocaleFormat = ReferenceLocale(); }
+  RenderTest() { localeFormat = referenceLocale(); }
   LocaleGuard guard_;
 };
 
@@ -51,14 +51,14 @@ struct ReferenceRow {
 
 class ReferenceTableTest : public testing::TestWithParam<ReferenceRow> {
 protected:
-  ReferenceTableTest() { LocaleFormat = ReferenceLocale(); }
+  ReferenceTableTest() { localeFormat = referenceLocale(); }
   LocaleGuard guard_;
 };
 
 TEST_P(ReferenceTableTest, RendersBothMoments) {
   const ReferenceRow &row = GetParam();
-  EXPECT_EQ(RenderDateTime(row.format, kMorning), row.morning) << "format: " << row.format;
-  EXPECT_EQ(RenderDateTime(row.format, kEvening), row.evening) << "format: " << row.format;
+  EXPECT_EQ(renderDateTime(row.format, Morning), row.morning) << "format: " << row.format;
+  EXPECT_EQ(renderDateTime(row.format, Evening), row.evening) << "format: " << row.format;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,14 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceRow{"week x", "WEEK X", "WEEK X"}));
 
 TEST_F(RenderTest, CombinedTokensShowTheTimeOnlyWhenItIsNotMidnight) {
-  const TDateTime midnight = Moment(2025, 3, 5);
-  EXPECT_EQ(RenderDateTime("c", midnight), "3/5/2025");
-  EXPECT_EQ(RenderDateTime("", midnight), "3/5/2025");
-  EXPECT_EQ(RenderDateTime("f", midnight), "3/5/2025 0:00:00");
+  const DateTime midnight = momentAt(2025, 3, 5);
+  EXPECT_EQ(renderDateTime("c", midnight), "3/5/2025");
+  EXPECT_EQ(renderDateTime("", midnight), "3/5/2025");
+  EXPECT_EQ(renderDateTime("f", midnight), "3/5/2025 0:00:00");
   // Milliseconds do not count as a time.
-  EXPECT_EQ(RenderDateTime("c", Moment(2025, 3, 5, 0, 0, 0, 500)), "3/5/2025");
-  EXPECT_EQ(RenderDateTime("c", Moment(2025, 3, 5, 0, 0, 1)), "3/5/2025 0:00:01");
-  EXPECT_EQ(RenderDateTime("cc", Moment(2025, 3, 5, 0, 1)), "3/5/2025 0:01:00");
+  EXPECT_EQ(renderDateTime("c", momentAt(2025, 3, 5, 0, 0, 0, 500)), "3/5/2025");
+  EXPECT_EQ(renderDateTime("c", momentAt(2025, 3, 5, 0, 0, 1)), "3/5/2025 0:00:01");
+  EXPECT_EQ(renderDateTime("cc", momentAt(2025, 3, 5, 0, 1)), "3/5/2025 0:01:00");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -104,12 +104,12 @@ struct FormatCase {
 
 class MorningFormatTest : public testing::TestWithParam<FormatCase> {
 protected:
-  MorningFormatTest() { LocaleFormat = ReferenceLocale(); }
+  MorningFormatTest() { localeFormat = referenceLocale(); }
   LocaleGuard guard_;
 };
 
 TEST_P(MorningFormatTest, Renders) {
-  EXPECT_EQ(RenderDateTime(GetParam().format, kMorning), GetParam().expected)
+  EXPECT_EQ(renderDateTime(GetParam().format, Morning), GetParam().expected)
       << "format: " << GetParam().format;
 }
 
@@ -165,58 +165,58 @@ TEST_F(RenderTest, TwelveHourModeShowsMidnightAndNoonAsTwelve) {
                {23, "11:30 pm 23"}};
   for (const auto &c : cases) {
     // The second "hh" sits in a nested pattern, which does not inherit the mode.
-    LocaleFormat.ShortTimePattern = "hh";
-    EXPECT_EQ(RenderDateTime("hh:nn am/pm t", Moment(2025, 3, 5, c.hour, 30)), c.expected)
+    localeFormat.shortTimePattern = "hh";
+    EXPECT_EQ(renderDateTime("hh:nn am/pm t", momentAt(2025, 3, 5, c.hour, 30)), c.expected)
         << "hour " << c.hour;
   }
-  EXPECT_EQ(RenderDateTime("h a/p", Moment(2025, 3, 5, 0, 30)), "12 a");
-  EXPECT_EQ(RenderDateTime("A/P h", Moment(2025, 3, 5, 13)), "P 1");
-  EXPECT_EQ(RenderDateTime("AM/pm", kEvening), "pm");
+  EXPECT_EQ(renderDateTime("h a/p", momentAt(2025, 3, 5, 0, 30)), "12 a");
+  EXPECT_EQ(renderDateTime("A/P h", momentAt(2025, 3, 5, 13)), "P 1");
+  EXPECT_EQ(renderDateTime("AM/pm", Evening), "pm");
 }
 
 TEST_F(RenderTest, DesignatorTokenUsesTheLocaleTexts) {
-  LocaleFormat.AmText = "vorm.";
-  LocaleFormat.PmText = "";
-  EXPECT_EQ(RenderDateTime("h ampm", kMorning), "9 vorm.");
-  EXPECT_EQ(RenderDateTime("h ampm", kEvening), "9 ");
-  EXPECT_EQ(RenderDateTime("ampm", kEvening), "");
+  localeFormat.amText = "vorm.";
+  localeFormat.pmText = "";
+  EXPECT_EQ(renderDateTime("h ampm", Morning), "9 vorm.");
+  EXPECT_EQ(renderDateTime("h ampm", Evening), "9 ");
+  EXPECT_EQ(renderDateTime("ampm", Evening), "");
 }
 
 TEST_F(RenderTest, NestedPatternHasItsOwnTwelveHourModeAndTimeFlag) {
-  LocaleFormat.LongTimePattern = "h:nn am/pm";
-  EXPECT_EQ(RenderDateTime("tt", kEvening), "9:45 pm");
-  EXPECT_EQ(RenderDateTime("hh tt", kEvening), "21 9:45 pm");
+  localeFormat.longTimePattern = "h:nn am/pm";
+  EXPECT_EQ(renderDateTime("tt", Evening), "9:45 pm");
+  EXPECT_EQ(renderDateTime("hh tt", Evening), "21 9:45 pm");
   // Time patterns read "m" as the minute even without an hour before it; date patterns do not.
-  LocaleFormat.LongTimePattern = "s m";
-  LocaleFormat.ShortDatePattern = "s m";
-  EXPECT_EQ(RenderDateTime("tt", kMorning), "7 5");
-  EXPECT_EQ(RenderDateTime("ddddd", kMorning), "7 3");
+  localeFormat.longTimePattern = "s m";
+  localeFormat.shortDatePattern = "s m";
+  EXPECT_EQ(renderDateTime("tt", Morning), "7 5");
+  EXPECT_EQ(renderDateTime("ddddd", Morning), "7 3");
 }
 
 TEST_F(RenderTest, LocalePatternTokensInsideALocalePatternOutputNothing) {
-  LocaleFormat.ShortDatePattern = "[c][f][t][tt][ddddd][dddddd][d]";
-  EXPECT_EQ(RenderDateTime("ddddd", kMorning), "[][][][][][][5]");
-  EXPECT_EQ(RenderDateTime("c", kMorning), "[][][][][][][5] 9:05:07");
+  localeFormat.shortDatePattern = "[c][f][t][tt][ddddd][dddddd][d]";
+  EXPECT_EQ(renderDateTime("ddddd", Morning), "[][][][][][][5]");
+  EXPECT_EQ(renderDateTime("c", Morning), "[][][][][][][5] 9:05:07");
   // A pattern two levels down is never read, so its stray "a" does no harm.
-  LocaleFormat.ShortDatePattern = "d dddddd";
-  LocaleFormat.LongDatePattern = "day";
-  EXPECT_EQ(RenderDateTime("ddddd", kMorning), "5 ");
+  localeFormat.shortDatePattern = "d dddddd";
+  localeFormat.longDatePattern = "day";
+  EXPECT_EQ(renderDateTime("ddddd", Morning), "5 ");
 }
 
 TEST_F(RenderTest, SeparatorsAndNamesComeFromTheLocale) {
-  LocaleFormat.DateSep = '.';
-  LocaleFormat.TimeSep = '-';
-  LocaleFormat.MonthName[2] = "M\xC3\xA4rz";
-  LocaleFormat.MonthAbbrev[2] = "M\xC3\xA4r";
-  LocaleFormat.DayName[3] = "Mittwoch";
-  LocaleFormat.DayAbbrev[3] = "Mi.";
-  EXPECT_EQ(RenderDateTime("d/m/yyyy hh:nn:ss", kMorning), "5.3.2025 09-05-07");
-  EXPECT_EQ(RenderDateTime("dddd d. mmmm yyyy", kMorning), "Mittwoch 5. M\xC3\xA4rz 2025");
-  EXPECT_EQ(RenderDateTime("ddd mmm", kMorning), "Mi. M\xC3\xA4r");
-  EXPECT_EQ(RenderDateTime("c", kMorning), "3.5.2025 9-05-07");
+  localeFormat.dateSeparator = '.';
+  localeFormat.timeSeparator = '-';
+  localeFormat.monthName[2] = "M\xC3\xA4rz";
+  localeFormat.monthAbbrev[2] = "M\xC3\xA4r";
+  localeFormat.dayName[3] = "Mittwoch";
+  localeFormat.dayAbbrev[3] = "Mi.";
+  EXPECT_EQ(renderDateTime("d/m/yyyy hh:nn:ss", Morning), "5.3.2025 09-05-07");
+  EXPECT_EQ(renderDateTime("dddd d. mmmm yyyy", Morning), "Mittwoch 5. M\xC3\xA4rz 2025");
+  EXPECT_EQ(renderDateTime("ddd mmm", Morning), "Mi. M\xC3\xA4r");
+  EXPECT_EQ(renderDateTime("c", Morning), "3.5.2025 9-05-07");
   // As after the format editor has set it.
-  LocaleFormat.DateSep = '/';
-  EXPECT_EQ(RenderDateTime("d/m/yyyy", kMorning), "5/3/2025");
+  localeFormat.dateSeparator = '/';
+  EXPECT_EQ(renderDateTime("d/m/yyyy", Morning), "5/3/2025");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -224,15 +224,15 @@ TEST_F(RenderTest, SeparatorsAndNamesComeFromTheLocale) {
 
 class StrayATest : public testing::TestWithParam<const char *> {
 protected:
-  StrayATest() { LocaleFormat = ReferenceLocale(); }
+  StrayATest() { localeFormat = referenceLocale(); }
   LocaleGuard guard_;
 };
 
 TEST_P(StrayATest, FailsWithTheIllegalCharacterMessage) {
   try {
-    const std::string result = RenderDateTime(GetParam(), kMorning);
+    const std::string result = renderDateTime(GetParam(), Morning);
     ADD_FAILURE() << "no error for \"" << GetParam() << "\", got \"" << result << "\"";
-  } catch (const EConvertError &e) {
+  } catch (const ConvertError &e) {
     EXPECT_STREQ(e.what(), "Illegal character in format string");
   }
 }
@@ -242,10 +242,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, StrayATest,
                                          "hh:mm pa", "'q' a", "ampm a", "\"x\"\"y\"a"));
 
 TEST_F(RenderTest, StrayAInALocalePatternFails) {
-  LocaleFormat.ShortDatePattern = "d.m.yyyy a";
-  EXPECT_THROW(RenderDateTime("ddddd", kMorning), EConvertError);
-  EXPECT_THROW(RenderDateTime("", kMorning), EConvertError);
-  EXPECT_EQ(RenderDateTime("tt", kMorning), "9:05:07");
+  localeFormat.shortDatePattern = "d.m.yyyy a";
+  EXPECT_THROW(renderDateTime("ddddd", Morning), ConvertError);
+  EXPECT_THROW(renderDateTime("", Morning), ConvertError);
+  EXPECT_EQ(renderDateTime("tt", Morning), "9:05:07");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -261,7 +261,7 @@ TEST_F(RenderTest, OverlongOutputDropsWholePiecesAndKeepsShorterOnes) {
     expected += "Wednesday ";
   }
   expected += "     ";
-  const std::string result = RenderDateTime(format, kMorning);
+  const std::string result = renderDateTime(format, Morning);
   EXPECT_EQ(result.size(), 255u);
   EXPECT_EQ(result, expected);
 }
@@ -269,18 +269,18 @@ TEST_F(RenderTest, OverlongOutputDropsWholePiecesAndKeepsShorterOnes) {
 TEST_F(RenderTest, LimitNeverCutsAPiece) {
   const std::string dots(253, '.');
   // The year does not fit; the day after it does.
-  EXPECT_EQ(RenderDateTime(dots + "yyyy" + "dd", kMorning), dots + "05");
+  EXPECT_EQ(renderDateTime(dots + "yyyy" + "dd", Morning), dots + "05");
   // A quoted text is one piece.
-  EXPECT_EQ(RenderDateTime(dots + "'abc'" + "x", kMorning), dots + "X");
+  EXPECT_EQ(renderDateTime(dots + "'abc'" + "x", Morning), dots + "X");
   // A UTF-8 character is one piece: "é" needs two bytes, only one is left.
-  EXPECT_EQ(RenderDateTime(std::string(254, '.') + "\xC3\xA9.", kMorning), std::string(255, '.'));
+  EXPECT_EQ(renderDateTime(std::string(254, '.') + "\xC3\xA9.", Morning), std::string(255, '.'));
   // A separator counts like any piece.
-  EXPECT_EQ(RenderDateTime(std::string(255, '.') + "/", kMorning), std::string(255, '.'));
+  EXPECT_EQ(renderDateTime(std::string(255, '.') + "/", Morning), std::string(255, '.'));
   // A run of spaces longer than the limit never fits, shorter ones do.
-  EXPECT_EQ(RenderDateTime(std::string(300, ' ') + "d", kMorning), "5");
-  EXPECT_EQ(RenderDateTime(std::string(255, ' ') + "d", kMorning), std::string(255, ' '));
+  EXPECT_EQ(renderDateTime(std::string(300, ' ') + "d", Morning), "5");
+  EXPECT_EQ(renderDateTime(std::string(255, ' ') + "d", Morning), std::string(255, ' '));
   // Nested patterns obey the same limit.
-  EXPECT_EQ(RenderDateTime(std::string(250, '.') + "tt", kMorning), std::string(250, '.') + "9:05:");
+  EXPECT_EQ(renderDateTime(std::string(250, '.') + "tt", Morning), std::string(250, '.') + "9:05:");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -290,25 +290,25 @@ TEST_F(RenderTest, TimeOfDayIsRoundedToTheNearestMillisecond) {
   const char *const format = "yyyy-mm-dd hh:nn:ss.zzz";
   // Fractions 1/2048 and 2047/2048 of a day are exact halves of a millisecond (42187.5 ms,
   // 86357812.5 ms); halves round away from zero, also for moments before 30 December 1899.
-  EXPECT_EQ(RenderDateTime(format, 45721.0 + 1.0 / 2048), "2025-03-05 00:00:42.188");
-  EXPECT_EQ(RenderDateTime(format, 45721.0 + 2047.0 / 2048), "2025-03-05 23:59:17.813");
-  EXPECT_EQ(RenderDateTime(format, -1.0 - 1.0 / 2048), "1899-12-29 00:00:42.188");
-  EXPECT_EQ(RenderDateTime(format, Moment(2025, 3, 5, 23, 59, 59, 999)),
+  EXPECT_EQ(renderDateTime(format, 45721.0 + 1.0 / 2048), "2025-03-05 00:00:42.188");
+  EXPECT_EQ(renderDateTime(format, 45721.0 + 2047.0 / 2048), "2025-03-05 23:59:17.813");
+  EXPECT_EQ(renderDateTime(format, -1.0 - 1.0 / 2048), "1899-12-29 00:00:42.188");
+  EXPECT_EQ(renderDateTime(format, momentAt(2025, 3, 5, 23, 59, 59, 999)),
             "2025-03-05 23:59:59.999");
-  EXPECT_EQ(RenderDateTime(format, Moment(1900, 1, 1, 23, 59, 59, 999.4)),
+  EXPECT_EQ(renderDateTime(format, momentAt(1900, 1, 1, 23, 59, 59, 999.4)),
             "1900-01-01 23:59:59.999");
   // Rounding up to a whole day moves the date on too, so date and time agree.
-  EXPECT_EQ(RenderDateTime(format, Moment(1900, 1, 1, 23, 59, 59, 999.6)),
+  EXPECT_EQ(renderDateTime(format, momentAt(1900, 1, 1, 23, 59, 59, 999.6)),
             "1900-01-02 00:00:00.000");
-  EXPECT_EQ(RenderDateTime(format, Moment(2025, 3, 5, 23, 59, 59, 999.9)),
+  EXPECT_EQ(renderDateTime(format, momentAt(2025, 3, 5, 23, 59, 59, 999.9)),
             "2025-03-06 00:00:00.000");
-  EXPECT_EQ(RenderDateTime("c", Moment(2025, 12, 31, 23, 59, 59, 999.9)), "1/1/2026");
+  EXPECT_EQ(renderDateTime("c", momentAt(2025, 12, 31, 23, 59, 59, 999.9)), "1/1/2026");
 }
 
 TEST_F(RenderTest, CalendarDates) {
   const char *const format = "yyyy-mm-dd dddd hh:nn";
   const struct {
-    TDateTime moment;
+    DateTime moment;
     const char *expected;
   } cases[] = {
       {0.0, "1899-12-30 Saturday 00:00"},
@@ -326,24 +326,24 @@ TEST_F(RenderTest, CalendarDates) {
       {2958465.5, "9999-12-31 Friday 12:00"},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(RenderDateTime(format, c.moment), c.expected) << "moment " << c.moment;
+    EXPECT_EQ(renderDateTime(format, c.moment), c.expected) << "moment " << c.moment;
   }
 }
 
 TEST_F(RenderTest, YearsBelowOneThousand) {
-  const TDateTime moment = Moment(800, 7, 4);
-  EXPECT_EQ(RenderDateTime("yyyy", moment), "0800");
-  EXPECT_EQ(RenderDateTime("yy y yyy", moment), "00 00 0800");
-  EXPECT_EQ(RenderDateTime("yy", Moment(5, 1, 1)), "05");
-  EXPECT_EQ(RenderDateTime("yyyy-mm-dd", Moment(5, 1, 1)), "0005-01-01");
+  const DateTime moment = momentAt(800, 7, 4);
+  EXPECT_EQ(renderDateTime("yyyy", moment), "0800");
+  EXPECT_EQ(renderDateTime("yy y yyy", moment), "00 00 0800");
+  EXPECT_EQ(renderDateTime("yy", momentAt(5, 1, 1)), "05");
+  EXPECT_EQ(renderDateTime("yyyy-mm-dd", momentAt(5, 1, 1)), "0005-01-01");
 }
 
 TEST_F(RenderTest, MomentsOutsideTheCalendarRangeRenderAsItsNearestDay) {
-  EXPECT_EQ(RenderDateTime("yyyy-mm-dd", 1e12), "9999-12-31");
-  EXPECT_EQ(RenderDateTime("yyyy-mm-dd", -1e300), "0001-01-01");
-  EXPECT_EQ(RenderDateTime("yyyy-mm-dd hh", std::numeric_limits<double>::quiet_NaN()),
+  EXPECT_EQ(renderDateTime("yyyy-mm-dd", 1e12), "9999-12-31");
+  EXPECT_EQ(renderDateTime("yyyy-mm-dd", -1e300), "0001-01-01");
+  EXPECT_EQ(renderDateTime("yyyy-mm-dd hh", std::numeric_limits<double>::quiet_NaN()),
             "1899-12-30 00");
-  EXPECT_EQ(RenderDateTime("yyyy-mm-dd hh", std::numeric_limits<double>::infinity()),
+  EXPECT_EQ(renderDateTime("yyyy-mm-dd hh", std::numeric_limits<double>::infinity()),
             "9999-12-31 00");
 }
 
@@ -362,7 +362,7 @@ protected:
 
 class ParseAcceptedTest : public testing::TestWithParam<ParseCase> {
 protected:
-  ParseAcceptedTest() { LocaleFormat = TLocaleFormat{}; }
+  ParseAcceptedTest() { localeFormat = LocaleFormat{}; }
   LocaleGuard guard_;
 };
 
@@ -370,7 +370,7 @@ TEST_P(ParseAcceptedTest, GivesTheTimeOfDay) {
   const ParseCase &c = GetParam();
   const double expected =
       (c.hour * 3600000.0 + c.minute * 60000.0 + c.second * 1000.0 + c.millisecond) / 86400000.0;
-  EXPECT_EQ(ParseTimeText(c.text), expected) << "text: \"" << c.text << "\"";
+  EXPECT_EQ(parseTimeText(c.text), expected) << "text: \"" << c.text << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -389,16 +389,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ParseRejectedTest : public testing::TestWithParam<const char *> {
 protected:
-  ParseRejectedTest() { LocaleFormat = TLocaleFormat{}; }
+  ParseRejectedTest() { localeFormat = LocaleFormat{}; }
   LocaleGuard guard_;
 };
 
 TEST_P(ParseRejectedTest, FailsWithTheTextInTheMessage) {
   const std::string text = GetParam();
   try {
-    const TDateTime result = ParseTimeText(text);
+    const DateTime result = parseTimeText(text);
     ADD_FAILURE() << "no error for \"" << text << "\", got " << result;
-  } catch (const EConvertError &e) {
+  } catch (const ConvertError &e) {
     EXPECT_EQ(std::string(e.what()), "\"" + text + "\" is not a valid time");
   }
 }
@@ -412,49 +412,49 @@ INSTANTIATE_TEST_SUITE_P(
                     "9:05 a.m.", "9h05"));
 
 TEST_F(ParseTest, UsesTheLocaleSeparators) {
-  LocaleFormat = TLocaleFormat{};
-  LocaleFormat.TimeSep = '.';
-  LocaleFormat.DecimalSep = ',';
-  EXPECT_EQ(ParseTimeText("9.05.07,5"), (9 * 3600000.0 + 5 * 60000.0 + 7005.0) / 86400000.0);
+  localeFormat = LocaleFormat{};
+  localeFormat.timeSeparator = '.';
+  localeFormat.decimalSeparator = ',';
+  EXPECT_EQ(parseTimeText("9.05.07,5"), (9 * 3600000.0 + 5 * 60000.0 + 7005.0) / 86400000.0);
   // ":" is then just a character, which starts a word that is no designator.
-  EXPECT_THROW(ParseTimeText("12:00:00"), EConvertError);
-  EXPECT_THROW(ParseTimeText("9.05.07.5"), EConvertError);
+  EXPECT_THROW(parseTimeText("12:00:00"), ConvertError);
+  EXPECT_THROW(parseTimeText("9.05.07.5"), ConvertError);
 }
 
 TEST_F(ParseTest, ReadsBackTheLongTimeOfTheSameLocale) {
-  LocaleFormat = TLocaleFormat{};
+  localeFormat = LocaleFormat{};
   for (const char sep : {':', '.', '-', 'h'}) {
-    LocaleFormat.TimeSep = sep;
-    const TDateTime moment = Moment(2025, 3, 5, 17, 4, 9);
-    const std::string text = RenderDateTime("tt", moment);
-    EXPECT_EQ(ParseTimeText(text), (17 * 3600000.0 + 4 * 60000.0 + 9000.0) / 86400000.0)
+    localeFormat.timeSeparator = sep;
+    const DateTime moment = momentAt(2025, 3, 5, 17, 4, 9);
+    const std::string text = renderDateTime("tt", moment);
+    EXPECT_EQ(parseTimeText(text), (17 * 3600000.0 + 4 * 60000.0 + 9000.0) / 86400000.0)
         << "text \"" << text << "\"";
   }
 }
 
 TEST_F(ParseTest, AcceptsTheLocaleDesignatorsBeforeTheEnglishOnes) {
-  LocaleFormat = TLocaleFormat{};
-  LocaleFormat.AmText = "vm";
-  LocaleFormat.PmText = "nm";
-  EXPECT_EQ(ParseTimeText("9:05 nm"), ParseTimeText("21:05"));
-  EXPECT_EQ(ParseTimeText("9:05 VM"), ParseTimeText("9:05"));
-  EXPECT_EQ(ParseTimeText("9:05 pm"), ParseTimeText("21:05"));
+  localeFormat = LocaleFormat{};
+  localeFormat.amText = "vm";
+  localeFormat.pmText = "nm";
+  EXPECT_EQ(parseTimeText("9:05 nm"), parseTimeText("21:05"));
+  EXPECT_EQ(parseTimeText("9:05 VM"), parseTimeText("9:05"));
+  EXPECT_EQ(parseTimeText("9:05 pm"), parseTimeText("21:05"));
   // A designator may be taken for the other half of the day when the locale says so.
-  LocaleFormat.AmText = "PM";
-  EXPECT_EQ(ParseTimeText("9:05 pm"), ParseTimeText("9:05"));
-  // Words with dots (DecimalSep "," here) and letters beyond ASCII, in any case.
-  LocaleFormat.DecimalSep = ',';
-  LocaleFormat.AmText = "a.m.";
-  LocaleFormat.PmText = "\xCE\xBC.\xCE\xBC.";  // "μ.μ."
-  EXPECT_EQ(ParseTimeText("9:05 A.M."), ParseTimeText("9:05"));
-  EXPECT_EQ(ParseTimeText("9:05 \xCE\x9C.\xCE\x9C."), ParseTimeText("21:05"));  // "Μ.Μ."
-  EXPECT_THROW(ParseTimeText("9:05 p.m."), EConvertError);
+  localeFormat.amText = "PM";
+  EXPECT_EQ(parseTimeText("9:05 pm"), parseTimeText("9:05"));
+  // Words with dots (decimalSeparator "," here) and letters beyond ASCII, in any case.
+  localeFormat.decimalSeparator = ',';
+  localeFormat.amText = "a.m.";
+  localeFormat.pmText = "\xCE\xBC.\xCE\xBC.";  // "μ.μ."
+  EXPECT_EQ(parseTimeText("9:05 A.M."), parseTimeText("9:05"));
+  EXPECT_EQ(parseTimeText("9:05 \xCE\x9C.\xCE\x9C."), parseTimeText("21:05"));  // "Μ.Μ."
+  EXPECT_THROW(parseTimeText("9:05 p.m."), ConvertError);
 }
 
 TEST_F(ParseTest, ResultStaysWithinOneDay) {
-  LocaleFormat = TLocaleFormat{};
-  EXPECT_EQ(ParseTimeText("0:00:00.000"), 0.0);
-  const TDateTime last = ParseTimeText("11:59:59.999 pm");
+  localeFormat = LocaleFormat{};
+  EXPECT_EQ(parseTimeText("0:00:00.000"), 0.0);
+  const DateTime last = parseTimeText("11:59:59.999 pm");
   EXPECT_LT(last, 1.0);
   EXPECT_EQ(last, 86399999.0 / 86400000.0);
 }
@@ -470,7 +470,7 @@ struct SeparatorCase {
 class ReduceSeparatorTest : public testing::TestWithParam<SeparatorCase> {};
 
 TEST_P(ReduceSeparatorTest, GivesOneByte) {
-  EXPECT_EQ(ReduceLocaleSeparator(GetParam().text, '#'), GetParam().expected);
+  EXPECT_EQ(reduceLocaleSeparator(GetParam().text, '#'), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,7 +14,7 @@ class HandEndPointsTest : public testing::TestWithParam<HandCase> {};
 
 TEST_P(HandEndPointsTest, EndPointsRoundHalfToEven) {
   const HandCase &c = GetParam();
-  const auto ends = HandEndPoints(c.size, c.hour, c.minute, c.second);
+  const auto ends = handEndPoints(c.size, c.hour, c.minute, c.second);
   EXPECT_EQ(ends[0], c.hourEnd);
   EXPECT_EQ(ends[1], c.minuteEnd);
   EXPECT_EQ(ends[2], c.secondEnd);
@@ -28,33 +28,33 @@ INSTANTIATE_TEST_SUITE_P(
                     HandCase{120, 23, 59, 59, {59, 36}, {56, 24}, {55, 12}}));
 
 TEST(HandAngles, HourHandMovesInThreeDegreeStepsEverySixMinutes) {
-  EXPECT_EQ(HourHandAngle(6, 0), HourHandAngle(6, 5));
-  EXPECT_EQ(HourHandAngle(6, 6), HourHandAngle(6, 0) + 3);
-  EXPECT_EQ(HourHandAngle(6, 59), HourHandAngle(6, 0) + 27);
-  EXPECT_EQ(HourHandAngle(10, 10), 213);
-  EXPECT_EQ(HourHandAngle(23, 59), 627);
+  EXPECT_EQ(hourHandAngle(6, 0), hourHandAngle(6, 5));
+  EXPECT_EQ(hourHandAngle(6, 6), hourHandAngle(6, 0) + 3);
+  EXPECT_EQ(hourHandAngle(6, 59), hourHandAngle(6, 0) + 27);
+  EXPECT_EQ(hourHandAngle(10, 10), 213);
+  EXPECT_EQ(hourHandAngle(23, 59), 627);
   // The afternoon hours point where the morning hours do.
-  EXPECT_EQ(HandEndPoint(60, HourHandAngle(15, 0), 0.4), HandEndPoint(60, HourHandAngle(3, 0), 0.4));
+  EXPECT_EQ(handEndPoint(60, hourHandAngle(15, 0), 0.4), handEndPoint(60, hourHandAngle(3, 0), 0.4));
 }
 
 TEST(HandEndPoint, HalfwayProductsGoToTheEvenNeighbour) {
   // At 3 o'clock cos θ is exactly 1: 100 × 0.125 = 12.5 goes down to 12, 100 × 0.375 = 37.5 up to 38.
-  EXPECT_EQ(HandEndPoint(100, 0, 0.125), (DialPoint{112, 100}));
-  EXPECT_EQ(HandEndPoint(100, 0, 0.375), (DialPoint{138, 100}));
+  EXPECT_EQ(handEndPoint(100, 0, 0.125), (DialPoint{112, 100}));
+  EXPECT_EQ(handEndPoint(100, 0, 0.375), (DialPoint{138, 100}));
   // At 6 o'clock sin θ is 1 and cos θ a tiny remainder that rounds to the centre.
-  EXPECT_EQ(HandEndPoint(100, 90, 0.125), (DialPoint{100, 112}));
-  EXPECT_EQ(HandEndPoint(100, 90, 0.375), (DialPoint{100, 138}));
+  EXPECT_EQ(handEndPoint(100, 90, 0.125), (DialPoint{100, 112}));
+  EXPECT_EQ(handEndPoint(100, 90, 0.375), (DialPoint{100, 138}));
 }
 
 TEST(DigitalMask, CutsTheOuterFrame) {
-  EXPECT_EQ(DigitalMaskRect(80, 22), (MaskRect{1, 1, 78, 20}));
-  EXPECT_EQ(DigitalMaskRect(2, 2), (MaskRect{1, 1, 0, 0}));
+  EXPECT_EQ(digitalMaskRect(80, 22), (MaskRect{1, 1, 78, 20}));
+  EXPECT_EQ(digitalMaskRect(2, 2), (MaskRect{1, 1, 0, 0}));
 }
 
 TEST(DialMask, IsARoundDiscFillingTheSquare) {
   for (int size : {120, 160, 200}) {
     SCOPED_TRACE(size);
-    const auto spans = DialMaskSpans(size);
+    const auto spans = dialMaskSpans(size);
     ASSERT_EQ(static_cast<int>(spans.size()), size);  // every row has some disc
     long area = 0;
     for (const MaskSpan &span : spans) {
@@ -70,19 +70,19 @@ TEST(DialMask, IsARoundDiscFillingTheSquare) {
     const double disc = 3.14159265358979 * size * size / 4;
     EXPECT_NEAR(area, disc, size * 2.0);
   }
-  EXPECT_TRUE(DialMaskSpans(0).empty());
+  EXPECT_TRUE(dialMaskSpans(0).empty());
 }
 
 TEST(TickSchedule, LandsJustAfterTheNextWholeSecond) {
-  EXPECT_EQ(MillisecondsToNextTick(QTime(12, 0, 0, 0)), 1005);
-  EXPECT_EQ(MillisecondsToNextTick(QTime(12, 0, 0, 5)), 1000);
-  EXPECT_EQ(MillisecondsToNextTick(QTime(12, 0, 0, 999)), 6);
-  EXPECT_EQ(MillisecondsToNextTick(QTime(23, 59, 59, 998)), 7);
+  EXPECT_EQ(millisecondsToNextTick(QTime(12, 0, 0, 0)), 1005);
+  EXPECT_EQ(millisecondsToNextTick(QTime(12, 0, 0, 5)), 1000);
+  EXPECT_EQ(millisecondsToNextTick(QTime(12, 0, 0, 999)), 6);
+  EXPECT_EQ(millisecondsToNextTick(QTime(23, 59, 59, 998)), 7);
 }
 
 TEST(TickSchedule, DateHintIsStaleOnAnyNewDay) {
-  EXPECT_FALSE(DateHintIsStale(QDate(2025, 3, 5), QDate(2025, 3, 5)));
-  EXPECT_TRUE(DateHintIsStale(QDate(2025, 3, 5), QDate(2025, 3, 6)));
-  EXPECT_TRUE(DateHintIsStale(QDate(), QDate(2025, 3, 6)));
-  EXPECT_TRUE(DateHintIsStale(QDate(2025, 3, 6), QDate(2025, 3, 5)));  // the clock was set back
+  EXPECT_FALSE(dateHintIsStale(QDate(2025, 3, 5), QDate(2025, 3, 5)));
+  EXPECT_TRUE(dateHintIsStale(QDate(2025, 3, 5), QDate(2025, 3, 6)));
+  EXPECT_TRUE(dateHintIsStale(QDate(), QDate(2025, 3, 6)));
+  EXPECT_TRUE(dateHintIsStale(QDate(2025, 3, 6), QDate(2025, 3, 5)));  // the clock was set back
 }

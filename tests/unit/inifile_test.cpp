@@ -15,17 +15,17 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using pendrel::EFileError;
+using pendrel::FileError;
 using pendrel::IniFile;
 using namespace std::string_literals;
 
-using pendrel::test::FileNames;
-using pendrel::test::ReadBytes;
-using pendrel::test::WriteBytes;
+using pendrel::test::fileNames;
+using pendrel::test::readBytes;
+using pendrel::test::writeBytes;
 
 namespace {
 
-const std::string kBom = "\xEF\xBB\xBF";
+const std::string Bom = "\xEF\xBB\xBF";
 
 class IniFileOnDisk : public ::testing::Test {
 protected:
@@ -112,28 +112,28 @@ TEST(IniFileRead, AcceptsEveryLineEndAndTrimsControlCharacters) {
 }
 
 TEST(IniFileRead, ByteOrderMarkIsRemovedAndWrittenBackOnlyWhenPresent) {
-  const IniFile withBom = IniFile::parse(kBom + "[A]\nk=v\n");
+  const IniFile withBom = IniFile::parse(Bom + "[A]\nk=v\n");
   EXPECT_TRUE(withBom.hasByteOrderMark());
   EXPECT_EQ(withBom.value("A", "k"), "v");  // the first line is still a section header
-  EXPECT_EQ(withBom.serialize(), kBom + "[A]\r\nk=v\r\n");
+  EXPECT_EQ(withBom.serialize(), Bom + "[A]\r\nk=v\r\n");
 
   const IniFile without = IniFile::parse("[A]\nk=v\n");
   EXPECT_FALSE(without.hasByteOrderMark());
   EXPECT_EQ(without.serialize(), "[A]\r\nk=v\r\n");
 
   // A mark anywhere but at the very start is text.
-  const IniFile late = IniFile::parse("\n" + kBom + "[A]\nk=v\n");
+  const IniFile late = IniFile::parse("\n" + Bom + "[A]\nk=v\n");
   EXPECT_FALSE(late.hasByteOrderMark());
   EXPECT_EQ(late.value("A", "k"), std::nullopt);
 
   // A first line that shows the mark's bytes only once trimmed stays text after a save.
-  const IniFile hidden = IniFile::parse("\t" + kBom + "text\n[A]\n");
+  const IniFile hidden = IniFile::parse("\t" + Bom + "text\n[A]\n");
   EXPECT_FALSE(hidden.hasByteOrderMark());
   const std::string written = hidden.serialize();
-  EXPECT_EQ(written, "\r\n" + kBom + "text\r\n[A]\r\n");
+  EXPECT_EQ(written, "\r\n" + Bom + "text\r\n[A]\r\n");
   EXPECT_EQ(IniFile::parse(written).serialize(), written);
 
-  EXPECT_EQ(IniFile::parse(kBom).serialize(), kBom);
+  EXPECT_EQ(IniFile::parse(Bom).serialize(), Bom);
   EXPECT_EQ(IniFile::parse("").serialize(), "");
 }
 
@@ -223,7 +223,7 @@ TEST_F(IniFileOnDisk, LoadOfAMissingFileIsEmptyAndNotExisting) {
     EXPECT_FALSE(ini.existed());
     EXPECT_EQ(ini.serialize(), "");
   }
-  WriteBytes(dir_ / "there.cfg", "[A]\nk=v\n");
+  writeBytes(dir_ / "there.cfg", "[A]\nk=v\n");
   const IniFile ini = IniFile::load(dir_ / "there.cfg");
   EXPECT_TRUE(ini.existed());
   EXPECT_EQ(ini.value("A", "k"), "v");
@@ -235,7 +235,7 @@ TEST_F(IniFileOnDisk, LoadOfAFolderThrowsNamingTheFile) {
   try {
     IniFile::load(folder);
     FAIL() << "no error for a folder";
-  } catch (const EFileError &e) {
+  } catch (const FileError &e) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + folder.string() + "\". Is a directory");
   }
 }
@@ -243,32 +243,32 @@ TEST_F(IniFileOnDisk, LoadOfAFolderThrowsNamingTheFile) {
 TEST_F(IniFileOnDisk, LoadWithoutReadPermissionThrowsNamingTheFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
   const fs::path locked = dir_ / "locked.cfg";
-  WriteBytes(locked, "[A]\n");
+  writeBytes(locked, "[A]\n");
   fs::permissions(locked, fs::perms::none);
   try {
     IniFile::load(locked);
     FAIL() << "no error for a file without read permission";
-  } catch (const EFileError &e) {
+  } catch (const FileError &e) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + locked.string() + "\". Permission denied");
   }
 }
 
 TEST_F(IniFileOnDisk, SaveCreatesMissingFoldersAndWritesTheSerializedText) {
   const fs::path path = dir_ / "a" / "b" / "c" / "pendrel.cfg";
-  IniFile ini = IniFile::parse(kBom + "[A]\nk=v\n");
+  IniFile ini = IniFile::parse(Bom + "[A]\nk=v\n");
   ini.save(path);
-  EXPECT_EQ(ReadBytes(path), kBom + "[A]\r\nk=v\r\n");
+  EXPECT_EQ(readBytes(path), Bom + "[A]\r\nk=v\r\n");
 
   ini.setValue("A", "k", "longer value");
   ini.save(path);
   ini.save(path);
-  EXPECT_EQ(ReadBytes(path), ini.serialize());
-  EXPECT_EQ(FileNames(path.parent_path()), std::vector<std::string>{"pendrel.cfg"});
+  EXPECT_EQ(readBytes(path), ini.serialize());
+  EXPECT_EQ(fileNames(path.parent_path()), std::vector<std::string>{"pendrel.cfg"});
 }
 
 TEST_F(IniFileOnDisk, SaveKeepsPermissionsAndFollowsASymbolicLink) {
   const fs::path real = dir_ / "real.cfg";
-  WriteBytes(real, "old");
+  writeBytes(real, "old");
   fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const fs::path link = dir_ / "link.cfg";
   fs::create_symlink(real, link);
@@ -276,7 +276,7 @@ TEST_F(IniFileOnDisk, SaveKeepsPermissionsAndFollowsASymbolicLink) {
   IniFile::parse("[A]\nk=v\n").save(link);
 
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(ReadBytes(real), "[A]\r\nk=v\r\n");
+  EXPECT_EQ(readBytes(real), "[A]\r\nk=v\r\n");
   EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -290,36 +290,36 @@ TEST_F(IniFileOnDisk, SaveFailureThrowsNamingTheFileAndLeavesNoTemporaryFile) {
   try {
     ini.save(folderTarget);
     FAIL() << "saved over a folder";
-  } catch (const EFileError &e) {
+  } catch (const FileError &e) {
     EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + folderTarget.string() + "\". Is a directory");
   }
-  EXPECT_EQ(FileNames(dir_), std::vector<std::string>{"target.cfg"});
+  EXPECT_EQ(fileNames(dir_), std::vector<std::string>{"target.cfg"});
 
   // A parent of the target is a regular file: the folders cannot be created.
-  WriteBytes(dir_ / "plain", "x");
+  writeBytes(dir_ / "plain", "x");
   const fs::path underFile = dir_ / "plain" / "sub" / "pendrel.cfg";
   try {
     ini.save(underFile);
     FAIL() << "saved below a regular file";
-  } catch (const EFileError &e) {
+  } catch (const FileError &e) {
     const std::string message = e.what();
     EXPECT_NE(message.find("\"" + underFile.string() + "\""), std::string::npos) << message;
   }
-  EXPECT_EQ(ReadBytes(dir_ / "plain"), "x");
+  EXPECT_EQ(readBytes(dir_ / "plain"), "x");
 }
 
 TEST_F(IniFileOnDisk, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   const fs::path locked = dir_ / "locked";
   fs::create_directory(locked);
-  WriteBytes(locked / "pendrel.cfg", "old");
+  writeBytes(locked / "pendrel.cfg", "old");
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
   try {
     IniFile::parse("[A]\nk=v\n").save(locked / "pendrel.cfg");
     FAIL() << "saved into a read-only folder";
-  } catch (const EFileError &e) {
+  } catch (const FileError &e) {
     EXPECT_EQ(std::string(e.what()),
               "Cannot create file \"" + (locked / "pendrel.cfg").string() + "\". Permission denied");
   }
-  EXPECT_EQ(ReadBytes(locked / "pendrel.cfg"), "old");
+  EXPECT_EQ(readBytes(locked / "pendrel.cfg"), "old");
 }

@@ -9,25 +9,25 @@
 
 #include <string>
 
-using pendrel::EConvertError;
-using pendrel::FillLocaleFormat;
-using pendrel::LoadSystemLocaleFormat;
+using pendrel::ConvertError;
+using pendrel::fillLocaleFormat;
+using pendrel::loadSystemLocaleFormat;
+using pendrel::localeFormat;
+using pendrel::renderDateTime;
+using pendrel::DateTime;
 using pendrel::LocaleFormat;
-using pendrel::RenderDateTime;
-using pendrel::TDateTime;
-using pendrel::TLocaleFormat;
-using pendrel::TranslateQtDatePattern;
+using pendrel::translateQtDatePattern;
 
 using pendrel::test::LocaleGuard;
 
 namespace {
 
-TDateTime ToMoment(QDate date) {
-  return static_cast<TDateTime>(QDate(1899, 12, 30).daysTo(date));
+DateTime toMoment(QDate date) {
+  return static_cast<DateTime>(QDate(1899, 12, 30).daysTo(date));
 }
 
 // Wednesday 5 March 2025 and Saturday 28 November 2009 (two-digit day and month).
-const QDate kDates[] = {QDate(2025, 3, 5), QDate(2009, 11, 28), QDate(800, 1, 9)};
+const QDate Dates[] = {QDate(2025, 3, 5), QDate(2009, 11, 28), QDate(800, 1, 9)};
 
 class LocaleDataTest : public testing::Test {
 protected:
@@ -35,11 +35,11 @@ protected:
 };
 
 // Renders a Qt date pattern through its translation, with `locale`'s names.
-std::string RenderTranslated(const QString &qtPattern, const QLocale &locale, QDate date) {
-  TLocaleFormat format;
-  FillLocaleFormat(locale, format);
-  LocaleFormat = format;
-  return RenderDateTime(TranslateQtDatePattern(qtPattern), ToMoment(date));
+std::string renderTranslated(const QString &qtPattern, const QLocale &locale, QDate date) {
+  LocaleFormat format;
+  fillLocaleFormat(locale, format);
+  localeFormat = format;
+  return renderDateTime(translateQtDatePattern(qtPattern), toMoment(date));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -53,7 +53,7 @@ struct TranslateCase {
 class TranslateTest : public testing::TestWithParam<TranslateCase> {};
 
 TEST_P(TranslateTest, GivesThePattern) {
-  EXPECT_EQ(TranslateQtDatePattern(QString::fromUtf8(GetParam().qt)), GetParam().expected)
+  EXPECT_EQ(translateQtDatePattern(QString::fromUtf8(GetParam().qt)), GetParam().expected)
       << "Qt pattern: " << GetParam().qt;
 }
 
@@ -87,9 +87,9 @@ TEST_F(LocaleDataTest, TranslationRendersAsQtDoes) {
       "dd/MM/yyyy",                           "'d'd'M'M 'y'yy",
   };
   for (const char *pattern : patterns) {
-    for (const QDate date : kDates) {
+    for (const QDate date : Dates) {
       const QString qt = QString::fromUtf8(pattern);
-      EXPECT_EQ(RenderTranslated(qt, QLocale::c(), date), QLocale::c().toString(date, qt).toStdString())
+      EXPECT_EQ(renderTranslated(qt, QLocale::c(), date), QLocale::c().toString(date, qt).toStdString())
           << "pattern " << pattern << " on " << date.toString(Qt::ISODate).toStdString();
     }
   }
@@ -103,25 +103,25 @@ TEST_F(LocaleDataTest, EveryLocaleDatePatternRendersAsQtDoes) {
   ASSERT_GT(locales.size(), 100);
   int compared = 0;
   for (const QLocale &locale : locales) {
-    TLocaleFormat format;
-    FillLocaleFormat(locale, format);
-    LocaleFormat = format;
+    LocaleFormat format;
+    fillLocaleFormat(locale, format);
+    localeFormat = format;
     const bool asciiDigits = locale.zeroDigit() == QStringLiteral("0");
-    for (const QDate date : kDates) {
-      const TDateTime moment = ToMoment(date);
+    for (const QDate date : Dates) {
+      const DateTime moment = toMoment(date);
       for (const auto type : {QLocale::ShortFormat, QLocale::LongFormat}) {
         const std::string name = locale.name().toStdString();
         std::string rendered;
-        ASSERT_NO_THROW(rendered = RenderDateTime(type == QLocale::ShortFormat ? "ddddd" : "dddddd", moment))
+        ASSERT_NO_THROW(rendered = renderDateTime(type == QLocale::ShortFormat ? "ddddd" : "dddddd", moment))
             << name;
-        ASSERT_NO_THROW(RenderDateTime("c", moment)) << name;
-        ASSERT_NO_THROW(RenderDateTime(
-            type == QLocale::ShortFormat ? format.ShortDatePattern : format.LongDatePattern, moment))
+        ASSERT_NO_THROW(renderDateTime("c", moment)) << name;
+        ASSERT_NO_THROW(renderDateTime(
+            type == QLocale::ShortFormat ? format.shortDatePattern : format.longDatePattern, moment))
             << name;
         if (asciiDigits) {
           EXPECT_EQ(rendered, locale.toString(date, locale.dateFormat(type)).toStdString())
               << name << " pattern " << locale.dateFormat(type).toStdString() << " -> "
-              << (type == QLocale::ShortFormat ? format.ShortDatePattern : format.LongDatePattern);
+              << (type == QLocale::ShortFormat ? format.shortDatePattern : format.longDatePattern);
           ++compared;
         }
       }
@@ -134,104 +134,104 @@ TEST_F(LocaleDataTest, EveryLocaleDatePatternRendersAsQtDoes) {
 // Filling the locale data.
 
 TEST_F(LocaleDataTest, German) {
-  TLocaleFormat f;
-  FillLocaleFormat(QLocale("de_DE"), f);
-  EXPECT_EQ(f.DateSep, '.');
-  EXPECT_EQ(f.TimeSep, ':');
-  EXPECT_EQ(f.DecimalSep, ',');
-  EXPECT_EQ(f.ShortDatePattern, "dd.mm.yy");
-  EXPECT_EQ(f.LongDatePattern, "dddd, d. mmmm yyyy");
-  EXPECT_EQ(f.ShortTimePattern, "hh:nn");  // HH:mm:ss
-  EXPECT_EQ(f.LongTimePattern, "hh:nn:ss");
-  EXPECT_EQ(f.MonthName[2], "M\xC3\xA4rz");
-  EXPECT_EQ(f.MonthName[11], "Dezember");
-  EXPECT_EQ(f.DayName[0], "Sonntag");
-  EXPECT_EQ(f.DayName[1], "Montag");
-  EXPECT_EQ(f.DayName[6], "Samstag");
-  EXPECT_EQ(f.DayAbbrev[3], "Mi.");
-  EXPECT_EQ(f.MonthAbbrev[8], "Sept.");
-  LocaleFormat = f;
-  EXPECT_EQ(RenderDateTime("c", 45721.0 + 0.5), "05.03.25 12:00:00");
-  EXPECT_EQ(RenderDateTime("dddddd", 45721.0), "Mittwoch, 5. M\xC3\xA4rz 2025");
+  LocaleFormat f;
+  fillLocaleFormat(QLocale("de_DE"), f);
+  EXPECT_EQ(f.dateSeparator, '.');
+  EXPECT_EQ(f.timeSeparator, ':');
+  EXPECT_EQ(f.decimalSeparator, ',');
+  EXPECT_EQ(f.shortDatePattern, "dd.mm.yy");
+  EXPECT_EQ(f.longDatePattern, "dddd, d. mmmm yyyy");
+  EXPECT_EQ(f.shortTimePattern, "hh:nn");  // HH:mm:ss
+  EXPECT_EQ(f.longTimePattern, "hh:nn:ss");
+  EXPECT_EQ(f.monthName[2], "M\xC3\xA4rz");
+  EXPECT_EQ(f.monthName[11], "Dezember");
+  EXPECT_EQ(f.dayName[0], "Sonntag");
+  EXPECT_EQ(f.dayName[1], "Montag");
+  EXPECT_EQ(f.dayName[6], "Samstag");
+  EXPECT_EQ(f.dayAbbrev[3], "Mi.");
+  EXPECT_EQ(f.monthAbbrev[8], "Sept.");
+  localeFormat = f;
+  EXPECT_EQ(renderDateTime("c", 45721.0 + 0.5), "05.03.25 12:00:00");
+  EXPECT_EQ(renderDateTime("dddddd", 45721.0), "Mittwoch, 5. M\xC3\xA4rz 2025");
 }
 
 TEST_F(LocaleDataTest, Dutch) {
-  TLocaleFormat f;
-  FillLocaleFormat(QLocale("nl_NL"), f);
-  EXPECT_EQ(f.DateSep, '-');
-  EXPECT_EQ(f.TimeSep, ':');
-  EXPECT_EQ(f.DecimalSep, ',');
-  EXPECT_EQ(f.ShortDatePattern, "dd-mm-yyyy");
-  EXPECT_EQ(f.LongDatePattern, "dddd d mmmm yyyy");
-  EXPECT_EQ(f.AmText, "a.m.");
-  EXPECT_EQ(f.PmText, "p.m.");
-  EXPECT_EQ(f.DayName[3], "woensdag");
-  LocaleFormat = f;
-  EXPECT_EQ(RenderDateTime("h:nn ampm", 45721.75), "6:00 p.m.");
-  EXPECT_EQ(RenderDateTime("d/m", 45721.0), "5-3");
+  LocaleFormat f;
+  fillLocaleFormat(QLocale("nl_NL"), f);
+  EXPECT_EQ(f.dateSeparator, '-');
+  EXPECT_EQ(f.timeSeparator, ':');
+  EXPECT_EQ(f.decimalSeparator, ',');
+  EXPECT_EQ(f.shortDatePattern, "dd-mm-yyyy");
+  EXPECT_EQ(f.longDatePattern, "dddd d mmmm yyyy");
+  EXPECT_EQ(f.amText, "a.m.");
+  EXPECT_EQ(f.pmText, "p.m.");
+  EXPECT_EQ(f.dayName[3], "woensdag");
+  localeFormat = f;
+  EXPECT_EQ(renderDateTime("h:nn ampm", 45721.75), "6:00 p.m.");
+  EXPECT_EQ(renderDateTime("d/m", 45721.0), "5-3");
 }
 
 TEST_F(LocaleDataTest, AmericanEnglish) {
-  TLocaleFormat f;
-  f.MonthName[0] = "x";
-  FillLocaleFormat(QLocale("en_US"), f);
-  EXPECT_EQ(f.DateSep, '/');
-  EXPECT_EQ(f.TimeSep, ':');
-  EXPECT_EQ(f.DecimalSep, '.');
-  EXPECT_EQ(f.ShortDatePattern, "m/d/yy");
-  EXPECT_EQ(f.LongDatePattern, "dddd, mmmm d, yyyy");
-  EXPECT_EQ(f.ShortTimePattern, "h:nn");  // h:mm:ss AP t
-  EXPECT_EQ(f.LongTimePattern, "h:nn:ss");
-  EXPECT_EQ(f.AmText, "AM");
-  EXPECT_EQ(f.PmText, "PM");
-  EXPECT_EQ(f.MonthName[0], "January");
-  EXPECT_EQ(f.DayAbbrev[0], "Sun");
+  LocaleFormat f;
+  f.monthName[0] = "x";
+  fillLocaleFormat(QLocale("en_US"), f);
+  EXPECT_EQ(f.dateSeparator, '/');
+  EXPECT_EQ(f.timeSeparator, ':');
+  EXPECT_EQ(f.decimalSeparator, '.');
+  EXPECT_EQ(f.shortDatePattern, "m/d/yy");
+  EXPECT_EQ(f.longDatePattern, "dddd, mmmm d, yyyy");
+  EXPECT_EQ(f.shortTimePattern, "h:nn");  // h:mm:ss AP t
+  EXPECT_EQ(f.longTimePattern, "h:nn:ss");
+  EXPECT_EQ(f.amText, "AM");
+  EXPECT_EQ(f.pmText, "PM");
+  EXPECT_EQ(f.monthName[0], "January");
+  EXPECT_EQ(f.dayAbbrev[0], "Sun");
 }
 
 TEST_F(LocaleDataTest, CLocale) {
-  TLocaleFormat f;
-  FillLocaleFormat(QLocale::c(), f);
+  LocaleFormat f;
+  fillLocaleFormat(QLocale::c(), f);
   // "d MMM yyyy" writes the month as a name: no date separator, "/" stays "/".
-  EXPECT_EQ(f.DateSep, '/');
-  EXPECT_EQ(f.TimeSep, ':');
-  EXPECT_EQ(f.DecimalSep, '.');
-  EXPECT_EQ(f.ShortDatePattern, "d mmm yyyy");
-  EXPECT_EQ(f.LongDatePattern, "dddd, d mmmm yyyy");
-  EXPECT_EQ(f.LongTimePattern, "hh:nn:ss");  // HH:mm:ss t
-  EXPECT_EQ(f.AmText, "AM");
-  EXPECT_EQ(f.DayName[0], "Sunday");
+  EXPECT_EQ(f.dateSeparator, '/');
+  EXPECT_EQ(f.timeSeparator, ':');
+  EXPECT_EQ(f.decimalSeparator, '.');
+  EXPECT_EQ(f.shortDatePattern, "d mmm yyyy");
+  EXPECT_EQ(f.longDatePattern, "dddd, d mmmm yyyy");
+  EXPECT_EQ(f.longTimePattern, "hh:nn:ss");  // HH:mm:ss t
+  EXPECT_EQ(f.amText, "AM");
+  EXPECT_EQ(f.dayName[0], "Sunday");
 }
 
 TEST_F(LocaleDataTest, SeparatorsTheLocaleDoesNotWriteKeepTheirValue) {
   // Korean writes its time as "AP h시 m분 s초": no separator between the fields.
-  TLocaleFormat f;
-  f.TimeSep = '#';
-  FillLocaleFormat(QLocale("ko_KR"), f);
-  EXPECT_EQ(f.TimeSep, '#');
+  LocaleFormat f;
+  f.timeSeparator = '#';
+  fillLocaleFormat(QLocale("ko_KR"), f);
+  EXPECT_EQ(f.timeSeparator, '#');
   // Japanese dates "yyyy/MM/dd" give "/", their long form "yyyy年M月d日" has no separator.
-  TLocaleFormat j;
-  j.DateSep = '#';
-  FillLocaleFormat(QLocale("ja_JP"), j);
-  EXPECT_EQ(j.DateSep, '/');
+  LocaleFormat j;
+  j.dateSeparator = '#';
+  fillLocaleFormat(QLocale("ja_JP"), j);
+  EXPECT_EQ(j.dateSeparator, '/');
   // Finnish time "H.mm.ss".
-  TLocaleFormat fi;
-  FillLocaleFormat(QLocale("fi_FI"), fi);
-  EXPECT_EQ(fi.TimeSep, '.');
-  EXPECT_EQ(fi.LongTimePattern, "h:nn:ss");
+  LocaleFormat fi;
+  fillLocaleFormat(QLocale("fi_FI"), fi);
+  EXPECT_EQ(fi.timeSeparator, '.');
+  EXPECT_EQ(fi.longTimePattern, "h:nn:ss");
 }
 
 TEST_F(LocaleDataTest, LoadingTheSystemLocaleRefillsEveryItem) {
-  LocaleFormat.DateSep = '#';
-  LocaleFormat.ShortDatePattern = "#";
-  TLocaleFormat expected;
-  FillLocaleFormat(QLocale::system(), expected);
-  LoadSystemLocaleFormat();
-  EXPECT_EQ(LocaleFormat.DateSep, expected.DateSep);
-  EXPECT_EQ(LocaleFormat.TimeSep, expected.TimeSep);
-  EXPECT_EQ(LocaleFormat.ShortDatePattern, expected.ShortDatePattern);
-  EXPECT_EQ(LocaleFormat.LongTimePattern, expected.LongTimePattern);
-  EXPECT_EQ(LocaleFormat.DayName, expected.DayName);
-  EXPECT_EQ(LocaleFormat.MonthAbbrev, expected.MonthAbbrev);
+  localeFormat.dateSeparator = '#';
+  localeFormat.shortDatePattern = "#";
+  LocaleFormat expected;
+  fillLocaleFormat(QLocale::system(), expected);
+  loadSystemLocaleFormat();
+  EXPECT_EQ(localeFormat.dateSeparator, expected.dateSeparator);
+  EXPECT_EQ(localeFormat.timeSeparator, expected.timeSeparator);
+  EXPECT_EQ(localeFormat.shortDatePattern, expected.shortDatePattern);
+  EXPECT_EQ(localeFormat.longTimePattern, expected.longTimePattern);
+  EXPECT_EQ(localeFormat.dayName, expected.dayName);
+  EXPECT_EQ(localeFormat.monthAbbrev, expected.monthAbbrev);
 }
 
 }  // namespace

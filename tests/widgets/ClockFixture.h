@@ -3,7 +3,9 @@
 
 #include "app/ClockSettings.h"
 #include "app/ErrorReport.h"
-#include "clock/Unit1.h"
+#include "clock/ClockMenu.h"
+#include "clock/ClockWindow.h"
+#include "clock/ClockWindowSettings.h"
 #include "platform/SystemClock.h"
 
 #include <QApplication>
@@ -22,7 +24,7 @@ namespace pendrel::testing_support {
 class SetTime : public TimeSource {
 public:
   explicit SetTime(QDateTime moment) : moment_(std::move(moment)) {}
-  QDateTime CurrentLocalTime() const override {
+  QDateTime currentLocalTime() const override {
     return running_ ? moment_.addMSecs(started_.elapsed()) : moment_;
   }
   void set(QDateTime moment) {
@@ -50,19 +52,19 @@ protected:
     qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
     auto source = std::make_unique<SetTime>(QDateTime(QDate(2025, 3, 5), QTime(9, 5, 7, 45)));
     time_ = source.get();
-    SetTimeSource(std::move(source));
-    SetErrorReportHandler([this](const QString &message) { errors_ << message; });
-    window_ = std::make_unique<TfrmPendrel>();
+    setTimeSource(std::move(source));
+    setErrorReportHandler([this](const QString &message) { errors_ << message; });
+    window_ = std::make_unique<ClockWindow>();
   }
 
   void TearDown() override {
     window_.reset();
-    SetErrorReportHandler({});
-    SetTimeSource(nullptr);
+    setErrorReportHandler({});
+    setTimeSource(nullptr);
   }
 
   // Runs the start-up of the first activation without showing the window.
-  void start() { window_->FormActivate(); }
+  void start() { window_->startUp(); }
 
   // Shows the window and waits until it is exposed (the start-up then runs from the event loop).
   void showAndStart() {
@@ -80,7 +82,7 @@ protected:
   QTemporaryDir home_;
   SetTime *time_ = nullptr;
   QStringList errors_;
-  std::unique_ptr<TfrmPendrel> window_;
+  std::unique_ptr<ClockWindow> window_;
 };
 
 }  // namespace pendrel::testing_support

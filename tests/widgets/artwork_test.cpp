@@ -15,12 +15,12 @@ using namespace pendrel;
 
 namespace {
 
-constexpr double kCentre = FacePictureSize / 2.0;
+constexpr double Centre = FacePictureSize / 2.0;
 
 // Distance of a pixel's middle from the dial centre.
-double Radius(int x, int y) { return std::hypot(x + 0.5 - kCentre, y + 0.5 - kCentre); }
+double radius(int x, int y) { return std::hypot(x + 0.5 - Centre, y + 0.5 - Centre); }
 
-int OpaqueCount(const QImage& image) {
+int opaqueCount(const QImage& image) {
   int count = 0;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) count += qAlpha(image.pixel(x, y)) != 0;
@@ -30,14 +30,14 @@ int OpaqueCount(const QImage& image) {
 class Face : public ::testing::TestWithParam<int> {};
 
 TEST_P(Face, IsA225SquareArgb32Picture) {
-  const QImage face = FaceImage(GetParam());
+  const QImage face = faceImage(GetParam());
   EXPECT_EQ(face.width(), 225);
   EXPECT_EQ(face.height(), 225);
   EXPECT_EQ(face.format(), QImage::Format_ARGB32);
 }
 
 TEST_P(Face, PixelsAreEitherFullyTransparentOrFullyOpaque) {
-  const QImage face = FaceImage(GetParam());
+  const QImage face = faceImage(GetParam());
   for (int y = 0; y < face.height(); ++y) {
     for (int x = 0; x < face.width(); ++x) {
       const QRgb p = face.pixel(x, y);
@@ -51,12 +51,12 @@ TEST_P(Face, PixelsAreEitherFullyTransparentOrFullyOpaque) {
 }
 
 TEST_P(Face, IsTransparentOutsideTheDial) {
-  const QImage face = FaceImage(GetParam());
+  const QImage face = faceImage(GetParam());
   for (const QPoint corner : {QPoint(0, 0), QPoint(224, 0), QPoint(0, 224), QPoint(224, 224)})
     EXPECT_EQ(qAlpha(face.pixel(corner)), 0) << corner.x() << "," << corner.y();
   for (int y = 0; y < face.height(); ++y) {
     for (int x = 0; x < face.width(); ++x) {
-      if (Radius(x, y) > kCentre + 1.0) {
+      if (radius(x, y) > Centre + 1.0) {
         ASSERT_EQ(qAlpha(face.pixel(x, y)), 0) << "opaque outside the dial at " << x << "," << y;
       }
     }
@@ -67,11 +67,11 @@ TEST_P(Face, IsTransparentOutsideTheDial) {
 // white face 6.
 TEST_P(Face, InsideIsTransparentExceptOnTheWhiteFace) {
   const int index = GetParam();
-  const QImage face = FaceImage(index);
+  const QImage face = faceImage(index);
   int opaque = 0, whiteish = 0, total = 0;
   for (int y = 0; y < face.height(); ++y) {
     for (int x = 0; x < face.width(); ++x) {
-      const double r = Radius(x, y);
+      const double r = radius(x, y);
       if (r < 14 || r > 45) continue;
       const QRgb p = face.pixel(x, y);
       ++total;
@@ -90,9 +90,9 @@ TEST_P(Face, InsideIsTransparentExceptOnTheWhiteFace) {
 // white with dark marks on it).
 TEST_P(Face, HasMarksButIsNotFilled) {
   const int index = GetParam();
-  const QImage face = FaceImage(index);
-  const int disc = static_cast<int>(std::numbers::pi * kCentre * kCentre);
-  const int opaque = OpaqueCount(face);
+  const QImage face = faceImage(index);
+  const int disc = static_cast<int>(std::numbers::pi * Centre * Centre);
+  const int opaque = opaqueCount(face);
   EXPECT_GT(opaque, disc / 25);
   if (index != 6) {
     EXPECT_LT(opaque, disc * 3 / 4);
@@ -107,24 +107,24 @@ TEST_P(Face, HasMarksButIsNotFilled) {
 // The ring and marks are centred: the opaque pixels of the outer zone (rings, ticks, bands)
 // balance around the dial centre, left against right and top against bottom.
 TEST_P(Face, OuterZoneIsCentred) {
-  const QImage face = FaceImage(GetParam());
+  const QImage face = faceImage(GetParam());
   double sx = 0, sy = 0;
   int n = 0;
   for (int y = 0; y < face.height(); ++y) {
     for (int x = 0; x < face.width(); ++x) {
-      if (Radius(x, y) < 100 || qAlpha(face.pixel(x, y)) == 0) continue;
+      if (radius(x, y) < 100 || qAlpha(face.pixel(x, y)) == 0) continue;
       sx += x + 0.5;
       sy += y + 0.5;
       ++n;
     }
   }
   ASSERT_GT(n, 0);
-  EXPECT_NEAR(sx / n, kCentre, 1.0);
-  EXPECT_NEAR(sy / n, kCentre, 1.0);
+  EXPECT_NEAR(sx / n, Centre, 1.0);
+  EXPECT_NEAR(sy / n, Centre, 1.0);
 }
 
 TEST_P(Face, IsRenderedOnceAndCached) {
-  EXPECT_EQ(FaceImage(GetParam()).cacheKey(), FaceImage(GetParam()).cacheKey());
+  EXPECT_EQ(faceImage(GetParam()).cacheKey(), faceImage(GetParam()).cacheKey());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFaces, Face, ::testing::Range(0, FaceCount));
@@ -132,13 +132,13 @@ INSTANTIATE_TEST_SUITE_P(AllFaces, Face, ::testing::Range(0, FaceCount));
 TEST(Faces, AreAllDifferent) {
   for (int a = 0; a < FaceCount; ++a)
     for (int b = a + 1; b < FaceCount; ++b)
-      EXPECT_NE(FaceImage(a), FaceImage(b)) << "faces " << a << " and " << b;
+      EXPECT_NE(faceImage(a), faceImage(b)) << "faces " << a << " and " << b;
 }
 
 TEST(Faces, IndexPastTheListThrowsTheListIndexError) {
   for (const int index : {10, 11, 1000}) {
     try {
-      FaceImage(index);
+      faceImage(index);
       ADD_FAILURE() << "no error for index " << index;
     } catch (const std::out_of_range& error) {
       EXPECT_EQ(std::string(error.what()), "List index (" + std::to_string(index) + ") out of bounds");
@@ -148,21 +148,21 @@ TEST(Faces, IndexPastTheListThrowsTheListIndexError) {
 
 TEST(Faces, NegativeIndexGivesAnEmptyPicture) {
   for (const int index : {-1, -7}) {
-    const QImage face = FaceImage(index);
+    const QImage face = faceImage(index);
     EXPECT_EQ(face.size(), QSize(225, 225));
     EXPECT_EQ(face.format(), QImage::Format_ARGB32);
-    EXPECT_EQ(OpaqueCount(face), 0) << index;
+    EXPECT_EQ(opaqueCount(face), 0) << index;
   }
 }
 
 class Icon : public ::testing::TestWithParam<int> {};
 
 TEST_P(Icon, IsA16SquareWithTransparency) {
-  const QPixmap icon = MenuIcon(GetParam());
+  const QPixmap icon = menuIcon(GetParam());
   ASSERT_EQ(icon.size(), QSize(16, 16));
   EXPECT_TRUE(icon.hasAlphaChannel());
   const QImage image = icon.toImage();
-  const int opaque = OpaqueCount(image);
+  const int opaque = opaqueCount(image);
   EXPECT_GT(opaque, 30) << "icon is (almost) empty";
   EXPECT_LT(opaque, 16 * 16) << "icon has no transparent pixel";
   EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
@@ -171,8 +171,8 @@ TEST_P(Icon, IsA16SquareWithTransparency) {
 INSTANTIATE_TEST_SUITE_P(AllIcons, Icon, ::testing::Range(0, IconCount));
 
 // Average colour of the clearly visible pixels of an icon.
-QColor MeanColour(int index) {
-  const QImage image = MenuIcon(index).toImage().convertToFormat(QImage::Format_ARGB32);
+QColor meanColour(int index) {
+  const QImage image = menuIcon(index).toImage().convertToFormat(QImage::Format_ARGB32);
   double r = 0, g = 0, b = 0;
   int n = 0;
   for (int y = 0; y < 16; ++y) {
@@ -187,19 +187,19 @@ QColor MeanColour(int index) {
 }
 
 TEST(Icons, ShowWhatTheMenuNeeds) {
-  const QColor cross = MeanColour(0);
+  const QColor cross = meanColour(0);
   EXPECT_GT(cross.red(), 2 * cross.green()) << "the close cross is red";
   EXPECT_GT(cross.red(), 2 * cross.blue());
-  EXPECT_LT(MeanColour(8).lightness(), 100) << "the dial icon is dark";
-  const QColor info = MeanColour(6);
+  EXPECT_LT(meanColour(8).lightness(), 100) << "the dial icon is dark";
+  const QColor info = meanColour(6);
   EXPECT_GT(info.blue(), info.red()) << "the information sign is blue";
 
   // The dots of the opacity icon fade from the top-left to the bottom-right.
-  const QImage dots = MenuIcon(3).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage dots = menuIcon(3).toImage().convertToFormat(QImage::Format_ARGB32);
   EXPECT_LT(qGray(dots.pixel(2, 2)) + 60, qGray(dots.pixel(14, 14)));
 
   // The colour icon shows several different colours.
-  const QImage grid = MenuIcon(2).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage grid = menuIcon(2).toImage().convertToFormat(QImage::Format_ARGB32);
   QList<QRgb> colours;
   for (int y = 3; y < 16; y += 5)
     for (int x = 3; x < 16; x += 5)
@@ -210,7 +210,7 @@ TEST(Icons, ShowWhatTheMenuNeeds) {
 TEST(Icons, IndexOutsideTheListThrows) {
   for (const int index : {-1, 10}) {
     try {
-      MenuIcon(index);
+      menuIcon(index);
       ADD_FAILURE() << "no error for index " << index;
     } catch (const std::out_of_range& error) {
       EXPECT_EQ(std::string(error.what()), "List index (" + std::to_string(index) + ") out of bounds");

@@ -16,7 +16,7 @@ using pendrel::testing_support::ClockFixture;
 
 namespace {
 
-QByteArray Lines(std::initializer_list<const char *> lines) {
+QByteArray lines(std::initializer_list<const char *> lines) {
   QByteArray text;
   for (const char *line : lines)
     text += QByteArray(line) + "\r\n";
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(ClockSettingsFile, LoadingSetsTheWindowTheMenuAndTheSettings) {
-  write(Lines({"; my clock", "[clock]", "ontop=-1", "Position-X=-40", "Position-Y=5000",
+  write(lines({"; my clock", "[clock]", "ontop=-1", "Position-X=-40", "Position-Y=5000",
                "Analog=-1", "Extra=1", "", "[FONT]", "Name=DejaVu Serif", "Size=20",
                "Style=bold, italic", "ForeColor=255", "BackColor=65280", "[OPACITY]",
                "Percentage= 50 ", "[ANALOG]", "ClockSize=big", "ColorHour=255",
@@ -50,37 +50,37 @@ TEST_F(ClockSettingsFile, LoadingSetsTheWindowTheMenuAndTheSettings) {
   start();
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join("|").toStdString();
   EXPECT_TRUE(window_->stayOnTop());
-  EXPECT_TRUE(window_->popOnTop->isChecked());
+  EXPECT_TRUE(window_->menu()->onTopAction()->isChecked());
   EXPECT_EQ(window_->pos(), QPoint(-40, 5000));
-  EXPECT_TRUE(ClockSettings.AnalogOn);
-  EXPECT_TRUE(window_->popAnalogOn->isChecked());
-  const QFont font = window_->lblTijd->font();
+  EXPECT_TRUE(clockSettings.analogOn);
+  EXPECT_TRUE(window_->menu()->analogOnAction()->isChecked());
+  const QFont font = window_->timeLabel()->font();
   EXPECT_EQ(font.family(), "DejaVu Serif");
   EXPECT_EQ(font.pointSize(), 20);
   EXPECT_TRUE(font.bold());
   EXPECT_TRUE(font.italic());
   EXPECT_FALSE(font.underline());
-  EXPECT_EQ(window_->lblTijd->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_EQ(window_->timeLabel()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
   EXPECT_EQ(window_->palette().color(QPalette::Window), QColor(0, 255, 0));
-  EXPECT_TRUE(window_->popOpacity50->isChecked());
-  EXPECT_FALSE(window_->popOpacity75->isChecked());
+  EXPECT_TRUE(window_->menu()->opacity50Action()->isChecked());
+  EXPECT_FALSE(window_->menu()->opacity75Action()->isChecked());
   EXPECT_EQ(window_->alphaBlendValue(), 128);
-  EXPECT_EQ(ClockSettings.ClockSize, 200);
-  EXPECT_TRUE(window_->popAnalogSizeBig->isChecked());
-  EXPECT_FALSE(window_->popAnalogSizeSmall->isChecked());
-  EXPECT_EQ(window_->popAnalogColorsHour->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
+  EXPECT_EQ(clockSettings.clockSize, 200);
+  EXPECT_TRUE(window_->menu()->bigAction()->isChecked());
+  EXPECT_FALSE(window_->menu()->smallAction()->isChecked());
+  EXPECT_EQ(window_->menu()->hourColorAction()->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
             QColor(255, 0, 0));
-  EXPECT_EQ(window_->popAnalogColorsSecond->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
+  EXPECT_EQ(window_->menu()->secondColorAction()->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
             QColor(0, 0, 255));
-  EXPECT_EQ(ClockSettings.ClockFace, 6);
-  EXPECT_EQ(window_->imgFace->picture().pixelColor(112, 60), QColor(Qt::white));
-  EXPECT_EQ(ClockSettings.AlarmSound, "Alarm03");
-  EXPECT_EQ(ClockSettings.AlarmText, "\"Tea\"");
-  EXPECT_DOUBLE_EQ(ClockSettings.AlarmTime, 7.5 / 24);
-  EXPECT_TRUE(ClockSettings.AlarmFixed);
-  EXPECT_TRUE(ClockSettings.AlarmOn);
-  EXPECT_EQ(ClockSettings.DateFormat, "dddd d mmmm");
-  EXPECT_EQ(ClockSettings.TimeFormat, "hh:mm am/pm");
+  EXPECT_EQ(clockSettings.clockFace, 6);
+  EXPECT_EQ(window_->dial()->picture().pixelColor(112, 60), QColor(Qt::white));
+  EXPECT_EQ(clockSettings.alarmSound, "Alarm03");
+  EXPECT_EQ(clockSettings.alarmText, "\"Tea\"");
+  EXPECT_DOUBLE_EQ(clockSettings.alarmTime, 7.5 / 24);
+  EXPECT_TRUE(clockSettings.alarmFixed);
+  EXPECT_TRUE(clockSettings.alarmOn);
+  EXPECT_EQ(clockSettings.dateFormat, "dddd d mmmm");
+  EXPECT_EQ(clockSettings.timeFormat, "hh:mm am/pm");
   EXPECT_EQ(window_->toolTip(), "Wednesday 5 March");
   EXPECT_TRUE(window_->tickEnabled());
 }
@@ -91,10 +91,10 @@ TEST_F(ClockSettingsFile, AFirstStartWithoutAFileUsesTheFallbacksAndCreatesIt) {
   EXPECT_FALSE(window_->stayOnTop());
   EXPECT_EQ(window_->pos(), QPoint(256, 130));
   EXPECT_EQ(window_->alphaBlendValue(), 255);
-  EXPECT_TRUE(window_->popOpacity100->isChecked());
-  EXPECT_EQ(ClockSettings.AlarmText, "Wake up!!!");
-  EXPECT_EQ(ClockSettings.DateFormat, "dddd d mmmm yyyy");
-  EXPECT_TRUE(window_->SaveSettings());
+  EXPECT_TRUE(window_->menu()->opacity100Action()->isChecked());
+  EXPECT_EQ(clockSettings.alarmText, "Wake up!!!");
+  EXPECT_EQ(clockSettings.dateFormat, "dddd d mmmm yyyy");
+  EXPECT_TRUE(window_->settings().save());
   const QByteArray saved = read();
   EXPECT_TRUE(saved.startsWith("[CLOCK]\r\nOnTop=0\r\nPosition-X=256\r\nPosition-Y=130\r\n"))
       << saved.toStdString();
@@ -103,17 +103,17 @@ TEST_F(ClockSettingsFile, AFirstStartWithoutAFileUsesTheFallbacksAndCreatesIt) {
 }
 
 TEST_F(ClockSettingsFile, ChangesMadeInARunAreSavedInPlaceKeepingTheRest) {
-  const QByteArray original = QByteArray::fromStdString(DefaultConfigText());
+  const QByteArray original = QByteArray::fromStdString(defaultConfigText());
   write("\xEF\xBB\xBF; kept\r\n" + original);
   start();
   window_->move(321, 45);
-  window_->popOpacity25->trigger();
-  window_->popAnalogSizeBig->trigger();
-  QFont font = window_->lblTijd->font();
+  window_->menu()->opacity25Action()->trigger();
+  window_->menu()->bigAction()->trigger();
+  QFont font = window_->timeLabel()->font();
   font.setUnderline(true);
   font.setStrikeOut(true);
-  window_->lblTijd->setFont(font);
-  ASSERT_TRUE(window_->SaveSettings());
+  window_->timeLabel()->setFont(font);
+  ASSERT_TRUE(window_->settings().save());
   QByteArray expected = "\xEF\xBB\xBF; kept\r\n" + original;
   expected.replace("Position-X=60", "Position-X=321");
   expected.replace("Position-Y=5", "Position-Y=45");
@@ -122,7 +122,7 @@ TEST_F(ClockSettingsFile, ChangesMadeInARunAreSavedInPlaceKeepingTheRest) {
   expected.replace("Style=Standard", "Style=Standard,StrikeOut,Underline");
   EXPECT_EQ(read(), expected);
   // Saving again without changes gives the same bytes.
-  ASSERT_TRUE(window_->SaveSettings());
+  ASSERT_TRUE(window_->settings().save());
   EXPECT_EQ(read(), expected);
 }
 
@@ -135,7 +135,7 @@ TEST_F(ClockSettingsFile, AFileThatCannotBeReadIsReportedAndLeftAlone) {
   EXPECT_TRUE(window_->tickEnabled());
   EXPECT_EQ(window_->pos(), QPoint(256, 130));  // the fallbacks
   errors_.clear();
-  EXPECT_TRUE(window_->SaveSettings()) << "closing must not be blocked";
+  EXPECT_TRUE(window_->settings().save()) << "closing must not be blocked";
   EXPECT_TRUE(QFileInfo(configPath()).isDir()) << "nothing was written over it";
   EXPECT_TRUE(errors_.isEmpty());
 }
@@ -152,32 +152,32 @@ TEST_F(ClockSettingsFile, ASaveThatFailsIsReportedAndTheClockStaysOpen) {
 }
 
 TEST_F(ClockSettingsFile, ErrorsWhileLoadingAreReportedAndLoadingGoesOn) {
-  write(Lines({"[ANALOG]", "FaceFile=/nowhere/face.png", "[ALARM]", "Text=Go", "[FORMAT]",
+  write(lines({"[ANALOG]", "FaceFile=/nowhere/face.png", "[ALARM]", "Text=Go", "[FORMAT]",
                "Date=day d", "Time=hh:mm"}));
   start();
   ASSERT_EQ(errors_.size(), 2) << errors_.join("|").toStdString();
   EXPECT_TRUE(errors_[0].contains("/nowhere/face.png"));
   EXPECT_EQ(errors_[1], "Illegal character in format string");
   // The keys after each error were still applied and the clock runs.
-  EXPECT_EQ(ClockSettings.AlarmText, "Go");
-  EXPECT_EQ(ClockSettings.TimeFormat, "hh:mm");
+  EXPECT_EQ(clockSettings.alarmText, "Go");
+  EXPECT_EQ(clockSettings.timeFormat, "hh:mm");
   EXPECT_TRUE(window_->tickEnabled());
   // What was read is saved as it was read.
-  ASSERT_TRUE(window_->SaveSettings());
+  ASSERT_TRUE(window_->settings().save());
   EXPECT_TRUE(read().contains("FaceFile=/nowhere/face.png\r\n"));
   EXPECT_TRUE(read().contains("Date=day d\r\n"));
 }
 
 TEST_F(ClockSettingsFile, ANegativeFaceNumberShowsAnEmptyDial) {
-  write(Lines({"[ANALOG]", "ClockFace=-3"}));
+  write(lines({"[ANALOG]", "ClockFace=-3"}));
   start();
   EXPECT_TRUE(errors_.isEmpty());
-  EXPECT_EQ(window_->imgFace->picture().pixelColor(112, 112).alpha(), 0);
-  EXPECT_EQ(window_->imgFace->picture().pixelColor(112, 3).alpha(), 0);
+  EXPECT_EQ(window_->dial()->picture().pixelColor(112, 112).alpha(), 0);
+  EXPECT_EQ(window_->dial()->picture().pixelColor(112, 3).alpha(), 0);
 }
 
 TEST_F(ClockSettingsFile, AFaceNumberOfTenIsReported) {
-  write(Lines({"[ANALOG]", "ClockFace=10"}));
+  write(lines({"[ANALOG]", "ClockFace=10"}));
   start();
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_EQ(errors_.front(), "List index (10) out of bounds");
@@ -187,14 +187,14 @@ TEST_F(ClockSettingsFile, AFaceNumberOfTenIsReported) {
 TEST_F(ClockSettingsFile, TheUsersOwnLocationIsTheDataFolder) {
   // With the switch "local" the file lives in the data folder.
   const char *argv[] = {"widget_tests", "/local"};
-  SetProgramArguments(2, argv);
-  window_ = std::make_unique<TfrmPendrel>();
-  SetProgramArguments(0, nullptr);
-  EXPECT_FALSE(ClockSettings.GlobalConfig);
+  setProgramArguments(2, argv);
+  window_ = std::make_unique<ClockWindow>();
+  setProgramArguments(0, nullptr);
+  EXPECT_FALSE(clockSettings.globalConfig);
   QDir().mkpath(home_.path() + "/data/widget_tests");
   QFile file(home_.path() + "/data/widget_tests/widget_tests.cfg");
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(Lines({"[CLOCK]", "Position-X=7", "Position-Y=8"}));
+  file.write(lines({"[CLOCK]", "Position-X=7", "Position-Y=8"}));
   file.close();
   start();
   EXPECT_EQ(window_->pos(), QPoint(7, 8));
@@ -204,13 +204,13 @@ TEST_F(ClockSettingsFile, TheUsersOwnLocationIsTheDataFolder) {
 TEST_F(ClockSettingsFile, FontSizesTheFontCannotTakeAreWrittenBackAsRead) {
   for (const char *size : {"-20", "0"}) {
     SCOPED_TRACE(size);
-    write(Lines({"[FONT]", (std::string("Size=") + size).c_str()}));
-    window_ = std::make_unique<TfrmPendrel>();
+    write(lines({"[FONT]", (std::string("Size=") + size).c_str()}));
+    window_ = std::make_unique<ClockWindow>();
     start();
     if (std::string(size) == "-20") {
-      EXPECT_EQ(window_->lblTijd->font().pixelSize(), 20);  // a negative size is in pixels
+      EXPECT_EQ(window_->timeLabel()->font().pixelSize(), 20);  // a negative size is in pixels
     }
-    ASSERT_TRUE(window_->SaveSettings());
+    ASSERT_TRUE(window_->settings().save());
     EXPECT_TRUE(read().contains(QByteArray("\r\nSize=") + size + "\r\n")) << read().toStdString();
   }
 }

@@ -16,7 +16,7 @@ using pendrel::testing_support::ClockFixture;
 
 namespace {
 
-void SendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoint local,
+void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoint local,
                Qt::MouseButtons held) {
   QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held,
                     Qt::NoModifier);
@@ -25,10 +25,10 @@ void SendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoin
 
 }  // namespace
 
-using ClockWindow = ClockFixture;
+using ClockWindowTest = ClockFixture;
 
-TEST_F(ClockWindow, ShowsZeroesUntilTheFirstTick) {
-  EXPECT_EQ(window_->lblTijd->text(), "00:00:00");
+TEST_F(ClockWindowTest, ShowsZeroesUntilTheFirstTick) {
+  EXPECT_EQ(window_->timeLabel()->text(), "00:00:00");
   EXPECT_FALSE(window_->tickEnabled());
   EXPECT_EQ(window_->windowTitle(), "frmPendrel");
   EXPECT_TRUE(window_->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -36,7 +36,7 @@ TEST_F(ClockWindow, ShowsZeroesUntilTheFirstTick) {
   EXPECT_NEAR(window_->windowOpacity(), 191 / 255.0, 1e-3);
 }
 
-TEST_F(ClockWindow, TickRendersTheTimeFormat) {
+TEST_F(ClockWindowTest, TickRendersTheTimeFormat) {
   start();
   struct Case {
     const char *format;
@@ -52,128 +52,128 @@ TEST_F(ClockWindow, TickRendersTheTimeFormat) {
       {"h:mm am/pm", QTime(12, 30, 0), "12:30 pm"},
   };
   for (const Case &c : cases) {
-    ClockSettings.TimeFormat = c.format;
+    clockSettings.timeFormat = c.format;
     time_->set(QDateTime(QDate(2025, 3, 5), c.time));
-    window_->tmrTijdTimer();
-    EXPECT_EQ(window_->lblTijd->text(), c.text) << c.format;
+    window_->onTick();
+    EXPECT_EQ(window_->timeLabel()->text(), c.text) << c.format;
   }
 }
 
-TEST_F(ClockWindow, WindowFollowsTheLabelAndKeepsItsCorner) {
+TEST_F(ClockWindowTest, WindowFollowsTheLabelAndKeepsItsCorner) {
   start();
   window_->show();
   window_->move(40, 50);
-  window_->FullRepaint();
-  ClockSettings.TimeFormat = "hh:mm";
-  window_->tmrTijdTimer();
-  const QSize narrow = window_->lblTijd->size();
+  window_->fullRepaint();
+  clockSettings.timeFormat = "hh:mm";
+  window_->onTick();
+  const QSize narrow = window_->timeLabel()->size();
   EXPECT_EQ(window_->size(), narrow);
-  ClockSettings.TimeFormat = "hh:mm:ss am/pm";
-  window_->tmrTijdTimer();
-  EXPECT_GT(window_->lblTijd->width(), narrow.width());
-  EXPECT_EQ(window_->size(), window_->lblTijd->size());
+  clockSettings.timeFormat = "hh:mm:ss am/pm";
+  window_->onTick();
+  EXPECT_GT(window_->timeLabel()->width(), narrow.width());
+  EXPECT_EQ(window_->size(), window_->timeLabel()->size());
   EXPECT_EQ(window_->pos(), QPoint(40, 50));
-  QFont big = window_->lblTijd->font();
+  QFont big = window_->timeLabel()->font();
   big.setPointSize(40);
-  window_->lblTijd->setFont(big);
-  window_->lblTijd->adjustSize();
-  EXPECT_EQ(window_->size(), window_->lblTijd->size());
+  window_->timeLabel()->setFont(big);
+  window_->timeLabel()->adjustSize();
+  EXPECT_EQ(window_->size(), window_->timeLabel()->size());
   EXPECT_GT(window_->height(), narrow.height());
 }
 
-TEST_F(ClockWindow, DigitalShapeCutsTheOuterPixelFrame) {
+TEST_F(ClockWindowTest, DigitalShapeCutsTheOuterPixelFrame) {
   start();
-  window_->lblTijd->resize(80, 22);
-  window_->FullRepaint();
+  window_->timeLabel()->resize(80, 22);
+  window_->fullRepaint();
   EXPECT_EQ(window_->size(), QSize(80, 22));
   EXPECT_EQ(window_->mask(), QRegion(1, 1, 78, 20));
 }
 
-TEST_F(ClockWindow, DragMovesTheWindowWithThePointer) {
+TEST_F(ClockWindowTest, DragMovesTheWindowWithThePointer) {
   start();
   window_->show();
   window_->move(100, 100);
-  QWidget *label = window_->lblTijd;
-  SendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, {10, 5}, Qt::LeftButton);
-  SendMouse(label, QEvent::MouseMove, Qt::NoButton, {30, 15}, Qt::LeftButton);
+  QWidget *label = window_->timeLabel();
+  sendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, {10, 5}, Qt::LeftButton);
+  sendMouse(label, QEvent::MouseMove, Qt::NoButton, {30, 15}, Qt::LeftButton);
   EXPECT_EQ(window_->pos(), QPoint(120, 110));
   // Off the screen is allowed.
-  SendMouse(label, QEvent::MouseMove, Qt::NoButton, {-500, -500}, Qt::LeftButton);
+  sendMouse(label, QEvent::MouseMove, Qt::NoButton, {-500, -500}, Qt::LeftButton);
   EXPECT_EQ(window_->pos(), QPoint(120 - 510, 110 - 505));
-  SendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, {0, 0}, Qt::NoButton);
+  sendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, {0, 0}, Qt::NoButton);
   const QPoint released = window_->pos();
-  SendMouse(label, QEvent::MouseMove, Qt::NoButton, {50, 50}, Qt::LeftButton);
+  sendMouse(label, QEvent::MouseMove, Qt::NoButton, {50, 50}, Qt::LeftButton);
   EXPECT_EQ(window_->pos(), released) << "a move after the release must not drag";
 }
 
-TEST_F(ClockWindow, AnotherButtonEndsTheDrag) {
+TEST_F(ClockWindowTest, AnotherButtonEndsTheDrag) {
   start();
   window_->show();
   window_->move(100, 100);
-  QWidget *label = window_->lblTijd;
-  SendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, {10, 5}, Qt::LeftButton);
-  SendMouse(label, QEvent::MouseButtonPress, Qt::RightButton, {10, 5},
+  QWidget *label = window_->timeLabel();
+  sendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, {10, 5}, Qt::LeftButton);
+  sendMouse(label, QEvent::MouseButtonPress, Qt::RightButton, {10, 5},
             Qt::LeftButton | Qt::RightButton);
-  SendMouse(label, QEvent::MouseMove, Qt::NoButton, {40, 40}, Qt::LeftButton);
+  sendMouse(label, QEvent::MouseMove, Qt::NoButton, {40, 40}, Qt::LeftButton);
   EXPECT_EQ(window_->pos(), QPoint(100, 100));
 }
 
-TEST_F(ClockWindow, DateHintIsRenderedAgainOnTheFirstTickOfANewDay) {
+TEST_F(ClockWindowTest, DateHintIsRenderedAgainOnTheFirstTickOfANewDay) {
   at(23, 59, 59, 999, QDate(2025, 3, 5));
   start();
   EXPECT_EQ(window_->toolTip(), "Wednesday 5 March 2025");
-  window_->tmrTijdTimer();
+  window_->onTick();
   EXPECT_EQ(window_->toolTip(), "Wednesday 5 March 2025");
   // The tick for 00:00:00 came late: the hint still changes on the first tick of the new day.
   at(0, 0, 1, 200, QDate(2025, 3, 6));
-  window_->tmrTijdTimer();
+  window_->onTick();
   EXPECT_EQ(window_->toolTip(), "Thursday 6 March 2025");
 }
 
-TEST_F(ClockWindow, DateHintFollowsTheDayWithAnyTimeSeparator) {
-  const char saved = LocaleFormat.TimeSep;
-  LocaleFormat.TimeSep = '.';
+TEST_F(ClockWindowTest, DateHintFollowsTheDayWithAnyTimeSeparator) {
+  const char saved = localeFormat.timeSeparator;
+  localeFormat.timeSeparator = '.';
   at(23, 59, 59, 0, QDate(2025, 3, 5));
   start();
   at(0, 0, 0, 10, QDate(2025, 3, 6));
-  window_->tmrTijdTimer();
-  LocaleFormat.TimeSep = saved;
+  window_->onTick();
+  localeFormat.timeSeparator = saved;
   EXPECT_EQ(window_->toolTip(), "Thursday 6 March 2025");
-  EXPECT_EQ(window_->lblTijd->text(), "00.00.00");
+  EXPECT_EQ(window_->timeLabel()->text(), "00.00.00");
 }
 
-TEST_F(ClockWindow, AnErrorInATickIsReportedAndTheNextTickRuns) {
+TEST_F(ClockWindowTest, AnErrorInATickIsReportedAndTheNextTickRuns) {
   start();
-  ClockSettings.TimeFormat = "day";
-  window_->tmrTijdTimer();
+  clockSettings.timeFormat = "day";
+  window_->onTick();
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_EQ(errors_.front(), "Illegal character in format string");
-  EXPECT_TRUE(window_->tmrTijd->isActive()) << "the next tick must be armed";
-  ClockSettings.TimeFormat = "hh:mm:ss";
+  EXPECT_TRUE(window_->tickTimer()->isActive()) << "the next tick must be armed";
+  clockSettings.timeFormat = "hh:mm:ss";
   at(10, 11, 12);
-  window_->tmrTijdTimer();
-  EXPECT_EQ(window_->lblTijd->text(), "10:11:12");
+  window_->onTick();
+  EXPECT_EQ(window_->timeLabel()->text(), "10:11:12");
   EXPECT_EQ(errors_.size(), 1);
 }
 
-TEST_F(ClockWindow, TheTickGoesOnWhileAModalWindowOpenedFromATickIsOpen) {
+TEST_F(ClockWindowTest, TheTickGoesOnWhileAModalWindowOpenedFromATickIsOpen) {
   showAndStart();
   time_->runFrom(QDateTime(QDate(2025, 3, 5), QTime(8, 0, 0, 0)));
   QStringList seen;
-  SetErrorReportHandler([&](const QString &) {
+  setErrorReportHandler([&](const QString &) {
     // A modal window opened from inside the tick, kept open for a while.
     QDialog dialog(window_.get());
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (seen.isEmpty() || seen.back() != window_->lblTijd->text())
-        seen << window_->lblTijd->text();
+      if (seen.isEmpty() || seen.back() != window_->timeLabel()->text())
+        seen << window_->timeLabel()->text();
     });
     watch.start(50);
-    ClockSettings.TimeFormat = "hh:mm:ss";
+    clockSettings.timeFormat = "hh:mm:ss";
     QTimer::singleShot(3300, &dialog, &QDialog::accept);
     dialog.exec();
   });
-  ClockSettings.TimeFormat = "day";  // makes the next tick fail and open the report
+  clockSettings.timeFormat = "day";  // makes the next tick fail and open the report
   QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 4, 5000);
   // While the window was open the text went on second by second, none skipped or shown twice.
   // (The first text seen is the one the failing tick left.)
@@ -183,31 +183,31 @@ TEST_F(ClockWindow, TheTickGoesOnWhileAModalWindowOpenedFromATickIsOpen) {
         << seen.join(' ').toStdString();
 }
 
-TEST_F(ClockWindow, DoubleClickOnTheTimeClosesAndSaves) {
+TEST_F(ClockWindowTest, DoubleClickOnTheTimeClosesAndSaves) {
   showAndStart();
   window_->move(33, 44);
-  QTest::mouseDClick(window_->lblTijd, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  QTest::mouseDClick(window_->timeLabel(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   EXPECT_FALSE(window_->isVisible());
   EXPECT_TRUE(QFile::exists(configPath())) << configPath().toStdString();
 }
 
-TEST_F(ClockWindow, ClosingBeforeTheSettingsAreLoadedSavesNothing) {
+TEST_F(ClockWindowTest, ClosingBeforeTheSettingsAreLoadedSavesNothing) {
   window_->close();
   EXPECT_FALSE(QFile::exists(configPath()));
 }
 
-TEST_F(ClockWindow, DoubleClickOnTheDialDoesNothing) {
+TEST_F(ClockWindowTest, DoubleClickOnTheDialDoesNothing) {
   showAndStart();
-  window_->popAnalogOn->trigger();
-  QTest::mouseDClick(window_->imgFace, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+  window_->menu()->analogOnAction()->trigger();
+  QTest::mouseDClick(window_->dial(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
   EXPECT_TRUE(window_->isVisible());
 }
 
 TEST(ErrorReportBox, ShowsTheMessageWithBothInstructionsAndOkGoesOn) {
-  EXPECT_EQ(ErrorReportText("Illegal character in format string"),
+  EXPECT_EQ(errorReportText("Illegal character in format string"),
             "Illegal character in format string.\n\nPress OK to ignore and risk data "
             "corruption.\nPress Cancel to kill the program.");
-  EXPECT_EQ(ErrorReportText("Done."), "Done.\n\nPress OK to ignore and risk data corruption.\n"
+  EXPECT_EQ(errorReportText("Done."), "Done.\n\nPress OK to ignore and risk data corruption.\n"
                                       "Press Cancel to kill the program.");
   QString title, text;
   int nested = 0;
@@ -217,15 +217,15 @@ TEST(ErrorReportBox, ShowsTheMessageWithBothInstructionsAndOkGoesOn) {
     title = box->windowTitle();
     text = box->text();
     // A second error while the report is open is not stacked.
-    ReportError("again");
+    reportError("again");
     const auto all = QApplication::topLevelWidgets();
     nested = static_cast<int>(std::count_if(all.begin(), all.end(), [](QWidget *w) {
       return qobject_cast<QMessageBox *>(w) != nullptr && w->isVisible();
     }));
     box->button(QMessageBox::Ok)->click();
   });
-  ReportError("Boom");
+  reportError("Boom");
   EXPECT_EQ(title, "Pendrel");
-  EXPECT_EQ(text, ErrorReportText("Boom"));
+  EXPECT_EQ(text, errorReportText("Boom"));
   EXPECT_EQ(nested, 1);
 }

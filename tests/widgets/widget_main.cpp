@@ -7,9 +7,10 @@
 
 int main(int argc, char **argv) {
   testing::InitGoogleTest(&argc, argv);
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                   : qgetenv("QT_QPA_PLATFORM"));
+  // The offscreen platform unless the caller chose another one (to watch a test on a display).
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   pendrel::PendrelApplication app(argc, argv);
-  pendrel::LoadSystemLocaleFormat();
+  pendrel::loadSystemLocaleFormat();
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,115 @@
+#pragma once
+// The clock's pop-up menu: its items, icons, check marks and colour swatches, and the commands
+// behind them. The commands act at once on the clock window and the settings record; the windows
+// the menu opens (face chooser, alarm settings, format editor, About) are asked for by signal.
+
+#include <QMenu>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class QAction;
+
+namespace pendrel {
+
+class ClockWindow;
+
+class ClockMenu : public QMenu {
+  Q_OBJECT
+public:
+  explicit ClockMenu(ClockWindow &window);
+
+  QAction *onTopAction() const { return onTopAction_; }
+  QMenu *analogMenu() const { return analogMenu_; }
+  QAction *analogOnAction() const { return analogOnAction_; }
+  QMenu *sizeMenu() const { return sizeMenu_; }
+  QAction *smallAction() const { return smallAction_; }
+  QAction *mediumAction() const { return mediumAction_; }
+  QAction *bigAction() const { return bigAction_; }
+  QMenu *handColorsMenu() const { return handColorsMenu_; }
+  QAction *hourColorAction() const { return hourColorAction_; }
+  QAction *minuteColorAction() const { return minuteColorAction_; }
+  QAction *secondColorAction() const { return secondColorAction_; }
+  QAction *clockFaceAction() const { return clockFaceAction_; }
+  QMenu *opacityMenu() const { return opacityMenu_; }
+  QAction *opacity100Action() const { return opacity100Action_; }
+  QAction *opacity75Action() const { return opacity75Action_; }
+  QAction *opacity50Action() const { return opacity50Action_; }
+  QAction *opacity25Action() const { return opacity25Action_; }
+  QMenu *fontMenu() const { return fontMenu_; }
+  QAction *fontAction() const { return fontAction_; }
+  QAction *backColorAction() const { return backColorAction_; }
+  QAction *foreColorAction() const { return foreColorAction_; }
+  QAction *alarmSettingsAction() const { return alarmSettingsAction_; }
+  QAction *formatAction() const { return formatAction_; }
+  QAction *aboutAction() const { return aboutAction_; }
+  QAction *closeAction() const { return closeAction_; }
+
+  // Check marks and swatches that follow the window's state (set when the settings are loaded).
+  void showStayOnTop(bool on);
+  void showAnalogOn(bool on);
+  void showClockSize(int size);
+  // Checks the item of a percentage text ("100", "75", "50", "25"; anything else means 100 %).
+  void showOpacity(const std::string &percentage);
+  void showHandColors(int32_t hour, int32_t minute, int32_t second);
+  // The percentage text of the checked opacity item, as the settings file keeps it.
+  std::string opacityPercentage() const;
+
+  // The commands.
+  void toggleStayOnTop();
+  void toggleAnalog();
+  void chooseClockSize(QAction *item);
+  void chooseHandColor(QAction *item);
+  void chooseOpacity(const std::string &percentage);
+  void chooseFont();
+  void chooseBackColor();
+  void chooseForeColor();
+  void openFaceChooser();
+  void closeClock();
+
+signals:
+  // Each is connected to a slot that shows its window modally and returns when it closes.
+  void faceChooserRequested();
+  void alarmSettingsRequested();
+  void formatEditorRequested();
+  void aboutRequested();
+
+protected:
+  void connectNotify(const QMetaMethod &signal) override;
+
+private:
+  void build();
+  void connectCommands();
+  void setSwatch(QAction *item, int32_t color);
+  std::optional<QColor> chooseColor(const QColor &initial);
+
+  ClockWindow &window_;
+  QAction *onTopAction_ = nullptr;
+  QMenu *analogMenu_ = nullptr;
+  QAction *analogOnAction_ = nullptr;
+  QMenu *sizeMenu_ = nullptr;
+  QAction *smallAction_ = nullptr;
+  QAction *mediumAction_ = nullptr;
+  QAction *bigAction_ = nullptr;
+  QMenu *handColorsMenu_ = nullptr;
+  QAction *hourColorAction_ = nullptr;
+  QAction *minuteColorAction_ = nullptr;
+  QAction *secondColorAction_ = nullptr;
+  QAction *clockFaceAction_ = nullptr;
+  QMenu *opacityMenu_ = nullptr;
+  QAction *opacity100Action_ = nullptr;
+  QAction *opacity75Action_ = nullptr;
+  QAction *opacity50Action_ = nullptr;
+  QAction *opacity25Action_ = nullptr;
+  QMenu *fontMenu_ = nullptr;
+  QAction *fontAction_ = nullptr;
+  QAction *backColorAction_ = nullptr;
+  QAction *foreColorAction_ = nullptr;
+  QAction *alarmSettingsAction_ = nullptr;
+  QAction *formatAction_ = nullptr;
+  QAction *aboutAction_ = nullptr;
+  QAction *closeAction_ = nullptr;
+};
+
+}  // namespace pendrel

@@ -1,0 +1,413 @@
+#include "clock/ClockWindow.h"
+
+#include "app/ClockSettings.h"
+#include "app/CommandLine.h"
+#include "app/ConfigFile.h"
+#include "app/ErrorReport.h"
+#include "clock/Artwork.h"
+#include "clock/ClockMenu.h"
+#include "clock/ClockWindowSettings.h"
+#include "clock/ColorValue.h"
+#include "clock/DialGeometry.h"
+#include "clock/FacePicture.h"
+#include "clock/TickSchedule.h"
+#include "format/DateTimeFormat.h"
+#include "platform/ConfigFolders.h"
+#include "platform/LocaleData.h"
+#include "platform/SystemClock.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <array>
+
+namespace pendrel {
+
+namespace {
+
+QRegion regionFromSpans(const std::vector<MaskSpan> &spans) {
+  QRegion region;
+  for (const MaskSpan &span : spans)
+    region += QRect(span.x, span.y, span.width, 1);
+  return region;
+}
+
+}  // namespace
+
+ClockWindow::ClockWindow()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("clockWindow"));
+  setWindowTitle(QStringLiteral("frmPendrel"));
+  setAutoFillBackground(true);
+
+  timeLabel_ = new QLabel(QStringLiteral("00:00:00"), this);
+  timeLabel_->setObjectName(QStringLiteral("timeLabel"));
+  timeLabel_->move(0, 0);
+  timeLabel_->setAutoFillBackground(false);  // the window's back colour shows behind the text
+  timeLabel_->adjustSize();
+  timeLabel_->installEventFilter(this);
+
+  dial_ = new FacePicture(this);
+  dial_->setObjectName(QStringLiteral("dial"));
+  dial_->setGeometry(0, 0, ClockSizeSmall, ClockSizeSmall);
+  dial_->hide();
+  dial_->installEventFilter(this);
+  dial_->setOverlay([this](QPainter &painter) { paintHands(painter); });
+
+  tickTimer_ = new QTimer(this);
+  tickTimer_->setObjectName(QStringLiteral("tickTimer"));
+  tickTimer_->setSingleShot(true);
+  tickTimer_->setTimerType(Qt::PreciseTimer);
+  connect(tickTimer_, &QTimer::timeout, this, [this] { onTick(); });
+
+  menu_ = new ClockMenu(*this);
+  settings_ = std::make_unique<ClockWindowSettings>(*this);
+  applyPalette();
+  resize(timeLabel_->size());
+  setWindowOpacity(alpha_ / 255.0);
+
+  guarded([this] { runCommandLine(); });
+}
+
+ClockWindow::~ClockWindow() = default;
+
+// ---- Creation, start-up, closing ----
+
+void ClockWindow::runCommandLine() {
+  clockSettings.globalConfig = !hasSwitch("local");
+  if (!hasSwitch("reset"))
+    return;
+  try {
+    resetConfigFile(configDirectory(clockSettings.globalConfig), now());
+  } catch (...) {
+    // The reset failed: say why and go on to a normal start.
+    reportException(std::current_exception());
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pendrel"),
+                  QStringLiteral("Pendrel reset. Start program without switches."),
+                  QMessageBox::Ok);
+  box.setObjectName(QStringLiteral("resetMessage"));
+  box.exec();
+  resetDone_ = true;
+}
+
+void ClockWindow::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  // The first showing starts the clock; the start-up runs from the event loop, after the window
+  // is on the screen.
+  if (!started_)
+    QMetaObject::invokeMethod(this, [this] { guarded([this] { startUp(); }); },
+                              Qt::QueuedConnection);
+}
+
+void ClockWindow::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !started_)
+    guarded([this] { startUp(); });
+  else if (event->type() == QEvent::LocaleChange)
+    guarded([] { loadSystemLocaleFormat(); });
+  QWidget::changeEvent(event);
+}
+
+void ClockWindow::startUp() {
+  if (started_)
+    return;
+  started_ = true;
+
+  // 1. The splash window is shown here (unless "nosplash") once the program has one.
+
+  // 2. Code defaults.
+  clockSettings.setCodeDefaults();
+  dial_->setGeometry(0, 0, ClockSizeSmall, ClockSizeSmall);
+  dial_->hide();
+
+  // 3. The date hint. An error here is reported and the start-up goes on, so the tick still starts.
+  guarded([this] { setDateHint(); });
+
+  // 4. The settings file.
+  settings_->load();
+
+  // 5. The tick.
+  tickEnabled_ = true;
+  armTick();
+}
+
+void ClockWindow::closeEvent(QCloseEvent *event) {
+  bool saved = true;
+  // Before the settings are loaded the window holds defaults: closing then must not store them.
+  if (settings_->loaded())
+    guarded([&] { saved = settings_->save(); });
+  if (!saved) {
+    // The settings could not be written: the clock stays open, nothing is lost.
+    event->ignore();
+    return;
+  }
+  tickTimer_->stop();
+  tickEnabled_ = false;
+  event->accept();
+}
+
+// ---- The tick ----
+
+void ClockWindow::armTick() {
+  if (tickEnabled_)
+    tickTimer_->start(millisecondsToNextTick(nowLocal().time()));
+}
+
+void ClockWindow::onTick() {
+  // Arm the next tick before doing this one's work: a window opened from here runs a nested
+  // event loop, and the clock must keep ticking inside it.
+  armTick();
+  guarded([this] {
+    // 1. The time display.
+    if (clockSettings.analogOn) {
+      analogTick();
+    } else {
+      timeLabel_->setText(QString::fromStdString(renderDateTime(clockSettings.timeFormat, now())));
+      timeLabel_->adjustSize();
+    }
+    // 2. The alarm check.
+    if (alarmCheck_)
+      alarmCheck_();
+    // 3. The date hint, on the first tick of a new day.
+    if (dateHintIsStale(hintDate_, nowLocal().date()))
+      setDateHint();
+  });
+}
+
+void ClockWindow::analogTick() {
+  handsTime_ = nowLocal().time();
+  fullRepaint();
+}
+
+void ClockWindow::setDateHint() {
+  const QDateTime moment = nowLocal();
+  // Remember the day first: a format that cannot be rendered must not be retried every second.
+  hintDate_ = moment.date();
+  setToolTip(QString::fromStdString(renderDateTime(clockSettings.dateFormat, toDateTime(moment))));
+}
+
+// ---- Mode and size ----
+
+void ClockWindow::setAnalogMode(bool on) {
+  clockSettings.analogOn = on;
+  handsTime_ = QTime();  // the hands appear with the next tick
+  fullRepaint();
+}
+
+void ClockWindow::setClockSize(int size) {
+  clockSettings.clockSize = size;
+  fullRepaint();
+}
+
+// ---- Painting and layout ----
+
+void ClockWindow::fullRepaint() {
+  layOut();
+  repaint();  // paints the dial picture too, before returning
+}
+
+QRegion ClockWindow::expectedMask() const {
+  if (clockSettings.analogOn) {
+    // The dial's shape depends on its size only: build it once per size.
+    if (dialMaskSize_ != clockSettings.clockSize) {
+      dialMask_ = regionFromSpans(dialMaskSpans(clockSettings.clockSize));
+      dialMaskSize_ = clockSettings.clockSize;
+    }
+    return dialMask_;
+  }
+  const MaskRect r = digitalMaskRect(timeLabel_->width(), timeLabel_->height());
+  return QRegion(r.x, r.y, r.width, r.height);
+}
+
+void ClockWindow::applyMask(const QRegion &mask) {
+  if (mask != this->mask())
+    setMask(mask);
+}
+
+void ClockWindow::layOut() {
+  if (!clockSettings.analogOn) {
+    dial_->hide();
+    if (size() != timeLabel_->size())
+      resize(timeLabel_->size());
+    applyMask(expectedMask());
+    timeLabel_->show();
+    return;
+  }
+  const int s = clockSettings.clockSize;
+  // A shape only fits a window of its own size; after a change of mode or size it takes effect
+  // at the first paint at which the window has the dial's size.
+  if (size() == QSize(s, s))
+    applyMask(expectedMask());
+  timeLabel_->hide();
+  dial_->setGeometry(0, 0, s, s);
+  dial_->show();
+  if (size() != QSize(s, s))
+    resize(s, s);
+}
+
+void ClockWindow::paintEvent(QPaintEvent *) {
+  guarded([this] { layOut(); });
+}
+
+void ClockWindow::paintHands(QPainter &painter) const {
+  if (!clockSettings.analogOn || !handsTime_.isValid())
+    return;
+  const int size = clockSettings.clockSize;
+  const int r = dialRadius(size);
+  const auto ends = handEndPoints(size, handsTime_.hour(), handsTime_.minute(), handsTime_.second());
+  const std::array<std::pair<HandSpec, int32_t>, 3> hands = {
+      std::pair{HourHand, clockSettings.colorHour}, std::pair{MinuteHand, clockSettings.colorMinute},
+      std::pair{SecondHand, clockSettings.colorSecond}};
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (size_t i = 0; i < hands.size(); ++i) {
+    QPen pen(colorFromValue(hands[i].second, palette().color(QPalette::WindowText)));
+    pen.setWidth(hands[i].first.width);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawLine(QPoint(r, r), QPoint(ends[i].x, ends[i].y));
+  }
+  painter.setPen(QPen(Qt::black, 1));
+}
+
+void ClockWindow::showFace() {
+  if (!clockSettings.faceFile.empty()) {
+    dial_->setPicture(loadFacePictureFile(clockSettings.faceFile));
+    return;
+  }
+  dial_->setPicture(faceImage(clockSettings.clockFace));
+}
+
+void ClockWindow::updateDial() { dial_->update(); }
+
+// ---- The label and the mouse ----
+
+void ClockWindow::followLabel() {
+  // The window follows the label; its top-left corner stays where it is.
+  if (!clockSettings.analogOn)
+    resize(timeLabel_->size());
+}
+
+void ClockWindow::startDrag(Qt::MouseButton button, int x, int y) {
+  dragActive_ = button == Qt::LeftButton;
+  dragStart_ = QPoint(x, y);
+}
+
+void ClockWindow::drag(int x, int y) {
+  if (!dragActive_)
+    return;
+  move(this->x() + (x - dragStart_.x()), this->y() + (y - dragStart_.y()));
+}
+
+void ClockWindow::endDrag() { dragActive_ = false; }
+
+bool ClockWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == timeLabel_ || watched == dial_) {
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+      // A double-click on the time text closes the clock; on the dial it does nothing.
+      if (watched == timeLabel_ &&
+          static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        guarded([this] { close(); });
+        return true;
+      }
+      break;
+    case QEvent::Resize:
+      if (watched == timeLabel_)
+        guarded([this] { followLabel(); });
+      break;
+    default:
+      break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// The label and the dial do not take mouse presses, so they reach the window with the pointer in
+// window coordinates, which are the pressed part's coordinates too (both sit at the top-left).
+void ClockWindow::mousePressEvent(QMouseEvent *event) {
+  const QPoint p = event->position().toPoint();
+  guarded([&] { startDrag(event->button(), p.x(), p.y()); });
+  event->accept();
+}
+
+void ClockWindow::mouseMoveEvent(QMouseEvent *event) {
+  // The pointer in the pressed part's coordinates, taken from the screen position and the place
+  // this window has now. The event's own window position can be stale: when a move is still on
+  // its way to the window system, it counts the previous step twice and the window runs ahead.
+  const QPoint p = event->globalPosition().toPoint() - pos();
+  guarded([&] { drag(p.x(), p.y()); });
+  event->accept();
+}
+
+void ClockWindow::mouseReleaseEvent(QMouseEvent *event) {
+  guarded([this] { endDrag(); });
+  event->accept();
+}
+
+void ClockWindow::contextMenuEvent(QContextMenuEvent *event) {
+  menu_->popup(event->globalPos());
+  event->accept();
+}
+
+// ---- Window state ----
+
+bool ClockWindow::stayOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+void ClockWindow::setStayOnTop(bool on) {
+  menu_->showStayOnTop(on);
+  if (stayOnTop() == on)
+    return;
+  // Changing the flag re-creates the native window: keep its place, shape and opacity.
+  const QPoint position = pos();
+  const bool visible = isVisible();
+  const QRegion shape = mask();
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  move(position);
+  if (!shape.isEmpty())
+    setMask(shape);
+  setWindowOpacity(alpha_ / 255.0);
+  if (visible)
+    show();
+}
+
+void ClockWindow::setAlphaBlendValue(int alpha) {
+  alpha_ = alpha;
+  setWindowOpacity(alpha / 255.0);
+}
+
+void ClockWindow::applyPalette() {
+  QPalette window = palette();
+  window.setColor(QPalette::Window,
+                  colorFromValue(backColor_, QApplication::palette().color(QPalette::Window)));
+  setPalette(window);
+  QPalette text = timeLabel_->palette();
+  text.setColor(QPalette::WindowText,
+                colorFromValue(foreColor_, QApplication::palette().color(QPalette::WindowText)));
+  timeLabel_->setPalette(text);
+}
+
+void ClockWindow::setBackColorValue(int32_t value) {
+  backColor_ = value;
+  applyPalette();
+  update();
+}
+
+void ClockWindow::setForeColorValue(int32_t value) {
+  foreColor_ = value;
+  applyPalette();
+}
+
+QFont ClockWindow::timeFont() const { return timeLabel_->font(); }
+
+void ClockWindow::setTimeFont(const QFont &font) {
+  timeLabel_->setFont(font);
+  timeLabel_->adjustSize();
+}
+
+}  // namespace pendrel

@@ -1,0 +1,126 @@
+#pragma once
+// The clock window: the time as text or as a dial, its one-second tick, painting and dragging.
+// Its menu is ClockMenu; the mapping to and from the settings file is ClockWindowSettings.
+
+#include <QDate>
+#include <QRegion>
+#include <QTime>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPainter;
+class QTimer;
+
+namespace pendrel {
+
+class ClockMenu;
+class ClockWindowSettings;
+class FacePicture;
+
+class ClockWindow : public QWidget {
+  Q_OBJECT
+public:
+  ClockWindow();
+  ~ClockWindow() override;
+
+  // True when the command line asked for a reset and it was done: the program ends without
+  // showing the clock.
+  bool resetDone() const { return resetDone_; }
+
+  QLabel *timeLabel() const { return timeLabel_; }
+  FacePicture *dial() const { return dial_; }
+  QTimer *tickTimer() const { return tickTimer_; }
+  ClockMenu *menu() const { return menu_; }
+  ClockWindowSettings &settings() const { return *settings_; }
+
+  // Whether the tick runs (the start-up switches it on as its last step).
+  bool tickEnabled() const { return tickEnabled_; }
+
+  // Window state kept by the window itself (the menu and the settings file read and set it).
+  bool stayOnTop() const;
+  void setStayOnTop(bool on);
+  int alphaBlendValue() const { return alpha_; }
+  void setAlphaBlendValue(int alpha);
+  int32_t backColorValue() const { return backColor_; }
+  void setBackColorValue(int32_t value);
+  int32_t foreColorValue() const { return foreColor_; }
+  void setForeColorValue(int32_t value);
+  QFont timeFont() const;
+  void setTimeFont(const QFont &font);
+
+  // Mode and dial size; both lay the window out again at once.
+  void setAnalogMode(bool on);
+  void setClockSize(int size);
+
+  // Paints the whole window now, before returning.
+  void fullRepaint();
+  // The date hint: the date format rendered for the current moment.
+  void setDateHint();
+  // Puts the face chosen by the settings (a picture file or a built-in face) on the dial.
+  void showFace();
+  // Repaints the dial, for instance after a hand colour changed.
+  void updateDial();
+
+  // The start-up of the first showing: defaults, date hint, settings file, tick.
+  void startUp();
+  // One tick of the clock.
+  void onTick();
+  // Called by every tick after the time display is up to date (the alarm check).
+  void setAlarmCheck(std::function<void()> check) { alarmCheck_ = std::move(check); }
+
+  // The shape the window should have now.
+  QRegion expectedMask() const;
+  // The time of day the hands were last drawn for (invalid before the first analog tick).
+  QTime handsTime() const { return handsTime_; }
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void changeEvent(QEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void runCommandLine();
+  void layOut();
+  void followLabel();
+  void startDrag(Qt::MouseButton button, int x, int y);
+  void drag(int x, int y);
+  void endDrag();
+  void armTick();
+  void analogTick();
+  void paintHands(QPainter &painter) const;
+  void applyPalette();
+  void applyMask(const QRegion &mask);
+
+  QLabel *timeLabel_ = nullptr;
+  FacePicture *dial_ = nullptr;
+  QTimer *tickTimer_ = nullptr;
+  ClockMenu *menu_ = nullptr;
+  std::unique_ptr<ClockWindowSettings> settings_;
+  std::function<void()> alarmCheck_;
+
+  bool resetDone_ = false;
+  bool started_ = false;
+  bool tickEnabled_ = false;
+  int alpha_ = 191;
+  int32_t backColor_ = 536870912;
+  int32_t foreColor_ = 0;
+  // Drag state: whether a left-button drag is on and where the pointer was pressed.
+  bool dragActive_ = false;
+  QPoint dragStart_;
+  mutable QRegion dialMask_;
+  mutable int dialMaskSize_ = -1;
+  QDate hintDate_;
+  QTime handsTime_;
+};
+
+}  // namespace pendrel
