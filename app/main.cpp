@@ -21,6 +21,9 @@ int main(int argc, char *argv[]) {
   pendrel::ClockWindow clock;
   if (clock.resetDone())
     return EXIT_SUCCESS;
+  // The start-up runs before the first showing: the stored place, stay-on-top, opacity and shape
+  // are then in force when the window is mapped.
+  clock.startUp();
   clock.show();
   return app.exec();
 }

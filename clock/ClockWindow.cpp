@@ -119,7 +119,14 @@ void ClockWindow::startUp() {
     return;
   started_ = true;
 
-  // 1. The splash window is shown here (unless "nosplash") once the program has one.
+  // 1. The splash window, while the clock itself is hidden.
+  if (showSplash_ && !hasSwitch("nosplash")) {
+    const bool visible = isVisible();
+    hide();
+    guarded(showSplash_);
+    if (visible)
+      show();
+  }
 
   // 2. Code defaults.
   clockSettings.setCodeDefaults();
@@ -135,6 +142,13 @@ void ClockWindow::startUp() {
   // 5. The tick.
   tickEnabled_ = true;
   armTick();
+
+  // The size and shape for the loaded mode, so that a window not yet shown is mapped with them
+  // (in analog mode the first pass gives the dial's size, the second its shape).
+  guarded([this] {
+    layOut();
+    layOut();
+  });
 }
 
 void ClockWindow::closeEvent(QCloseEvent *event) {

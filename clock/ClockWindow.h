@@ -65,8 +65,12 @@ public:
   // Repaints the dial, for instance after a hand colour changed.
   void updateDial();
 
-  // The start-up of the first showing: defaults, date hint, settings file, tick.
+  // The start-up, run once: splash, defaults, date hint, settings file, tick. The program runs it
+  // before the window is first shown, so the window manager never places the clock itself; a
+  // window shown without it runs it from its first showing.
   void startUp();
+  // Shows the splash window modally (step 1 of the start-up, skipped with "nosplash").
+  void setSplash(std::function<void()> showSplash) { showSplash_ = std::move(showSplash); }
   // One tick of the clock.
   void onTick();
   // Called by every tick after the time display is up to date (the alarm check).
@@ -107,6 +111,7 @@ private:
   ClockMenu *menu_ = nullptr;
   std::unique_ptr<ClockWindowSettings> settings_;
   std::function<void()> alarmCheck_;
+  std::function<void()> showSplash_;
 
   bool resetDone_ = false;
   bool started_ = false;
