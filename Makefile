@@ -22,10 +22,12 @@ build: deps
 run: build
 	@scripts/run-clock $(BUILD)/pendrel $(ARGS)
 
-# Every test: unit, widget (offscreen) and end-to-end (Xvfb), then each fuzzer briefly.
+# Every test: unit, widget (offscreen) and end-to-end (Xvfb); as root, the unit and widget tests
+# once more as an ordinary user (the permission tests); then each fuzzer briefly.
 # `make test SANITIZE=1` also runs the unit and widget tests in an ASan/UBSan build.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	@scripts/run-tests-as-user $(BUILD)
 	@$(MAKE) --no-print-directory fuzz-smoke
 ifeq ($(SANITIZE),1)
 	@$(MAKE) --no-print-directory test-sanitize

@@ -3,9 +3,14 @@
 #include "app/IniFile.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string_view>
+
+#include <unistd.h>
 
 namespace pendrel {
 
@@ -257,15 +262,26 @@ std::string defaultConfigText() {
   return text;
 }
 
-std::string resetConfigFile(const std::string &directory, DateTime now) {
-  std::string folder = directory;
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  const std::string path = folder + "pendrel.cfg";
-
+std::string resetConfigFile(const std::string &path, DateTime now) {
+  namespace fs = std::filesystem;
+  const fs::path file(path);
   std::string backupPath;
   if (const std::optional<std::string> old = readWholeFile(path)) {
-    backupPath = folder + "pendrel_" + renderDateTime("yyyymmdd_hh_nn_ss", now) + ".cfg";
-    writeFileAtomically(backupPath, withCrLfLines(*old), false);
+    // A file the user may not write is not reset; nothing else is written either.
+    if (::access(path.c_str(), W_OK) != 0)
+      throw FileError("Cannot write file \"" + path + "\". " + std::strerror(errno));
+    // A backup never replaces another one: a second reset in the same second gets the next free
+    // name, so the original settings always survive in some backup.
+    const std::string stem = (file.parent_path() / file.stem()).string() + "_" +
+                             renderDateTime("yyyymmdd_hh_nn_ss", now);
+    const std::string backupText = withCrLfLines(*old);
+    for (int n = 1;; ++n) {
+      backupPath = n == 1 ? stem + ".cfg" : stem + "_" + std::to_string(n) + ".cfg";
+      if (writeNewFile(backupPath, backupText, path))
+        break;
+      if (n >= 1000)
+        throw FileError("Cannot create file \"" + backupPath + "\". File exists");
+    }
   }
   writeFileAtomically(path, defaultConfigText(), false);
   return backupPath;

@@ -67,11 +67,13 @@ int opacityAlpha(const std::string &percentage);
 // The 34 lines of the default configuration file, each ended with CR LF.
 std::string defaultConfigText();
 
-// Writes the default file "pendrel.cfg" into `directory` (which must exist), after copying an
-// existing one (each of its lines ended with CR LF) to "pendrel_<yyyymmdd_hh_nn_ss>.cfg" for `now`.
-// Both files are replaced atomically. Throws FileError (app/IniFile.h) with a message naming the
-// file and the reason on failure, also when `directory` does not exist. Returns the backup's path,
-// or "" when there was no file to back up.
-std::string resetConfigFile(const std::string &directory, DateTime now);
+// Writes the default file to `path` (the settings file, whose folder must exist), after copying
+// an existing one (each of its lines ended with CR LF) to "<name>_<yyyymmdd_hh_nn_ss>.cfg" beside it
+// for `now` ("pendrel_20250314_09_05_07.cfg"); when that name is taken, "..._2.cfg", "..._3.cfg" and
+// so on. The backup gets the permissions of the file it copies. A settings file the user may not
+// write is left alone. Throws FileError (app/FileAccess.h) naming the file and the reason on
+// failure, also when the folder does not exist. Returns the backup's path, or "" when there was no
+// file to back up.
+std::string resetConfigFile(const std::string &path, DateTime now);
 
 }  // namespace pendrel

@@ -1,14 +1,6 @@
 #include "app/IniFile.h"
 
-#include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <stdexcept>
 
 namespace pendrel {
 
@@ -20,57 +12,6 @@ constexpr std::string_view LineEnd = "\r\n";
 bool isControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 char lowerAZ(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string fileMessage(std::string_view what, const std::string &path, int error) {
-  std::string message(what);
-  message += " \"";
-  message += path;
-  message += "\". ";
-  message += std::strerror(error);
-  return message;
-}
-
-[[noreturn]] void throwFileError(std::string_view what, const std::string &path, int error) {
-  throw FileError(fileMessage(what, path, error));
-}
-
-// Closes `fd` and removes the temporary file; keeps errno of the failure being reported.
-void discard(int &fd, const std::string &tempPath) {
-  const int saved = errno;
-  if (fd >= 0) {
-    ::close(fd);
-    fd = -1;
-  }
-  ::unlink(tempPath.c_str());
-  errno = saved;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Makes the rename durable. The rename itself has already happened, so a file system that cannot
-// sync a folder (EINVAL) or a folder we may not open for reading is no failure of the save.
-void syncFolder(const std::string &folder, const std::string &path) {
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return;
-  int rc;
-  do {
-    rc = ::fsync(dirFd);
-  } while (rc != 0 && errno == EINTR);
-  const int error = errno;
-  ::close(dirFd);
-  if (rc != 0 && error != EINVAL && error != ENOTSUP && error != EROFS)
-    throwFileError("Cannot write file", path, error);
-}
 
 }  // namespace
 
@@ -85,100 +26,6 @@ bool sameNameAZ(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (lowerAZ(a[i]) != lowerAZ(b[i])) return false;
   return true;
-}
-
-std::optional<std::string> readWholeFile(const std::string &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    throwFileError("Cannot open file", path, errno);
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    throwFileError("Cannot open file", path, error);
-  }
-  std::string content;
-  if (S_ISREG(st.st_mode) && st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throwFileError("Cannot read file", path, error);
-    }
-    content.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return content;
-}
-
-void writeFileAtomically(const std::string &path, std::string_view bytes, bool createFolders) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-
-  fs::path target(path);
-  struct stat linkStat {};
-  if (::lstat(path.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode)) {
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
-    ec.clear();
-  }
-
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  if (createFolders) {
-    fs::create_directories(folder, ec);
-    if (ec) throwFileError("Cannot create file", path, ec.value());
-  }
-
-  // A name of our own next to the target, so that the rename stays within one file system.
-  static std::atomic<unsigned> counter{0};
-  std::string tempPath;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    std::string name = ".";
-    name += target.filename().string();
-    name += ".tmp";
-    name += std::to_string(::getpid());
-    name += '_';
-    name += std::to_string(++counter);
-    tempPath = (folder / name).string();
-    fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100)) throwFileError("Cannot create file", path, errno);
-  }
-
-  // Keep the permissions of the file being replaced (best effort: a file we may not chmod is still
-  // saved with the default permissions).
-  struct stat oldStat {};
-  if (::stat(target.c_str(), &oldStat) == 0 && S_ISREG(oldStat.st_mode))
-    (void)::fchmod(fd, oldStat.st_mode & 07777);
-
-  int rc = writeAll(fd, bytes) ? 0 : -1;
-  if (rc == 0) {
-    do {
-      rc = ::fsync(fd);
-    } while (rc != 0 && errno == EINTR);
-  }
-  if (rc != 0) {
-    discard(fd, tempPath);
-    throwFileError("Cannot write file", path, errno);
-  }
-  rc = ::close(fd);
-  fd = -1;
-  if (rc != 0 && errno != EINTR) {
-    discard(fd, tempPath);
-    throwFileError("Cannot write file", path, errno);
-  }
-  if (::rename(tempPath.c_str(), target.c_str()) != 0) {
-    discard(fd, tempPath);
-    throwFileError("Cannot write file", path, errno);
-  }
-  syncFolder(folder.string(), path);
 }
 
 IniFile IniFile::parse(std::string_view bytes) {

@@ -1,40 +1,21 @@
 #pragma once
-// The INI text form of the configuration file: parsing, lookup, in-place updates that keep
-// comments and unknown content, and the crash-safe reading and writing of whole files.
+// The INI text form of the configuration file: parsing, lookup, and in-place updates that keep
+// comments and unknown content.
+
+#include "app/FileAccess.h"
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pendrel {
 
-// A file operation that failed. The message names the file and the reason, for instance
-// Cannot open file "/home/u/.config/pendrel/pendrel.cfg". Permission denied
-class FileError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
-
 // The text of `text` without leading and trailing bytes with codes up to 32.
 std::string_view trimControl(std::string_view text);
 
 // True when `a` and `b` are equal apart from the letter case of A to Z (other bytes must match).
 bool sameNameAZ(std::string_view a, std::string_view b);
-
-// The whole content of the file at `path`, or nothing when the file does not exist (a missing
-// folder on the way counts as a missing file). Throws FileError when it exists but cannot be read
-// (no permission, a folder, an I/O error).
-std::optional<std::string> readWholeFile(const std::string &path);
-
-// Replaces the file at `path` by `bytes` so that at every moment the file holds either its old or
-// its new content in full: the bytes go to a temporary file in the same folder, which is flushed to
-// disk and then renamed over `path`. When `createFolders` is true, a missing folder and its missing
-// parents are created first. A symbolic link at `path` is followed and its target replaced. An
-// existing file's permission bits are kept; a new file gets 0666 less the umask. Throws FileError
-// naming the file and the reason; the temporary file never stays behind after a failure.
-void writeFileAtomically(const std::string &path, std::string_view bytes, bool createFolders);
 
 // An INI file held in memory as its lines.
 //

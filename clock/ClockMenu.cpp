@@ -231,7 +231,7 @@ void ClockMenu::chooseFont() {
   if (dialog.exec() != QDialog::Accepted)
     return;
   window_.setTimeFont(dialog.selectedFont());
-  window_.settings().forgetUnappliedFontSize();
+  window_.settings().forgetFontSizeAsRead();
 }
 
 void ClockMenu::chooseBackColor() {

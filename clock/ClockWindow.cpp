@@ -83,7 +83,7 @@ void ClockWindow::runCommandLine() {
   if (!hasSwitch("reset"))
     return;
   try {
-    resetConfigFile(configDirectory(clockSettings.globalConfig), now());
+    resetConfigFile(configFilePath(clockSettings.globalConfig), now());
   } catch (...) {
     // The reset failed: say why and go on to a normal start.
     reportException(std::current_exception());

@@ -7,6 +7,7 @@
 #include "clock/ClockWindow.h"
 #include "platform/ConfigFolders.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pendrel {
@@ -14,14 +15,15 @@ namespace pendrel {
 ConfigValues ClockWindowSettings::currentValues() const {
   ConfigValues v;
   v.onTop = window_.stayOnTop();
-  v.left = window_.x();
-  v.top = window_.y();
+  // A place the window system could not reach stays as stored unless the clock was moved.
+  v.left = window_.x() == std::clamp(storedLeft_, MinPosition, MaxPosition) ? storedLeft_ : window_.x();
+  v.top = window_.y() == std::clamp(storedTop_, MinPosition, MaxPosition) ? storedTop_ : window_.y();
   v.analog = clockSettings.analogOn;
   const QFont font = window_.timeFont();
   v.fontName = font.family().toStdString();
-  // A size the font could not take (0) is written back as it was read; a negative size is a
-  // height in pixels.
-  v.fontSize = unappliedFontSize_ ? *unappliedFontSize_
+  // A size the font could not take as it was is written back as it was read; a negative size is
+  // a height in pixels.
+  v.fontSize = fontSizeAsRead_ ? *fontSizeAsRead_
                : font.pointSize() > 0 ? font.pointSize()
                                       : -font.pixelSize();
   v.bold = font.bold();
@@ -50,19 +52,30 @@ ConfigValues ClockWindowSettings::currentValues() const {
 void ClockWindowSettings::apply(const ConfigValues &v) {
   ClockMenu &menu = *window_.menu();
   window_.setStayOnTop(v.onTop);
-  window_.move(v.left, v.top);
+  storedLeft_ = v.left;
+  storedTop_ = v.top;
+  window_.move(std::clamp(v.left, MinPosition, MaxPosition),
+               std::clamp(v.top, MinPosition, MaxPosition));
   clockSettings.analogOn = v.analog;
   menu.showAnalogOn(v.analog);
 
   QFont font = window_.timeFont();
   font.setFamily(QString::fromStdString(v.fontName));
-  unappliedFontSize_.reset();
-  if (v.fontSize > 0)
-    font.setPointSize(v.fontSize);
-  else if (v.fontSize < 0)
-    font.setPixelSize(-v.fontSize);
-  else
-    unappliedFontSize_ = v.fontSize;
+  // 0 cannot be shown; a size beyond what a window can hold is shown at the largest size. Both
+  // are written back as read. The pixel size is negated in 64 bits: -INT32_MIN does not fit.
+  fontSizeAsRead_.reset();
+  if (v.fontSize > 0) {
+    font.setPointSize(std::min<int32_t>(v.fontSize, MaxPointSize));
+    if (v.fontSize > MaxPointSize)
+      fontSizeAsRead_ = v.fontSize;
+  } else if (v.fontSize < 0) {
+    const int64_t pixels = -static_cast<int64_t>(v.fontSize);
+    font.setPixelSize(static_cast<int>(std::min<int64_t>(pixels, MaxPixelSize)));
+    if (pixels > MaxPixelSize)
+      fontSizeAsRead_ = v.fontSize;
+  } else {
+    fontSizeAsRead_ = v.fontSize;
+  }
   font.setBold(v.bold);
   font.setItalic(v.italic);
   font.setStrikeOut(v.strikeOut);

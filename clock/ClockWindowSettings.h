@@ -30,16 +30,27 @@ public:
   // True once load() has applied the file; closing before that saves nothing.
   bool loaded() const { return loaded_; }
 
-  // The user chose a font: a size from the file that the font could not take is no longer kept.
-  void forgetUnappliedFontSize() { unappliedFontSize_.reset(); }
+  // The user chose a font: the size read from the file is no longer kept.
+  void forgetFontSizeAsRead() { fontSizeAsRead_.reset(); }
+
+  // The font sizes the clock shows at most; a larger one from the file is shown at this size.
+  static constexpr int MaxPointSize = 1500;
+  static constexpr int MaxPixelSize = 2000;
+  // The window system's coordinate range; a stored place beyond it is shown at its edge.
+  static constexpr int MinPosition = -32768;
+  static constexpr int MaxPosition = 32767;
 
 private:
   ClockWindow &window_;
   bool loaded_ = false;
   // Set when the file existed but could not be read: closing then leaves it untouched.
   bool fileUnreadable_ = false;
-  // A font size from the file that the font could not take, kept to be written back.
-  std::optional<int32_t> unappliedFontSize_;
+  // A font size from the file that the font could not take as it was (0, or beyond the largest
+  // size shown), kept to be written back unchanged.
+  std::optional<int32_t> fontSizeAsRead_;
+  // The place read from the file, written back while the window stands where it put it.
+  int32_t storedLeft_ = 0;
+  int32_t storedTop_ = 0;
 };
 
 }  // namespace pendrel

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace pendrel {
 
 namespace {
@@ -32,6 +34,11 @@ QImage loadFacePictureFile(const std::string &path) {
   const QFileInfo info(file);
   if (!info.exists())
     throw std::runtime_error("Unable to open file \"" + path + "\"");
+  // Only a regular file is read: a FIFO would block the clock, a device never ends.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    throw std::runtime_error("Cannot open file \"" + path + "\". " +
+                             (S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file"));
   const QByteArray format = pictureFormatForExtension(info.suffix());
   if (format.isEmpty())
     throw std::runtime_error("Unknown picture file extension (." + info.suffix().toStdString() +

@@ -48,7 +48,12 @@ FolderEnvironment currentFolderEnvironment() {
 }
 
 std::string applicationName(const std::string &executablePath) {
-  return std::filesystem::path(executablePath).stem().string();
+  // File names of the program are matched without regard to letter case, so that "Pendrel" and
+  // "pendrel" read, save and reset the same file.
+  std::string name = std::filesystem::path(executablePath).stem().string();
+  for (char &c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
 }
 
 std::string configDirectory(bool global, const FolderEnvironment &env) {

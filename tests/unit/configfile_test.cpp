@@ -378,13 +378,18 @@ TEST_F(ConfigDir, ResetBacksUpTheOldFileAndWritesTheDefaults) {
   writeBytes(dir_ / "pendrel.cfg", bom + "; mine\n[CLOCK]\n\n  OnTop=0\r\nx\ry\r\nlast line");
   writeBytes(dir_ / "pendrel_20250314_09_05_07.cfg", "an older backup of the same name, much longer");
 
-  const std::string backup = resetConfigFile(dir_.string(), momentAt(2025, 3, 14, 9, 5, 7));
+  const std::string backup =
+      resetConfigFile((dir_ / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7));
 
-  EXPECT_EQ(backup, (dir_ / "pendrel_20250314_09_05_07.cfg").string());
+  // The older backup of the same name is kept; this one takes the next free name.
+  EXPECT_EQ(backup, (dir_ / "pendrel_20250314_09_05_07_2.cfg").string());
+  EXPECT_EQ(readBytes(dir_ / "pendrel_20250314_09_05_07.cfg"),
+            "an older backup of the same name, much longer");
   EXPECT_EQ(readBytes(backup), bom + "; mine\r\n[CLOCK]\r\n\r\n  OnTop=0\r\nx\r\ny\r\nlast line\r\n");
   EXPECT_EQ(readBytes(dir_ / "pendrel.cfg"), DefaultText);
   EXPECT_EQ(fileNames(dir_),
-            (std::vector<std::string>{"pendrel.cfg", "pendrel_20250314_09_05_07.cfg"}));
+            (std::vector<std::string>{"pendrel.cfg", "pendrel_20250314_09_05_07.cfg",
+                                      "pendrel_20250314_09_05_07_2.cfg"}));
 
   // A normal start after the reset gets the reset file's values.
   const ConfigValues v = readConfigValues(IniFile::load(dir_ / "pendrel.cfg"));
@@ -400,7 +405,7 @@ TEST_F(ConfigDir, ResetBacksUpTheOldFileAndWritesTheDefaults) {
 }
 
 TEST_F(ConfigDir, ResetWithoutAFileMakesNoBackup) {
-  EXPECT_EQ(resetConfigFile(dir_.string() + "/", momentAt(2025, 3, 14, 9, 5, 7)), "");
+  EXPECT_EQ(resetConfigFile((dir_ / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7)), "");
   EXPECT_EQ(fileNames(dir_), std::vector<std::string>{"pendrel.cfg"});
   EXPECT_EQ(readBytes(dir_ / "pendrel.cfg"), DefaultText);
 }
@@ -408,7 +413,7 @@ TEST_F(ConfigDir, ResetWithoutAFileMakesNoBackup) {
 TEST_F(ConfigDir, ResetDoesNotCreateAMissingDirectory) {
   const fs::path missing = dir_ / "pendrel";
   try {
-    resetConfigFile(missing.string(), momentAt(2025, 3, 14, 9, 5, 7));
+    resetConfigFile((missing / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7));
     FAIL() << "reset into a missing directory";
   } catch (const FileError &e) {
     EXPECT_EQ(std::string(e.what()),
@@ -419,7 +424,8 @@ TEST_F(ConfigDir, ResetDoesNotCreateAMissingDirectory) {
 
 TEST_F(ConfigDir, ResetFailsWhenTheOldFileCannotBeRead) {
   fs::create_directory(dir_ / "pendrel.cfg");
-  EXPECT_THROW(resetConfigFile(dir_.string(), momentAt(2025, 3, 14, 9, 5, 7)), FileError);
+  EXPECT_THROW(resetConfigFile((dir_ / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7)),
+               FileError);
   EXPECT_EQ(fileNames(dir_), std::vector<std::string>{"pendrel.cfg"});
 }
 
@@ -438,7 +444,7 @@ TEST(ConfigFolders, FollowXdgVariablesThenHomeThenTheExecutable) {
        "/home/u/.config/pendrel/", "/home/u/.local/share/pendrel/"},
       {"no home, no XDG", {"", "", "", "/opt/p/pendrel"}, "/opt/p/", "/opt/p/"},
       {"no home, XDG config only", {"", "/cfg", "", "/opt/p/Pendrel.bin.exe"},
-       "/cfg/Pendrel.bin/", "/opt/p/"},
+       "/cfg/pendrel.bin/", "/opt/p/"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(configDirectory(true, c.env), c.global) << c.name;
@@ -448,10 +454,11 @@ TEST(ConfigFolders, FollowXdgVariablesThenHomeThenTheExecutable) {
   }
 }
 
-TEST(ConfigFolders, ApplicationNameDropsFolderAndLastExtension) {
+// The name in any letter case gives the same file, as the reset's file name is "pendrel.cfg".
+TEST(ConfigFolders, ApplicationNameDropsFolderAndLastExtensionInLowerCase) {
   const std::pair<const char *, const char *> cases[] = {
       {"/usr/bin/pendrel", "pendrel"}, {"/a.b/pendrel.exe", "pendrel"},
-      {"pendrel.bin.exe", "pendrel.bin"}, {"/x/Pendrel", "Pendrel"}};
+      {"pendrel.bin.exe", "pendrel.bin"}, {"/x/Pendrel", "pendrel"}, {"/x/PENDREL.EXE", "pendrel"}};
   for (const auto &[path, expected] : cases) EXPECT_EQ(applicationName(path), expected) << path;
 }
 

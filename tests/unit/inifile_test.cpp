@@ -308,11 +308,12 @@ TEST_F(IniFileOnDisk, SaveFailureThrowsNamingTheFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(readBytes(dir_ / "plain"), "x");
 }
 
-TEST_F(IniFileOnDisk, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
+// A file that does not exist yet cannot be made in a folder the user may not write. (An existing,
+// writable file there is rewritten in place: see filesafety_test.)
+TEST_F(IniFileOnDisk, SaveOfANewFileIntoAReadOnlyFolderFails) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   const fs::path locked = dir_ / "locked";
   fs::create_directory(locked);
-  writeBytes(locked / "pendrel.cfg", "old");
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
   try {
     IniFile::parse("[A]\nk=v\n").save(locked / "pendrel.cfg");
@@ -321,5 +322,5 @@ TEST_F(IniFileOnDisk, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     EXPECT_EQ(std::string(e.what()),
               "Cannot create file \"" + (locked / "pendrel.cfg").string() + "\". Permission denied");
   }
-  EXPECT_EQ(readBytes(locked / "pendrel.cfg"), "old");
+  EXPECT_TRUE(fileNames(locked).empty());
 }

@@ -201,16 +201,44 @@ TEST_F(ClockSettingsFile, TheUsersOwnLocationIsTheDataFolder) {
   EXPECT_FALSE(QFile::exists(configPath()));
 }
 
-TEST_F(ClockSettingsFile, FontSizesTheFontCannotTakeAreWrittenBackAsRead) {
-  for (const char *size : {"-20", "0"}) {
-    SCOPED_TRACE(size);
-    write(lines({"[FONT]", (std::string("Size=") + size).c_str()}));
+// A size the font cannot take as it is (0, or far beyond what a window can hold, up to the ends of
+// the 32-bit range) is shown at the nearest size the clock can show and written back as read.
+TEST_F(ClockSettingsFile, FontSizesTheFontCannotTakeAreShownNearestAndWrittenBackAsRead) {
+  struct Case {
+    const char *size;
+    int pointSize, pixelSize;  // -1: not set that way
+  };
+  const Case cases[] = {{"-20", -1, 20},          {"0", -1, -1},
+                        {"-2147483648", -1, 2000}, {"2147483647", 1500, -1},
+                        {"1700000000", 1500, -1},  {"1500", 1500, -1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.size);
+    write(lines({"[FONT]", (std::string("Size=") + c.size).c_str()}));
     window_ = std::make_unique<ClockWindow>();
     start();
-    if (std::string(size) == "-20") {
-      EXPECT_EQ(window_->timeLabel()->font().pixelSize(), 20);  // a negative size is in pixels
+    const QFont font = window_->timeLabel()->font();
+    if (c.pointSize > 0) {
+      EXPECT_EQ(font.pointSize(), c.pointSize);
     }
+    if (c.pixelSize > 0) {
+      EXPECT_EQ(font.pixelSize(), c.pixelSize);
+    }
+    EXPECT_LT(window_->width(), 32768) << "a window the window system cannot map";
     ASSERT_TRUE(window_->settings().save());
-    EXPECT_TRUE(read().contains(QByteArray("\r\nSize=") + size + "\r\n")) << read().toStdString();
+    EXPECT_TRUE(read().contains(QByteArray("\r\nSize=") + c.size + "\r\n")) << read().toStdString();
   }
+}
+
+// A place beyond the window system's coordinates is shown at its edge and kept as stored until
+// the user moves the clock.
+TEST_F(ClockSettingsFile, AStoredPlaceTheWindowSystemCannotReachIsKept) {
+  write(lines({"[CLOCK]", "Position-X=40000", "Position-Y=-2147483648"}));
+  start();
+  EXPECT_EQ(window_->pos(), QPoint(32767, -32768));
+  ASSERT_TRUE(window_->settings().save());
+  EXPECT_TRUE(read().contains("\r\nPosition-X=40000\r\nPosition-Y=-2147483648\r\n"))
+      << read().toStdString();
+  window_->move(100, 50);
+  ASSERT_TRUE(window_->settings().save());
+  EXPECT_TRUE(read().contains("\r\nPosition-X=100\r\nPosition-Y=50\r\n")) << read().toStdString();
 }
