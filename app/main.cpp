@@ -2,13 +2,37 @@
 
 #include "app/CommandLine.h"
 #include "app/PendrelApplication.h"
+#include "app/SessionEnd.h"
 #include "clock/ClockWindow.h"
+#include "clock/ClockWindowSettings.h"
+#include "platform/DisplayPlatform.h"
 #include "platform/LocaleData.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+pendrel::ClockWindow *runningClock = nullptr;
+
+// When the X server goes away, Qt ends the process with exit(1) from the event loop. The clock's
+// windows are still intact then and the save touches no window system, so the settings are saved
+// on the way out (the file is replaced in one step either way).
+void saveWhenTheDisplayIsGone() {
+  if (runningClock)
+    runningClock->settings().saveAtSessionEnd();
+}
+
+}  // namespace
 
 int main(int argc, char *argv[]) {
   pendrel::setProgramArguments(argc, argv);
+  pendrel::preferX11WhereOffered();
+  // Without a display Qt aborts with a core dump: say what is missing instead.
+  if (const std::string missing = pendrel::missingDisplayMessage(); !missing.empty()) {
+    std::fprintf(stderr, "%s\n", missing.c_str());
+    return EXIT_FAILURE;
+  }
   // Qt sees only the program's name: its own options (-platform, -style, -reverse ...) must not
   // change or stop the clock, whose arguments are its three switches and nothing else.
   int qtArgc = argc > 0 ? 1 : 0;
@@ -21,9 +45,23 @@ int main(int argc, char *argv[]) {
   pendrel::ClockWindow clock;
   if (clock.resetDone())
     return EXIT_SUCCESS;
+
+  // The session's end closes the clock as its menu's Close does: the settings are saved.
+  pendrel::SessionEnd session;
+  QObject::connect(&session, &pendrel::SessionEnd::endRequested, &clock,
+                   [&clock] { clock.endSession(); });
+  QObject::connect(&session, &pendrel::SessionEnd::saveRequested, &clock,
+                   [&clock] { clock.settings().saveAtSessionEnd(); });
+
   // The start-up runs before the first showing: the stored place, stay-on-top, opacity and shape
   // are then in force when the window is mapped.
   clock.startUp();
+  if (session.ended())
+    return EXIT_SUCCESS;
   clock.show();
-  return app.exec();
+  runningClock = &clock;
+  std::atexit(saveWhenTheDisplayIsGone);
+  const int code = app.exec();
+  runningClock = nullptr;
+  return code;
 }

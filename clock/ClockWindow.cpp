@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 #include <array>
 
@@ -44,6 +45,8 @@ ClockWindow::ClockWindow()
   setObjectName(QStringLiteral("clockWindow"));
   setWindowTitle(QStringLiteral("frmPendrel"));
   setAutoFillBackground(true);
+  // The date is shown as the tooltip; a desktop clock is almost never the active window.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
 
   timeLabel_ = new QLabel(QStringLiteral("00:00:00"), this);
   timeLabel_->setObjectName(QStringLiteral("timeLabel"));
@@ -164,6 +167,14 @@ void ClockWindow::closeEvent(QCloseEvent *event) {
   tickTimer_->stop();
   tickEnabled_ = false;
   event->accept();
+}
+
+void ClockWindow::endSession() {
+  settings_->saveAtSessionEnd();
+  tickTimer_->stop();
+  tickEnabled_ = false;
+  // Leaves every event loop, those of open dialogs and message boxes included.
+  QCoreApplication::exit(0);
 }
 
 // ---- The tick ----
@@ -345,6 +356,13 @@ bool ClockWindow::eventFilter(QObject *watched, QEvent *event) {
 // The label and the dial do not take mouse presses, so they reach the window with the pointer in
 // window coordinates, which are the pressed part's coordinates too (both sit at the top-left).
 void ClockWindow::mousePressEvent(QMouseEvent *event) {
+  // Where the window system places windows itself (Wayland), only it can move the clock.
+  if (event->button() == Qt::LeftButton &&
+      QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()) {
+    windowHandle()->startSystemMove();
+    event->accept();
+    return;
+  }
   const QPoint p = event->position().toPoint();
   guarded([&] { startDrag(event->button(), p.x(), p.y()); });
   event->accept();

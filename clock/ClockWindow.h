@@ -71,6 +71,9 @@ public:
   void startUp();
   // Shows the splash window modally (step 1 of the start-up, skipped with "nosplash").
   void setSplash(std::function<void()> showSplash) { showSplash_ = std::move(showSplash); }
+  // The session ends: save the settings (a failure is written to standard error) and end the
+  // program with exit code 0, whatever window is open.
+  void endSession();
   // One tick of the clock.
   void onTick();
   // Called by every tick after the time display is up to date (the alarm check).

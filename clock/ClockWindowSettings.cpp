@@ -7,6 +7,8 @@
 #include "clock/ClockWindow.h"
 #include "platform/ConfigFolders.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -15,9 +17,17 @@ namespace pendrel {
 ConfigValues ClockWindowSettings::currentValues() const {
   ConfigValues v;
   v.onTop = window_.stayOnTop();
-  // A place the window system could not reach stays as stored unless the clock was moved.
-  v.left = window_.x() == std::clamp(storedLeft_, MinPosition, MaxPosition) ? storedLeft_ : window_.x();
-  v.top = window_.y() == std::clamp(storedTop_, MinPosition, MaxPosition) ? storedTop_ : window_.y();
+  // A place the window system could not reach stays as stored unless the clock was moved; where
+  // the window system does not tell the clock its place (Wayland), the stored place is kept.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    v.left = storedLeft_;
+    v.top = storedTop_;
+  } else {
+    v.left = window_.x() == std::clamp(storedLeft_, MinPosition, MaxPosition) ? storedLeft_
+                                                                              : window_.x();
+    v.top = window_.y() == std::clamp(storedTop_, MinPosition, MaxPosition) ? storedTop_
+                                                                            : window_.y();
+  }
   v.analog = clockSettings.analogOn;
   const QFont font = window_.timeFont();
   v.fontName = font.family().toStdString();
@@ -122,6 +132,19 @@ void ClockWindowSettings::load() {
   }
   apply(readConfigValues(ini));
   loaded_ = true;
+}
+
+void ClockWindowSettings::saveAtSessionEnd() {
+  if (!loaded_ || fileUnreadable_)
+    return;
+  const std::string path = configFilePath(clockSettings.globalConfig);
+  try {
+    IniFile ini = IniFile::load(path);
+    writeConfigValues(ini, currentValues());
+    ini.save(path);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "pendrel: settings not saved: %s\n", e.what());
+  }
 }
 
 bool ClockWindowSettings::save() {

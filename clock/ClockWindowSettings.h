@@ -27,6 +27,9 @@ public:
   // Writes the settings file. Returns false (after reporting the error) when it could not be
   // written.
   bool save();
+  // Writes the settings file when the session ends: a failure goes to standard error and does not
+  // hold the session up. Does nothing before the file was loaded.
+  void saveAtSessionEnd();
   // True once load() has applied the file; closing before that saves nothing.
   bool loaded() const { return loaded_; }
 

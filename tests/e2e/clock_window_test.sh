@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real clock in Xvfb: found by its caption, frameless, on top, 75 % opaque, shaped, ticking;
-# a double-click ends it with code 0 and a TERM signal ends it too.
+# a double-click ends it with code 0 and a TERM signal (the session's end) too, both saving.
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
@@ -56,8 +56,7 @@ wait_exit 10
 [[ -f "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" ]] || fail "double-click: settings not saved"
 pass "double-click closes with exit code 0 and saves"
 
-# TERM ends it too, and like any end other than closing the clock it leaves the file as it was.
-cp "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" "$WORK/before-term.cfg"
+# TERM, as the session's end sends it, closes the clock as its menu's Close does: saved, exit 0.
 start_app -nosplash
 win=$(find_clock)
 read -r x y w h < <(window_geometry "$win")
@@ -65,9 +64,10 @@ xdotool mousemove --sync $((x + 5)) $((y + 5)) mousedown 1 mousemove --sync $((x
 wait_position "$win" $((x + 40)) $((y + 40))
 kill -TERM "$APP_PID"
 wait_exit 10
-[[ "$EXIT_CODE" != timeout ]] || fail "TERM did not end the program"
-cmp "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" "$WORK/before-term.cfg" || fail "TERM changed the settings file"
-pass "TERM ends the program (exit $EXIT_CODE) and leaves the settings file as it was"
+[[ "$EXIT_CODE" == 0 ]] || fail "TERM: exit $EXIT_CODE"
+grep -q "^Position-X=$((x + 40))"$'\r'"\$" "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" ||
+  fail "TERM did not save the new place: $(grep Position "$XDG_CONFIG_HOME/pendrel/pendrel.cfg")"
+pass "TERM saves the settings and ends the program with exit code 0"
 
 # An error report's Cancel ends the program at once, without saving.
 printf '%s\r\n' "[CLOCK]" "Position-X=10" "Position-Y=10" "[FORMAT]" "Date=day" >"$XDG_CONFIG_HOME/pendrel/pendrel.cfg"

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The clock on a desktop with a real window manager (openbox): it comes up at its stored place on
+# every start, stays above the active window, shows the date while another program is active, and
+# the session's end (TERM, HUP, INT, the X server going away) saves what was set. No display: a
+# clear message. No file but its own settings file is written.
+source "$(dirname "$0")/lib.sh"
+
+CFG=$XDG_CONFIG_HOME/pendrel/pendrel.cfg
+
+start_xvfb
+# openbox keeps files of its own under its HOME: give it another one.
+mkdir -p "$WORK/wm-home"
+HOME=$WORK/wm-home XDG_CONFIG_HOME= XDG_DATA_HOME= openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+OPENBOX_PID=$!
+trap 'kill "$OPENBOX_PID" 2>/dev/null || true; cleanup' EXIT
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+pass "openbox runs"
+
+# A settings file with the place and stay-on-top state; the rest as a reset writes it.
+config() {  # ONTOP X Y
+  write_default_config
+  sed -i "s/^OnTop=-1/OnTop=$1/; s/^Position-X=60/Position-X=$2/; s/^Position-Y=5/Position-Y=$3/" "$CFG"
+}
+position_in_file() {
+  echo "$(grep -a '^Position-X=' "$CFG" | tr -d '\r' | cut -d= -f2) $(grep -a '^Position-Y=' "$CFG" | tr -d '\r' | cut -d= -f2)"
+}
+
+# The stored place over repeated starts, on top and not: the window manager never places the clock.
+for ontop in -1 0; do
+  for run in $(seq 6); do
+    config "$ontop" 300 200
+    start_app -nosplash
+    win=$(find_clock)
+    read -r x y _ _ < <(window_geometry "$win")
+    [[ "$x $y" == "300 200" ]] || fail "OnTop=$ontop, start $run: the clock came up at $x,$y, not 300,200"
+    kill -TERM "$APP_PID"
+    wait_exit 10
+    [[ "$EXIT_CODE" == 0 ]] || fail "TERM: exit $EXIT_CODE"
+    [[ "$(position_in_file)" == "300 200" ]] || fail "OnTop=$ontop: saved $(position_in_file)"
+  done
+done
+pass "12 starts (on top and not) came up at the stored place, and it was saved unchanged"
+
+# Another program's window, active and laid over the clock: the clock stays above it, and its
+# date shows on hover although it is not the active window.
+config -1 300 200
+start_app -nosplash
+clock=$(find_clock)
+xlogo -geometry 200x200+250+150 >/dev/null 2>&1 &
+XLOGO_PID=$!
+trap 'kill "$OPENBOX_PID" "$XLOGO_PID" 2>/dev/null || true; cleanup' EXIT
+logo=$(find_window '^xlogo$')
+xdotool windowactivate --sync "$logo" 2>/dev/null || xdotool windowfocus --sync "$logo"
+sleep 0.3
+active=$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+clock_frame_index=-1 logo_index=-1 i=0
+for id in $stacking; do
+  [[ $((id)) == $((clock)) ]] && clock_frame_index=$i
+  [[ $((id)) == $((logo)) ]] && logo_index=$i
+  i=$((i + 1))
+done
+[[ $logo_index -ge 0 && $clock_frame_index -ge 0 ]] || fail "windows not in the stacking list: $stacking"
+[[ $clock_frame_index -gt $logo_index ]] || fail "the clock is below the active window: $stacking"
+pass "the clock stays above the active window (active $active, stacking $stacking)"
+
+tooltip_windows() { xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l; }
+before=$(tooltip_windows)
+xdotool mousemove --sync 310 210
+shown=no
+for _ in $(seq 40); do
+  sleep 0.1
+  [[ $(tooltip_windows) -gt $before ]] && { shown=yes; break; }
+done
+[[ $shown == yes ]] || fail "no date tooltip on hover while xlogo is active"
+pass "the date shows on hover while another program is active"
+kill "$XLOGO_PID" 2>/dev/null || true
+
+# TERM, HUP and INT after a drag: each saves the new place and ends with code 0.
+for signal in TERM HUP INT; do
+  read -r x y _ _ < <(window_geometry "$clock")
+  xdotool mousemove --sync $((x + 4)) $((y + 4)) mousedown 1 mousemove --sync $((x + 34)) $((y + 24)) mouseup 1
+  wait_position "$clock" $((x + 30)) $((y + 20))
+  kill -"$signal" "$APP_PID"
+  wait_exit 10
+  [[ "$EXIT_CODE" == 0 ]] || fail "$signal: exit $EXIT_CODE"
+  [[ "$(position_in_file)" == "$((x + 30)) $((y + 20))" ]] || fail "$signal saved $(position_in_file), not $((x + 30)) $((y + 20))"
+  start_app -nosplash
+  clock=$(find_clock)
+done
+pass "TERM, HUP and INT after a drag save the new place and end with code 0"
+
+# A TERM while a modal dialog (the colour dialog) is open still ends the program, saved.
+read -r x y _ _ < <(window_geometry "$clock")
+open_menu $((x + 5)) $((y + 5))
+# Font > BackColor.
+xdotool key --delay 120 Down Down Down Down Right Down Return
+find_window '^Select Color$' >/dev/null
+kill -TERM "$APP_PID"
+wait_exit 10
+[[ "$EXIT_CODE" == 0 ]] || fail "TERM with the colour dialog open: exit $EXIT_CODE"
+[[ "$(position_in_file)" == "$x $y" ]] || fail "TERM with a dialog open saved $(position_in_file)"
+pass "TERM while a dialog is open ends the program with code 0 and saves"
+
+# Only the clock's own settings file was written, though the colour dialog was used.
+others=$(cd "$HOME" && find . -type f ! -path ./.config/pendrel/pendrel.cfg | sort)
+[[ -z "$others" ]] || fail "files written besides the settings file: $others"
+pass "no file but the settings file in the home folder"
+
+# The X server going away after a drag: the settings are saved on the way out, the file whole.
+start_app -nosplash
+clock=$(find_clock)
+read -r x y _ _ < <(window_geometry "$clock")
+xdotool mousemove --sync $((x + 4)) $((y + 4)) mousedown 1 mousemove --sync $((x + 24)) $((y + 14)) mouseup 1
+wait_position "$clock" $((x + 20)) $((y + 10))
+kill "$OPENBOX_PID" "$XVFB_PID"
+XVFB_PID=
+wait_exit 10
+[[ "$EXIT_CODE" != timeout ]] || fail "the clock did not end when the X server went away"
+[[ "$(position_in_file)" == "$((x + 20)) $((y + 10))" ]] || fail "X server gone: saved $(position_in_file)"
+[[ $(grep -c '^\[' "$CFG") == 6 ]] || fail "the settings file is damaged: $(cat "$CFG")"
+pass "the X server going away: saved on the way out (exit $EXIT_CODE), the file whole"
+
+# No display at all: one clear line and exit code 1, no core dump.
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$PENDREL" -nosplash >"$WORK/nodisplay.log" 2>&1
+code=$?
+set -e
+[[ $code == 1 ]] || fail "without a display: exit $code: $(cat "$WORK/nodisplay.log")"
+grep -q '^pendrel: no display' "$WORK/nodisplay.log" || fail "without a display: $(cat "$WORK/nodisplay.log")"
+pass "without a display: exit 1 and \"$(head -1 "$WORK/nodisplay.log")\""
