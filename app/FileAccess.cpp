@@ -1,6 +1,7 @@
 #include "app/FileAccess.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -113,15 +114,47 @@ void copyPermissions(int fd, const struct stat *model) {
   (void)::fchmod(fd, model->st_mode & 07777);
 }
 
+// The name of a temporary file of ours for `target`: "." + name + ".tmp" + pid + "_" + count.
+std::string temporaryPrefix(const std::filesystem::path &target) {
+  return "." + target.filename().string() + ".tmp";
+}
+
+bool isTemporaryName(const std::string &name, const std::string &prefix) {
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  const std::string rest = name.substr(prefix.size());
+  const size_t underscore = rest.find('_');
+  if (underscore == 0 || underscore == std::string::npos || underscore + 1 == rest.size())
+    return false;
+  for (size_t i = 0; i < rest.size(); ++i)
+    if (i != underscore && (rest[i] < '0' || rest[i] > '9'))
+      return false;
+  return true;
+}
+
+// Removes temporary files that an interrupted save of `target` left behind. Only files of our own
+// naming pattern older than a minute: a save running at this moment in another clock is left alone.
+void removeStaleTemporaries(const std::filesystem::path &folder, const std::filesystem::path &target) {
+  namespace fs = std::filesystem;
+  const std::string prefix = temporaryPrefix(target);
+  std::error_code ec;
+  const auto limit = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code entryError;
+    if (isTemporaryName(name, prefix) && it->is_regular_file(entryError) &&
+        it->last_write_time(entryError) < limit && !entryError)
+      fs::remove(it->path(), entryError);
+  }
+}
+
 // Creates a temporary file of our own next to `target`, mode 0600 until it has its final
 // permissions. Returns -1 with errno set when the folder does not allow it.
 int createTemporary(const std::filesystem::path &folder, const std::filesystem::path &target,
                     std::string &tempPath) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = ".";
-    name += target.filename().string();
-    name += ".tmp";
+    std::string name = temporaryPrefix(target);
     name += std::to_string(::getpid());
     name += '_';
     name += std::to_string(++counter);
@@ -243,6 +276,7 @@ void writeFileAtomically(const std::string &path, std::string_view bytes, bool c
     if (ec) throwFileError("Cannot create file", path, ec.value());
   }
 
+  removeStaleTemporaries(folder, target);
   std::string tempPath;
   int fd = createTemporary(folder, target, tempPath);
   if (fd < 0) {

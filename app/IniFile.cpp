@@ -15,6 +15,43 @@ char lowerAZ(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A'
 
 }  // namespace
 
+bool isUtf8Text(std::string_view bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == 0)
+      return false;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    // Lead byte: the sequence length and the smallest code point it may carry (no overlong forms).
+    size_t length = 0;
+    char32_t point = 0, least = 0;
+    if ((c & 0xE0) == 0xC0) {
+      length = 2, point = c & 0x1F, least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      length = 3, point = c & 0x0F, least = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      length = 4, point = c & 0x07, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (i + length > bytes.size())
+      return false;
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80)
+        return false;
+      point = (point << 6) | (next & 0x3F);
+    }
+    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+      return false;
+    i += length;
+  }
+  return true;
+}
+
 std::string_view trimControl(std::string_view text) {
   while (!text.empty() && isControl(text.front())) text.remove_prefix(1);
   while (!text.empty() && isControl(text.back())) text.remove_suffix(1);
@@ -77,6 +114,10 @@ IniFile IniFile::load(const std::string &path) {
     ini.existed_ = false;
     return ini;
   }
+  // A file in another encoding (UTF-16 with its byte-order mark, say) would be read as nonsense and
+  // mangled by the next save: it is refused as unreadable and then left alone.
+  if (!isUtf8Text(*content))
+    throw FileError("Cannot read file \"" + path + "\". Not a UTF-8 text file");
   return parse(*content);
 }
 

@@ -11,6 +11,9 @@
 
 namespace pendrel {
 
+// True when `bytes` is UTF-8 text: valid sequences, no NUL bytes.
+bool isUtf8Text(std::string_view bytes);
+
 // The text of `text` without leading and trailing bytes with codes up to 32.
 std::string_view trimControl(std::string_view text);
 
@@ -36,7 +39,7 @@ public:
   static IniFile parse(std::string_view bytes);
 
   // A missing file gives an empty IniFile whose existed() is false. Throws FileError when the file
-  // exists but cannot be read.
+  // exists but cannot be read, or is no UTF-8 text (UTF-16, NUL bytes, invalid sequences).
   static IniFile load(const std::string &path);
 
   std::string serialize() const;
