@@ -35,7 +35,7 @@ endif
 
 test-sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DPENDREL_SANITIZE=ON -DPENDREL_BENCH=OFF >/dev/null
-	cmake --build $(ASAN_BUILD) -j$(JOBS) --target unit_tests widget_tests
+	cmake --build $(ASAN_BUILD) -j$(JOBS) --target unit_tests sound_tests widget_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$(JOBS) -L 'unit|widgets'
 
 bench: build

@@ -1,0 +1,40 @@
+#include "alarm/BuiltInSounds.h"
+
+#include "alarm/BuiltInSoundImages.h"
+#include "alarm/SoundReference.h"
+
+#include <array>
+
+namespace pendrel {
+
+namespace {
+
+constexpr std::array<std::string_view, BuiltInSoundCount> Names = {
+    "alarm01", "alarm02", "alarm03", "alarm04", "alarm05",
+    "alarm06", "alarm07", "alarm08", "alarm09", "alarm10"};
+
+const std::array<BuiltInSound, BuiltInSoundCount> &table() {
+  static const std::array<BuiltInSound, BuiltInSoundCount> sounds = [] {
+    std::array<BuiltInSound, BuiltInSoundCount> result;
+    for (std::size_t i = 0; i < BuiltInSoundCount; ++i)
+      result[i] = {Names[i], "WAV", builtInSoundImages[i]};
+    return result;
+  }();
+  return sounds;
+}
+
+}  // namespace
+
+std::span<const BuiltInSound> builtInSounds() {
+  return table();
+}
+
+const BuiltInSound *findBuiltInSound(std::string_view name) {
+  for (const BuiltInSound &sound : table()) {
+    if (equalIgnoringAsciiCase(name, sound.name))
+      return &sound;
+  }
+  return nullptr;
+}
+
+}  // namespace pendrel

@@ -1,0 +1,23 @@
+#pragma once
+// The ten alarm sounds the program carries in memory for the whole run, and their lookup by name.
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace pendrel {
+
+struct BuiltInSound {
+  std::string_view name;             // "alarm01" to "alarm10"; the user sees "Alarm01"
+  std::string_view type;             // always "WAV"
+  std::span<const std::byte> image;  // the whole WAV file, never moved or freed
+};
+
+// All ten, in the order of their numbers.
+std::span<const BuiltInSound> builtInSounds();
+
+// The sound with this name, ignoring the case of the letters a-z ("ALARM03" finds alarm03);
+// nullptr when no sound has it ("Alarm1", "Alarm 01", "").
+const BuiltInSound *findBuiltInSound(std::string_view name);
+
+}  // namespace pendrel

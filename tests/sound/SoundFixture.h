@@ -1,0 +1,148 @@
+#pragma once
+// What the sound tests share: SDL's disk audio driver writing to a file of the test's own,
+// short WAV files made to order, and reading back what was played.
+//
+// The disk driver writes the mixed output, 16-bit stereo at the sound's own rate here, one device
+// buffer (512 frames, 23 ms of sound) every SDL_DISKAUDIODELAY milliseconds. The tests set that
+// to 5 so they run faster than real time, play short sounds and wait for bytes, not for seconds.
+
+#include "alarm/AlarmSound.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace pendrel::test {
+
+using Frame = std::pair<std::int16_t, std::int16_t>;
+
+// A 16-bit stereo PCM WAV image of these frames.
+inline std::string wavImage(const std::vector<Frame> &frames, std::uint32_t rate = 22050) {
+  std::string out;
+  auto u32 = [&out](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      out.push_back(static_cast<char>(v >> (8 * i) & 0xFF));
+  };
+  auto u16 = [&out](std::uint16_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>(v >> 8));
+  };
+  const auto dataBytes = static_cast<std::uint32_t>(frames.size() * 4);
+  out += "RIFF";
+  u32(36 + dataBytes);
+  out += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(rate);
+  u32(rate * 4);
+  u16(4);
+  u16(16);
+  out += "data";
+  u32(dataBytes);
+  for (const Frame &f : frames) {
+    u16(static_cast<std::uint16_t>(f.first));
+    u16(static_cast<std::uint16_t>(f.second));
+  }
+  return out;
+}
+
+// `count` frames that are all different and none silent, so a stretch of output tells where in
+// the sound it is and a leading silence is easy to tell from it.
+inline std::vector<Frame> rampFrames(int count, int first) {
+  std::vector<Frame> frames;
+  for (int i = 0; i < count; ++i)
+    frames.emplace_back(static_cast<std::int16_t>(first + i), static_cast<std::int16_t>(-first - i));
+  return frames;
+}
+
+inline std::vector<Frame> framesOf(const std::string &bytes) {
+  std::vector<Frame> frames;
+  for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+    auto s = [&bytes](std::size_t i) {
+      return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                       static_cast<unsigned char>(bytes[i + 1]) << 8);
+    };
+    frames.emplace_back(s(at), s(at + 2));
+  }
+  return frames;
+}
+
+// The frames from the first one that is not silent.
+inline std::vector<Frame> withoutLeadingSilence(std::vector<Frame> frames) {
+  std::size_t start = 0;
+  while (start < frames.size() && frames[start] == Frame{0, 0})
+    ++start;
+  frames.erase(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(start));
+  return frames;
+}
+
+class SoundTest : public testing::Test {
+protected:
+  void SetUp() override {
+    const auto *info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir_ = std::filesystem::temp_directory_path() /
+           ("pendrel-sound-" + std::to_string(getpid()) + "-" + name);
+    std::filesystem::create_directories(dir_);
+    output_ = dir_ / "played.raw";
+    // Never the machine's speakers, even when the test is run by hand.
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
+  }
+
+  void TearDown() override {
+    stopAlarmSound();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  std::filesystem::path writeFile(const std::string &name, const std::string &bytes) const {
+    const auto path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  std::uintmax_t playedBytes() const {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(output_, ec);
+    return ec ? 0 : size;
+  }
+
+  // Waits until the driver has written at least `bytes` (it writes through a stdio buffer, so
+  // the file lags a little behind the sound); false after a few seconds without them.
+  bool waitForPlayed(std::uintmax_t bytes) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (playedBytes() < bytes) {
+      if (std::chrono::steady_clock::now() > deadline)
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
+  // Everything the driver wrote; complete once the sound has stopped.
+  std::vector<Frame> played() const {
+    std::ifstream in(output_, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return framesOf(bytes.str());
+  }
+
+  std::filesystem::path dir_;
+  std::filesystem::path output_;
+};
+
+}  // namespace pendrel::test

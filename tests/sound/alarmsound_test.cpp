@@ -1,0 +1,177 @@
+#include "alarm/AlarmSound.h"
+
+#include "alarm/BuiltInSounds.h"
+#include "platform/SoundPlayer.h"
+
+#include "SoundFixture.h"
+
+using namespace pendrel;
+using namespace pendrel::test;
+
+namespace {
+
+// The frames of a built-in sound's data chunk (which starts at byte 44 of every image).
+std::vector<Frame> builtInFrames(std::string_view name) {
+  const auto image = findBuiltInSound(name)->image;
+  const auto dataBytes = std::to_integer<std::size_t>(image[40]) |
+                         std::to_integer<std::size_t>(image[41]) << 8 |
+                         std::to_integer<std::size_t>(image[42]) << 16 |
+                         std::to_integer<std::size_t>(image[43]) << 24;
+  return framesOf(std::string(reinterpret_cast<const char *>(image.data()) + 44, dataBytes));
+}
+
+bool playing() {
+  return SoundPlayer::instance().isPlaying();
+}
+
+constexpr int ShortSound = 1103;  // 50 ms at 22,050 Hz
+// Enough of a built-in sound to compare its first 1000 sounding frames: the device may start
+// with a buffer or two of silence, and the sounds with up to 60 ms of their own.
+constexpr std::uintmax_t Enough = 4000 * 4;
+
+}  // namespace
+
+class AlarmSoundTest : public SoundTest {
+protected:
+  // What was played since the sound started, its leading silence left out; stops the sound.
+  std::vector<Frame> stopAndTakePlayed() {
+    stopAlarmSound();
+    return withoutLeadingSilence(played());
+  }
+
+  // The first `count` frames of a built-in sound after its own leading silence.
+  static std::vector<Frame> opening(std::string_view name, std::size_t count) {
+    auto frames = withoutLeadingSilence(builtInFrames(name));
+    frames.resize(count);
+    return frames;
+  }
+};
+
+TEST_F(AlarmSoundTest, BuiltInNamesPlayTheirOwnSamplesInAnyLetterCase) {
+  for (const char *reference : {"Alarm03", "alarm03", "ALARM03"}) {
+    SCOPED_TRACE(reference);
+    ASSERT_TRUE(playAlarmSound(reference));
+    ASSERT_TRUE(waitForPlayed(Enough));
+    auto played = stopAndTakePlayed();
+    ASSERT_GE(played.size(), 1000u);
+    played.resize(1000);
+    EXPECT_EQ(played, opening("alarm03", 1000));
+  }
+}
+
+TEST_F(AlarmSoundTest, EachNameHasItsOwnSound) {
+  ASSERT_TRUE(playAlarmSound("Alarm02"));
+  ASSERT_TRUE(waitForPlayed(Enough));
+  auto played = stopAndTakePlayed();
+  ASSERT_GE(played.size(), 1000u);
+  played.resize(1000);
+  EXPECT_EQ(played, opening("alarm02", 1000));
+  EXPECT_NE(played, opening("alarm03", 1000));
+}
+
+TEST_F(AlarmSoundTest, UnknownNamesGiveFalseAndSilence) {
+  for (const char *reference : {"Alarm11", "Alarm1", "Alarm 01", ""}) {
+    SCOPED_TRACE(reference);
+    ASSERT_TRUE(playAlarmSound("Alarm01"));
+    EXPECT_FALSE(playAlarmSound(reference));
+    EXPECT_FALSE(playing());  // what played before has ended
+  }
+}
+
+TEST_F(AlarmSoundTest, FileReferenceIgnoresThePrefixCaseAndKeepsThePath) {
+  const auto sound = rampFrames(ShortSound, 100);
+  const auto path = writeFile("Bell.WAV", wavImage(sound));
+  for (const std::string prefix : {"FILE:", "file:", "File:"}) {
+    SCOPED_TRACE(prefix);
+    EXPECT_TRUE(playAlarmSound(prefix + path.string()));
+    EXPECT_TRUE(playing());
+  }
+  ASSERT_TRUE(waitForPlayed(2 * ShortSound * 4));
+  auto played = stopAndTakePlayed();
+  ASSERT_GE(played.size(), std::size_t{ShortSound});
+  played.resize(ShortSound);
+  EXPECT_EQ(played, sound);
+  // The path's own letters are not folded: bell.wav is another, missing file.
+  EXPECT_FALSE(playAlarmSound("FILE:" + (dir_ / "bell.wav").string()));
+}
+
+enum class Entry { None, Missing, Folder, File };
+
+struct BadFileCase {
+  const char *what;
+  Entry entry;  // None: the reference "FILE:" alone
+  std::string content;
+  friend void PrintTo(const BadFileCase &c, std::ostream *os) { *os << c.what; }
+};
+
+class AlarmSoundBadFileTest : public AlarmSoundTest,
+                              public testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(AlarmSoundBadFileTest, GivesFalseAndSilence) {
+  const BadFileCase &c = GetParam();
+  const auto path = dir_ / "alarm.wav";
+  if (c.entry == Entry::Folder)
+    std::filesystem::create_directory(path);
+  if (c.entry == Entry::File)
+    writeFile("alarm.wav", c.content);
+  const std::string reference = c.entry == Entry::None ? "FILE:" : "FILE:" + path.string();
+  ASSERT_TRUE(playAlarmSound("Alarm01"));
+  EXPECT_FALSE(playAlarmSound(reference));
+  EXPECT_FALSE(playing());
+  const auto writtenAfter = playedBytes();
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));  // over two device buffers
+  EXPECT_EQ(playedBytes(), writtenAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AlarmSoundBadFileTest,
+    testing::Values(BadFileCase{"NoPath", Entry::None, ""},
+                    BadFileCase{"Missing", Entry::Missing, ""},
+                    BadFileCase{"Folder", Entry::Folder, ""},
+                    BadFileCase{"Empty", Entry::File, ""},
+                    BadFileCase{"Text", Entry::File, "Wake up at seven, then tea.\n"},
+                    BadFileCase{"CutHeader", Entry::File, std::string("RIFF\x24\x10\0\0WAVEfmt ", 16)}),
+    [](const auto &info) { return std::string(info.param.what); });
+
+TEST_F(AlarmSoundTest, FallbackPlaysAlarm01WhenTheSoundCannotBePlayed) {
+  const auto alarm01 = opening("alarm01", 1000);
+  for (const std::string &reference :
+       {std::string("Alarm11"), std::string(""), "FILE:" + (dir_ / "missing.wav").string()}) {
+    SCOPED_TRACE(reference);
+    ASSERT_TRUE(playAlarmSoundOrFallback(reference));
+    ASSERT_TRUE(waitForPlayed(Enough));
+    auto played = stopAndTakePlayed();
+    ASSERT_GE(played.size(), alarm01.size());
+    played.resize(alarm01.size());
+    EXPECT_EQ(played, alarm01);
+  }
+}
+
+TEST_F(AlarmSoundTest, FallbackLeavesAPlayableSoundAlone) {
+  const auto sound = rampFrames(ShortSound, 100);
+  ASSERT_TRUE(playAlarmSoundOrFallback("FILE:" + writeFile("own.wav", wavImage(sound)).string()));
+  ASSERT_TRUE(waitForPlayed(2 * ShortSound * 4));
+  auto played = stopAndTakePlayed();
+  ASSERT_GE(played.size(), std::size_t{ShortSound});
+  played.resize(ShortSound);
+  EXPECT_EQ(played, sound);
+}
+
+TEST_F(AlarmSoundTest, OnAMuteMachineExistingSoundsStillCountAsPlayable) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  const auto good = writeFile("good.wav", wavImage(rampFrames(ShortSound, 100)));
+  EXPECT_TRUE(playAlarmSound("Alarm01"));
+  EXPECT_TRUE(playAlarmSound("FILE:" + good.string()));
+  EXPECT_TRUE(playAlarmSoundOrFallback("Alarm11"));
+  EXPECT_FALSE(playAlarmSound("Alarm11"));
+  EXPECT_FALSE(playAlarmSound("FILE:" + (dir_ / "missing.wav").string()));
+  EXPECT_FALSE(playing());
+  EXPECT_TRUE(stopAlarmSound());
+}
+
+TEST_F(AlarmSoundTest, StopWithNothingPlayingIsFine) {
+  EXPECT_TRUE(stopAlarmSound());
+  EXPECT_TRUE(stopAlarmSound());
+  EXPECT_FALSE(playing());
+  EXPECT_FALSE(std::filesystem::exists(output_));  // no device was opened for it
+}
