@@ -2,6 +2,8 @@
 // The dial picture: draws its picture stretched to its own size with the picture's transparency,
 // then whatever the owner paints over it (the hands).
 
+#include "clock/FacePictureFile.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -9,11 +11,6 @@
 #include <string>
 
 namespace pendrel {
-
-// Reads a face picture file in the format its extension names (bmp, ico, jpg, jpeg, gif, png,
-// tif, tiff and whatever else Qt reads). Throws std::runtime_error naming the file when it is
-// missing, its extension is unknown or its content cannot be read in that format.
-QImage loadFacePictureFile(const std::string &path);
 
 class FacePicture : public QWidget {
   Q_OBJECT
