@@ -1,8 +1,11 @@
 // Pendrel: a small desktop clock.
 
 #include "app/CommandLine.h"
+#include "app/ErrorReport.h"
 #include "app/PendrelApplication.h"
+#include "clock/ClockMenu.h"
 #include "clock/ClockWindow.h"
+#include "format/FormatEditor.h"
 #include "platform/LocaleData.h"
 
 #include <cstdlib>
@@ -21,6 +24,12 @@ int main(int argc, char *argv[]) {
   pendrel::ClockWindow clock;
   if (clock.resetDone())
     return EXIT_SUCCESS;
+
+  // The other windows, each created once and shown modally from the clock's menu.
+  pendrel::FormatEditor formatEditor(clock);
+  QObject::connect(clock.menu(), &pendrel::ClockMenu::formatEditorRequested, &formatEditor,
+                   [&formatEditor] { pendrel::guarded([&formatEditor] { formatEditor.exec(); }); });
+
   // The start-up runs before the first showing: the stored place, stay-on-top, opacity and shape
   // are then in force when the window is mapped.
   clock.startUp();
