@@ -30,7 +30,7 @@ const std::array<const char *, 6> FormatEditor::TimeFormats = {
 
 namespace {
 
-struct TokenSpec {
+struct TokenEntry {
   const char *caption;   // what the label shows
   const char *appended;  // what a drop adds to the builder
   TokenGroup group;
@@ -39,7 +39,7 @@ struct TokenSpec {
 
 // The token labels, in the order of their numbers. A day-of-week token brings its own space:
 // a day name is always followed by something else in a date.
-constexpr std::array<TokenSpec, FormatEditor::TokenCount> Tokens = {{
+constexpr std::array<TokenEntry, FormatEditor::TokenCount> Tokens = {{
     {"dddd", "dddd ", TokenGroup::DayOfWeek, 16, 0},
     {"ddd", "ddd ", TokenGroup::DayOfWeek, 16, 24},
     {"dd", "dd", TokenGroup::Day, 16, 0},
@@ -55,13 +55,13 @@ constexpr std::array<TokenSpec, FormatEditor::TokenCount> Tokens = {{
     {"^ (space)", " ", TokenGroup::None, 16, 24},
 }};
 
-struct BoxSpec {
+struct BoxEntry {
   const char *title;
   int x, y, width, height;
 };
 
 // The boxes of token labels, one per group: day of week, day, month, year, separators.
-constexpr std::array<BoxSpec, 5> TokenBoxes = {{
+constexpr std::array<BoxEntry, 5> TokenBoxes = {{
     {"Day of week", 8, 0, 81, 71},
     {"Day", 96, 0, 48, 71},
     {"Month", 152, 0, 123, 71},
@@ -131,12 +131,12 @@ void FormatEditor::build() {
   dateFormatBox_->ensurePolished();
 
   for (size_t i = 0; i < TokenBoxes.size(); ++i) {
-    const BoxSpec &spec = TokenBoxes[i];
-    auto *box = new QGroupBox(QString::fromLatin1(spec.title), dateFormatBox_);
+    const BoxEntry &entry = TokenBoxes[i];
+    auto *box = new QGroupBox(QString::fromLatin1(entry.title), dateFormatBox_);
     box->setObjectName(QStringLiteral("tokenBox%1").arg(i));
-    box->resize(spec.width, spec.height);
+    box->resize(entry.width, entry.height);
     box->ensurePolished();
-    placeInBox(dateFormatBox_, box, spec.x, spec.y);
+    placeInBox(dateFormatBox_, box, entry.x, entry.y);
     tokenBoxes_[i] = box;
   }
   buildTokenLabels();
@@ -158,7 +158,7 @@ void FormatEditor::build() {
     auto *button = new QToolButton(dateFormatBox_);
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
-    button->setFocusPolicy(Qt::NoFocus);  // as speed buttons: the builder keeps the focus
+    button->setFocusPolicy(Qt::NoFocus);  // like toolbar buttons: the builder keeps the focus
     placeInBox(dateFormatBox_, button, x, y);
     // Sized to the caption with a small margin, and kept inside the box: the style's own padding
     // would run "clear" over the box's edge.
@@ -232,13 +232,13 @@ void FormatEditor::build() {
 
 void FormatEditor::buildTokenLabels() {
   for (size_t i = 0; i < Tokens.size(); ++i) {
-    const TokenSpec &spec = Tokens[i];
-    QGroupBox *box = tokenBoxes_[boxOf(spec.group)];
-    auto *label = new QLabel(QString::fromLatin1(spec.caption), box);
+    const TokenEntry &entry = Tokens[i];
+    QGroupBox *box = tokenBoxes_[boxOf(entry.group)];
+    auto *label = new QLabel(QString::fromLatin1(entry.caption), box);
     label->setObjectName(QStringLiteral("token%1").arg(i));
     label->adjustSize();
     label->setCursor(Qt::OpenHandCursor);
-    placeInBox(box, label, spec.x, spec.y);
+    placeInBox(box, label, entry.x, entry.y);
     label->installEventFilter(this);
     tokens_[i] = label;
   }
@@ -392,10 +392,10 @@ bool FormatEditor::eventFilter(QObject *watched, QEvent *event) {
 bool FormatEditor::dropToken(int token) {
   if (!validToken(token) || isLocked(tokenGroup(token)) || dropCount() >= MaxDrops)
     return false;
-  const TokenSpec &spec = Tokens[static_cast<size_t>(token)];
-  drops_.push_back({spec.appended, spec.group});
-  setLocked(spec.group, true);
-  builder_->setText(builder_->text() + QString::fromLatin1(spec.appended));
+  const TokenEntry &entry = Tokens[static_cast<size_t>(token)];
+  drops_.push_back({entry.appended, entry.group});
+  setLocked(entry.group, true);
+  builder_->setText(builder_->text() + QString::fromLatin1(entry.appended));
   return true;
 }
 

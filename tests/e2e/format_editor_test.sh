@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The format editor with the real clock in Xvfb: "Format Date/Time" from the menu opens it in the
 # middle of the screen; tokens dragged with real mouse events build "dddd yyyy" (a second
-# day-of-week token is refused), Copy and OK store it with the time format picked from the list,
+# day-of-week token is refused, a token dropped on a box adds nothing), Copy and OK store it with the time format picked from the list,
 # the clock's text takes the new time format at its next tick, and closing the clock saves both.
 source "$(dirname "$0")/lib.sh"
 
@@ -37,21 +37,23 @@ read -r yyyy_x yyyy_y < <(token_at 280 0 16 0)
 builder_x=$((client_x + 8 + 216)) builder_y=$((client_y + 72 + 19))
 copy_x=$((client_x + 256 + 30)) copy_y=$((client_y + 116 + 30))
 
-# A real drag: press on the label, move in steps onto the builder, release.
-drag_token() {
+# A real drag: press on the label, move in steps to the target, release.
+drag_token() {  # $1 $2: from; $3 $4: to
   xdotool mousemove --sync "$1" "$2" mousedown 1
   sleep 0.2
-  local sx=$1 sy=$2
   for step in 1 2 3 4 5; do
-    xdotool mousemove --sync $((sx + (builder_x - sx) * step / 5)) $((sy + (builder_y - sy) * step / 5))
+    xdotool mousemove --sync $(($1 + ($3 - $1) * step / 5)) $(($2 + ($4 - $2) * step / 5))
     sleep 0.1
   done
   xdotool mouseup 1
   sleep 0.3
 }
-drag_token "$dddd_x" "$dddd_y"
-drag_token "$ddd_x" "$ddd_y"     # locked by "dddd": no drag starts
-drag_token "$yyyy_x" "$yyyy_y"
+read -r mmmm_x mmmm_y < <(token_at 152 0 16 0)
+year_box_x=$((client_x + 280 + 40)) year_box_y=$((client_y + 65))
+drag_token "$dddd_x" "$dddd_y" "$builder_x" "$builder_y"
+drag_token "$ddd_x" "$ddd_y" "$builder_x" "$builder_y"        # locked by "dddd": no drag starts
+drag_token "$mmmm_x" "$mmmm_y" "$year_box_x" "$year_box_y"    # a box takes the drop, adds nothing
+drag_token "$yyyy_x" "$yyyy_y" "$builder_x" "$builder_y"
 
 # Copy, the last time format of the list by the mouse wheel, OK.
 xdotool mousemove --sync "$copy_x" "$copy_y" click 1

@@ -204,7 +204,11 @@ TEST_F(FormatEditorTest, CopyButtonShowsTheArrowPicture) {
     if (qAlpha(picture.pixel(CopyPictureSize - 2, y)) > 200)
       arrowTipRow = y;
   EXPECT_GT(arrowTipRow, CopyPictureSize * 2 / 3);
-  EXPECT_TRUE(opaqueColumns(CopyPictureSize / 2).size() > 2) << "the word in the bend";
+  int word = 0;  // the word sits right of the line and above the arrow
+  for (int y = 16; y < 34; ++y)
+    for (int x = 14; x < CopyPictureSize; ++x)
+      word += qAlpha(picture.pixel(x, y)) > 200 ? 1 : 0;
+  EXPECT_GT(word, 60) << "the word Copy in the bend";
 }
 
 TEST_F(FormatEditorTest, ShowingStartsEmptyWithHintsForTheCurrentMoment) {
