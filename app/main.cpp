@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/PendrelApplication.h"
+#include "app/ProgramWindows.h"
 #include "app/SessionEnd.h"
 #include "clock/ClockWindow.h"
 #include "clock/ClockWindowSettings.h"
@@ -45,6 +46,9 @@ int main(int argc, char *argv[]) {
   pendrel::ClockWindow clock;
   if (clock.resetDone())
     return EXIT_SUCCESS;
+
+  // The other windows, each created once, in their order, after the clock window.
+  pendrel::ProgramWindows windows(clock);
 
   // The session's end closes the clock as its menu's Close does: the settings are saved.
   pendrel::SessionEnd session;

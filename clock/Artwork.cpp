@@ -81,4 +81,10 @@ QPixmap menuIcon(int index) {
   return QPixmap::fromImage(icon);
 }
 
+QPixmap copyPicture() {
+  static QImage picture;
+  if (picture.isNull()) picture = renderSvg(QStringLiteral(":/pictures/copy.svg"), CopyPictureSize);
+  return QPixmap::fromImage(picture);
+}
+
 }  // namespace pendrel

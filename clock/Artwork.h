@@ -1,5 +1,6 @@
 #pragma once
-// The pictures compiled into the program: the ten built-in clock faces and the menu icons.
+// The pictures compiled into the program: the ten built-in clock faces, the menu icons and the
+// format editor's copy picture.
 
 #include <QImage>
 #include <QPixmap>
@@ -27,5 +28,10 @@ QImage faceImage(int index);
 // Icon `index` as an IconSize x IconSize pixmap with an alpha channel.
 // An index outside 0 .. IconCount - 1 throws std::out_of_range like faceImage.
 QPixmap menuIcon(int index);
+
+// The picture of the format editor's copy button (the word Copy on a line that bends into an
+// arrow), CopyPictureSize pixels square with an alpha channel.
+constexpr int CopyPictureSize = 56;
+QPixmap copyPicture();
 
 }  // namespace pendrel
