@@ -1,5 +1,6 @@
 #pragma once
-// The pictures compiled into the program: the ten built-in clock faces and the menu icons.
+// The pictures compiled into the program: the ten built-in clock faces, the menu icons and the
+// splash window's picture.
 
 #include <QImage>
 #include <QPixmap>
@@ -27,5 +28,11 @@ QImage faceImage(int index);
 // Icon `index` as an IconSize x IconSize pixmap with an alpha channel.
 // An index outside 0 .. IconCount - 1 throws std::out_of_range like faceImage.
 QPixmap menuIcon(int index);
+
+// The splash window's picture: a cyan computer screen showing a white spanner, on a grey stand,
+// SplashPictureWidth x SplashPictureHeight pixels with an alpha channel. Rendered once.
+constexpr int SplashPictureWidth = 27;
+constexpr int SplashPictureHeight = 37;
+QImage splashPicture();
 
 }  // namespace pendrel
