@@ -2,8 +2,10 @@
 
 #include "app/CommandLine.h"
 #include "clock/Artwork.h"
+#include "info/AboutWindow.h"
 #include "info/SplashWindow.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -273,6 +275,34 @@ TEST_F(StartUpTest, AClockShownBeforeTheStartUpIsHiddenDuringTheSplashAndShownAg
   EXPECT_TRUE(seen.splashVisible);
   EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(window_->pos(), QPoint(70, 80));
+}
+
+TEST_F(StartUpTest, OpeningAboutLaterShowsNoSplashAndChangesNothing) {
+  SplashWindow splash;
+  AboutWindow about;
+  DuringSplash seen;
+  int calls = 0;
+  plugIn(splash, seen, calls);
+  QObject::connect(window_->menu(), &ClockMenu::aboutRequested, &about, [&] { about.exec(); });
+  showAndStart();
+  ASSERT_EQ(calls, 1);
+  const QPoint place = window_->pos();
+  const std::string dateFormat = clockSettings.dateFormat;
+  bool aboutWasModal = false;
+  QTimer::singleShot(0, [&] {
+    aboutWasModal = QApplication::activeModalWidget() == &about;
+    QTest::mouseClick(about.closeLabel(), Qt::LeftButton);
+  });
+  QTimer::singleShot(5000, &about, &QDialog::reject);  // a safety net only
+  ASSERT_TRUE(window_->menu()->aboutAction()->isEnabled());
+  window_->menu()->aboutAction()->trigger();
+  EXPECT_TRUE(aboutWasModal);
+  EXPECT_FALSE(about.isVisible());
+  window_->activateWindow();
+  QTRY_VERIFY(window_->isActiveWindow());
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(window_->pos(), place);
+  EXPECT_EQ(clockSettings.dateFormat, dateFormat);
 }
 
 TEST_F(StartUpTest, WithNoSplashTheSplashIsNeverShownAndCountsDownHidden) {
