@@ -3,7 +3,10 @@
 #include "app/ErrorReport.h"
 #include "clock/ClockMenu.h"
 #include "clock/ClockWindow.h"
+#include "clock/FaceChooser.h"
 #include "format/FormatEditor.h"
+#include "info/AboutWindow.h"
+#include "info/SplashWindow.h"
 
 namespace pendrel {
 
@@ -18,8 +21,17 @@ void openFromMenu(ClockMenu *menu, Signal signal, Window &window) {
 }  // namespace
 
 ProgramWindows::ProgramWindows(ClockWindow &clock) : clock_(clock) {
+  about_ = std::make_unique<AboutWindow>();
+  faceChooser_ = std::make_unique<FaceChooser>();
+  // The splash counts down from its creation, not from its showing.
+  splash_ = std::make_unique<SplashWindow>();
   formatEditor_ = std::make_unique<FormatEditor>(clock_);
-  openFromMenu(clock_.menu(), &ClockMenu::formatEditorRequested, *formatEditor_);
+
+  ClockMenu *menu = clock_.menu();
+  openFromMenu(menu, &ClockMenu::faceChooserRequested, *faceChooser_);
+  openFromMenu(menu, &ClockMenu::formatEditorRequested, *formatEditor_);
+  openFromMenu(menu, &ClockMenu::aboutRequested, *about_);
+  clock_.setSplash([this] { splash_->exec(); });
 }
 
 ProgramWindows::~ProgramWindows() = default;

@@ -9,6 +9,8 @@
 #include "platform/DisplayPlatform.h"
 #include "platform/LocaleData.h"
 
+#include <QApplication>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,16 +40,15 @@ int main(int argc, char *argv[]) {
   // change or stop the clock, whose arguments are its three switches and nothing else.
   int qtArgc = argc > 0 ? 1 : 0;
   pendrel::PendrelApplication app(qtArgc, argv);
-  QApplication::setQuitOnLastWindowClosed(true);
 
   // Program-wide data first: the locale data of the format language.
   pendrel::loadSystemLocaleFormat();
 
+  // The windows, hidden, each created once and reused for the whole run, in this order. The
+  // clock window reads the command line while it is created; after a reset nothing else is made.
   pendrel::ClockWindow clock;
   if (clock.resetDone())
     return EXIT_SUCCESS;
-
-  // The other windows, each created once, in their order, after the clock window.
   pendrel::ProgramWindows windows(clock);
 
   // The session's end closes the clock as its menu's Close does: the settings are saved.
@@ -58,11 +59,15 @@ int main(int argc, char *argv[]) {
                    [&clock] { clock.settings().saveAtSessionEnd(); });
 
   // The start-up runs before the first showing: the stored place, stay-on-top, opacity and shape
-  // are then in force when the window is mapped.
+  // are then in force when the window is mapped. The splash shows during it, before the event
+  // loop runs, as the only window on the screen: its closing must not count as the end of the
+  // program's last window.
+  QApplication::setQuitOnLastWindowClosed(false);
   clock.startUp();
   if (session.ended())
     return EXIT_SUCCESS;
   clock.show();
+  QApplication::setQuitOnLastWindowClosed(true);
   runningClock = &clock;
   std::atexit(saveWhenTheDisplayIsGone);
   const int code = app.exec();

@@ -26,19 +26,19 @@ std::out_of_range indexError(int index) {
   return std::out_of_range("List index (" + std::to_string(index) + ") out of bounds");
 }
 
-// Draws the SVG picture at `path` anti-aliased onto a transparent square of `size` pixels.
-QImage renderSvg(const QString& path, int size) {
+// Draws the SVG picture at `path` anti-aliased onto a transparent picture of `size` pixels.
+QImage renderSvg(const QString& path, QSize size) {
   initArtworkResources();
   QSvgRenderer renderer(path);
   if (!renderer.isValid()) {
     throw std::runtime_error("Built-in picture " + path.toStdString() + " could not be read");
   }
-  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  renderer.render(&painter, QRectF(0, 0, size, size));
+  renderer.render(&painter, QRectF(QPointF(0, 0), size));
   painter.end();
   return image;
 }
@@ -46,7 +46,8 @@ QImage renderSvg(const QString& path, int size) {
 // A face keeps only fully transparent and fully opaque pixels: edge pixels covered by half
 // or more become opaque in their own (un-premultiplied) colour, the others vanish.
 QImage renderFace(int index) {
-  QImage image = renderSvg(QStringLiteral(":/faces/face%1.svg").arg(index), FacePictureSize)
+  QImage image = renderSvg(QStringLiteral(":/faces/face%1.svg").arg(index),
+                             QSize(FacePictureSize, FacePictureSize))
                      .convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -77,14 +78,24 @@ QPixmap menuIcon(int index) {
   // Kept as images: pixmaps must not outlive the application object, static storage does.
   static std::array<QImage, IconCount> cache;
   QImage& icon = cache[static_cast<std::size_t>(index)];
-  if (icon.isNull()) icon = renderSvg(QStringLiteral(":/icons/icon%1.svg").arg(index), IconSize);
+  if (icon.isNull())
+    icon = renderSvg(QStringLiteral(":/icons/icon%1.svg").arg(index), QSize(IconSize, IconSize));
   return QPixmap::fromImage(icon);
 }
 
 QPixmap copyPicture() {
   static QImage picture;
-  if (picture.isNull()) picture = renderSvg(QStringLiteral(":/pictures/copy.svg"), CopyPictureSize);
+  if (picture.isNull())
+    picture = renderSvg(QStringLiteral(":/pictures/copy.svg"), QSize(CopyPictureSize, CopyPictureSize));
   return QPixmap::fromImage(picture);
+}
+
+QImage splashPicture() {
+  static QImage picture;
+  if (picture.isNull())
+    picture = renderSvg(QStringLiteral(":/pictures/splash.svg"),
+                        QSize(SplashPictureWidth, SplashPictureHeight));
+  return picture;
 }
 
 }  // namespace pendrel

@@ -1,6 +1,6 @@
 #pragma once
-// The pictures compiled into the program: the ten built-in clock faces, the menu icons and the
-// format editor's copy picture.
+// The pictures compiled into the program: the ten built-in clock faces, the menu icons, the format
+// editor's copy picture and the splash window's picture.
 
 #include <QImage>
 #include <QPixmap>
@@ -33,5 +33,11 @@ QPixmap menuIcon(int index);
 // arrow), CopyPictureSize pixels square with an alpha channel.
 constexpr int CopyPictureSize = 56;
 QPixmap copyPicture();
+
+// The splash window's picture: a cyan computer screen showing a white spanner, on a grey stand,
+// SplashPictureWidth x SplashPictureHeight pixels with an alpha channel. Rendered once.
+constexpr int SplashPictureWidth = 27;
+constexpr int SplashPictureHeight = 37;
+QImage splashPicture();
 
 }  // namespace pendrel
