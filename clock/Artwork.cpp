@@ -1,5 +1,6 @@
 #include "clock/Artwork.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <QString>
 #include <QSvgRenderer>
@@ -81,6 +82,24 @@ QPixmap menuIcon(int index) {
   if (icon.isNull())
     icon = renderSvg(QStringLiteral(":/icons/icon%1.svg").arg(index), QSize(IconSize, IconSize));
   return QPixmap::fromImage(icon);
+}
+
+QIcon scalableMenuIcon(int index) {
+  if (index < 0 || index >= IconCount) throw indexError(index);
+  // One picture per scale a screen may use, each drawn from the SVG at its own pixel size, so the
+  // icon is as sharp at 1.5x and 2x as at 1x.
+  static std::array<QIcon, IconCount> cache;
+  QIcon& icon = cache[static_cast<std::size_t>(index)];
+  if (icon.isNull()) {
+    const QString path = QStringLiteral(":/icons/icon%1.svg").arg(index);
+    for (const qreal scale : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+      const int pixels = qRound(IconSize * scale);
+      QPixmap pixmap = QPixmap::fromImage(renderSvg(path, QSize(pixels, pixels)));
+      pixmap.setDevicePixelRatio(scale);
+      icon.addPixmap(pixmap);
+    }
+  }
+  return icon;
 }
 
 QPixmap copyPicture() {

@@ -2,6 +2,7 @@
 // The pictures compiled into the program: the ten built-in clock faces, the menu icons, the format
 // editor's copy picture and the splash window's picture.
 
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
@@ -28,6 +29,9 @@ QImage faceImage(int index);
 // Icon `index` as an IconSize x IconSize pixmap with an alpha channel.
 // An index outside 0 .. IconCount - 1 throws std::out_of_range like faceImage.
 QPixmap menuIcon(int index);
+
+// The same icon for menus, sharp at every scale (drawn from the SVG for 1x to 3x).
+QIcon scalableMenuIcon(int index);
 
 // The picture of the format editor's copy button (the word Copy on a line that bends into an
 // arrow), CopyPictureSize pixels square with an alpha channel.
