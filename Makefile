@@ -45,10 +45,11 @@ install: program
 uninstall:
 	DESTDIR='$(DESTDIR)' cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P cmake/Uninstall.cmake
 
-# pendrel_<version>_<arch>.deb in $(PACKAGE_BUILD), built with Debian's hardening flags.
+# pendrel_<version>_<arch>.deb in $(PACKAGE_BUILD), built with all of Debian's hardening flags.
 package:
 	@scripts/install-deps package
-	@cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DPENDREL_TESTS=OFF -DPENDREL_BENCH=OFF \
 	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CXXFLAGS 2>/dev/null) $$(dpkg-buildflags --get CPPFLAGS 2>/dev/null)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS 2>/dev/null)" >/dev/null

@@ -36,6 +36,13 @@ add_custom_target(pendrel_dist DEPENDS ${DIST_BINARY}/pendrel.1.gz ${DIST_BINARY
 add_dependencies(pendrel pendrel_dist)
 
 install(TARGETS pendrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package) also drops the compiler's version notes, as Debian's own
+# packages do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/pendrel\" COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 install(FILES ${DIST_SOURCE}/${PENDREL_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/pendrel.svg

@@ -9,8 +9,8 @@ set(CPACK_PACKAGE_CONTACT ${PENDREL_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small desktop clock that stays on top")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "small desktop clock that stays on top
-Pendrel shows the time in a small borderless window that can stay above
+# The summary above is the first line of the description; this is the rest.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Pendrel shows the time in a small borderless window that can stay above
 all other windows and be made semi-transparent: as a line of text in a
 font and colours of your choice, or as an analog dial in three sizes with
 ten built-in faces or a picture of your own. The date shows when the

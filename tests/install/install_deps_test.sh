@@ -37,7 +37,8 @@ pass "groups: run has only the build's packages; test, package have theirs"
 bin=$WORK/bin
 mkdir -p "$bin"
 for tool in bash id env; do ln -s "$(command -v $tool)" "$bin/$tool"; done
-standin() {  # NAME BODY
+standin() {  # NAME BODY; replaces the link to the real tool, never writing through it
+  rm -f "$bin/$1"
   printf '#!%s\n%s\n' "$(command -v bash)" "$2" >"$bin/$1"
   chmod +x "$bin/$1"
 }
