@@ -23,7 +23,7 @@ for p in libgtest-dev libbenchmark-dev xvfb xdotool imagemagick clang openbox; d
   grep -qx "$p" <<<"$run" && fail "run installs the test or benchmark tool $p"
 done
 test_group=$("$SCRIPT" --list test)
-for p in $run libgtest-dev xvfb xdotool openbox clang desktop-file-utils appstream; do
+for p in $run libgtest-dev xvfb xdotool openbox clang desktop-file-utils appstream man-db; do
   grep -qx "$p" <<<"$test_group" || fail "test lacks $p"
 done
 [[ $(sort <<<"$test_group" | uniq -d) == "" ]] || fail "test lists a package twice"
