@@ -4,6 +4,7 @@
 #include "app/PendrelApplication.h"
 #include "app/ProgramWindows.h"
 #include "app/SessionEnd.h"
+#include "clock/Artwork.h"
 #include "clock/ClockWindow.h"
 #include "clock/ClockWindowSettings.h"
 #include "platform/DisplayPlatform.h"
@@ -40,6 +41,9 @@ int main(int argc, char *argv[]) {
   // change or stop the clock, whose arguments are its three switches and nothing else.
   int qtArgc = argc > 0 ? 1 : 0;
   pendrel::PendrelApplication app(qtArgc, argv);
+  // The task bar and the window switcher show the program's own icon, and find its menu entry.
+  QApplication::setWindowIcon(pendrel::applicationIcon());
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.corvamet.Pendrel"));
 
   // Program-wide data first: the locale data of the format language.
   pendrel::loadSystemLocaleFormat();

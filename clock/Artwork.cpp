@@ -102,6 +102,16 @@ QIcon scalableMenuIcon(int index) {
   return icon;
 }
 
+QIcon applicationIcon() {
+  static QIcon icon;
+  if (icon.isNull()) {
+    for (const int pixels : {16, 24, 32, 48, 64, 128, 256})
+      icon.addPixmap(
+          QPixmap::fromImage(renderSvg(QStringLiteral(":/pictures/pendrel.svg"), QSize(pixels, pixels))));
+  }
+  return icon;
+}
+
 QPixmap copyPicture() {
   static QImage picture;
   if (picture.isNull())

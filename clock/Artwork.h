@@ -33,6 +33,9 @@ QPixmap menuIcon(int index);
 // The same icon for menus, sharp at every scale (drawn from the SVG for 1x to 3x).
 QIcon scalableMenuIcon(int index);
 
+// The program's own icon (a small dial), the same picture the installed menu entry shows.
+QIcon applicationIcon();
+
 // The picture of the format editor's copy button (the word Copy on a line that bends into an
 // arrow), CopyPictureSize pixels square with an alpha channel.
 constexpr int CopyPictureSize = 56;

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The menu entry names the clock window's WM_CLASS as StartupWMClass, so that taskbars and docks
+# match the running clock to the entry (its name and icon) although the entry's file is named
+# com.corvamet.Pendrel.desktop.
+source "$(dirname "$0")/lib.sh"
+
+ENTRY=${PENDREL_SOURCE_DIR:-$(dirname "$0")/../..}/dist/com.corvamet.Pendrel.desktop
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$ENTRY")
+[[ -n "$wm_class" ]] || fail "the menu entry has no StartupWMClass"
+
+start_xvfb
+start_app -nosplash
+win=$(find_clock)
+actual=$(xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\(.*\)", "\(.*\)"$/\2/p')
+[[ "$actual" == "$wm_class" ]] || fail "the window's class is '$actual', the menu entry says '$wm_class'"
+pass "WM_CLASS $actual matches StartupWMClass of the menu entry"
+
+# The window carries the program's own icon, at several sizes, for the task bar and the switcher.
+icon_sizes=$(xprop -id "$win" -notype _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | wc -l)
+[[ $icon_sizes -ge 3 ]] || fail "the window has no icon of its own ($icon_sizes sizes in _NET_WM_ICON)"
+pass "the window carries the program's icon ($icon_sizes sizes)"
