@@ -190,12 +190,16 @@ void ClockWindow::onTick() {
   armTick();
   guarded([this] {
     // 1. The time display.
+    const QString time = QString::fromStdString(renderDateTime(clockSettings.timeFormat, now()));
     if (clockSettings.analogOn) {
       analogTick();
     } else {
-      timeLabel_->setText(QString::fromStdString(renderDateTime(clockSettings.timeFormat, now())));
+      timeLabel_->setText(time);
       timeLabel_->adjustSize();
     }
+    // A screen reader reads the time, in analog mode too, and the date as the description.
+    if (accessibleName() != time)
+      setAccessibleName(time);
     // 2. The alarm check.
     if (alarmCheck_)
       alarmCheck_();
@@ -214,7 +218,10 @@ void ClockWindow::setDateHint() {
   const QDateTime moment = nowLocal();
   // Remember the day first: a format that cannot be rendered must not be retried every second.
   hintDate_ = moment.date();
-  setToolTip(QString::fromStdString(renderDateTime(clockSettings.dateFormat, toDateTime(moment))));
+  const QString date =
+      QString::fromStdString(renderDateTime(clockSettings.dateFormat, toDateTime(moment)));
+  setToolTip(date);
+  setAccessibleDescription(date);
 }
 
 // ---- Mode and size ----
