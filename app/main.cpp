@@ -1,8 +1,11 @@
 // Pendrel: a small desktop clock.
 
+#include "alarm/AlarmSettingsDialog.h"
+#include "alarm/AlarmWindow.h"
 #include "app/CommandLine.h"
 #include "app/PendrelApplication.h"
 #include "app/SessionEnd.h"
+#include "clock/ClockMenu.h"
 #include "clock/ClockWindow.h"
 #include "clock/ClockWindowSettings.h"
 #include "platform/DisplayPlatform.h"
@@ -45,6 +48,13 @@ int main(int argc, char *argv[]) {
   pendrel::ClockWindow clock;
   if (clock.resetDone())
     return EXIT_SUCCESS;
+
+  // The alarm: its settings dialog, opened from the menu, and its window, opened by the tick.
+  pendrel::AlarmSettingsDialog alarmSettings;
+  pendrel::AlarmWindow alarmWindow;
+  QObject::connect(clock.menu(), &pendrel::ClockMenu::alarmSettingsRequested, &alarmSettings,
+                   [&alarmSettings] { alarmSettings.exec(); });
+  clock.setAlarmCheck([&alarmWindow] { alarmWindow.checkAlarm(); });
 
   // The session's end closes the clock as its menu's Close does: the settings are saved.
   pendrel::SessionEnd session;
