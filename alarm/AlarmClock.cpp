@@ -36,9 +36,7 @@ bool AlarmClock::takeDue(const QDateTime &now) {
   return true;
 }
 
-QDateTime AlarmClock::dueMoment() const {
-  return settings_.alarmOn ? due_ : QDateTime();
-}
+QDateTime AlarmClock::dueMoment() const { return settings_.alarmOn ? due_ : QDateTime(); }
 
 AlarmClock &alarmClock() {
   static AlarmClock alarm(clockSettings);

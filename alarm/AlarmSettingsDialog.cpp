@@ -95,7 +95,8 @@ AlarmSettingsDialog::AlarmSettingsDialog()
   soundList_->setObjectName(QStringLiteral("soundList"));
   soundList_->setGeometry(8, 24, 83, 94);
   soundList_->setSelectionMode(QAbstractItemView::SingleSelection);
-  otherSoundButton_ = button("otherSoundButton", QStringLiteral("Other alarm"), QRect(8, 128, 75, 25));
+  otherSoundButton_ =
+      button("otherSoundButton", QStringLiteral("Other alarm"), QRect(8, 128, 75, 25));
   soundLabel_ = label("soundLabel", QString(), QRect(8, 160, 45, 15));
   // A file name is shown as it is, never read as markup.
   soundLabel_->setTextFormat(Qt::PlainText);
@@ -112,7 +113,8 @@ AlarmSettingsDialog::AlarmSettingsDialog()
   textEdit_ = new QLineEdit(QStringLiteral("Wake up!!!"), this);
   textEdit_->setObjectName(QStringLiteral("textEdit"));
   textEdit_->setGeometry(104, 72, 154, 23);
-  alarmOnCheckBox_ = checkBox("alarmOnCheckBox", QStringLiteral("Alarm on"), QRect(104, 104, 69, 19));
+  alarmOnCheckBox_ =
+      checkBox("alarmOnCheckBox", QStringLiteral("Alarm on"), QRect(104, 104, 69, 19));
   okButton_ = button("okButton", QStringLiteral("OK"), QRect(133, 184, 60, 25));
   cancelButton_ = button("cancelButton", QStringLiteral("Cancel"), QRect(198, 184, 60, 25));
   // Return confirms, wherever the focus is, unless it is on another button; without a default
@@ -127,29 +129,32 @@ AlarmSettingsDialog::AlarmSettingsDialog()
   for (QWidget *control : findChildren<QLabel *>())
     if (control != soundLabel_)
       atLeast(control, control->sizeHint().width());
-  for (QWidget *control : std::initializer_list<QWidget *>{timeEdit_, fixedCheckBox_, alarmOnCheckBox_})
+  for (QWidget *control :
+       std::initializer_list<QWidget *>{timeEdit_, fixedCheckBox_, alarmOnCheckBox_})
     atLeast(control, control->sizeHint().width());
   auto textWidth = [](const QPushButton *b, const QString &text) {
     return b->fontMetrics().horizontalAdvance(text) + ButtonTextMargin;
   };
   for (QPushButton *b : {otherSoundButton_, okButton_, cancelButton_})
     atLeast(b, textWidth(b, b->text()));
-  atLeast(playButton_, std::max(textWidth(playButton_, PlayText), textWidth(playButton_, StopText)));
+  atLeast(playButton_,
+          std::max(textWidth(playButton_, PlayText), textWidth(playButton_, StopText)));
 
-  QWidget *tabOrder[] = {soundList_,      otherSoundButton_, playButton_,
-                         timeEdit_,       fixedCheckBox_,    textEdit_,
-                         alarmOnCheckBox_, okButton_,        cancelButton_};
+  QWidget *tabOrder[] = {soundList_, otherSoundButton_, playButton_, timeEdit_,    fixedCheckBox_,
+                         textEdit_,  alarmOnCheckBox_,  okButton_,   cancelButton_};
   for (std::size_t i = 1; i < std::size(tabOrder); ++i)
     setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-  // A click on an entry, and a new entry chosen with the keys, both choose that sound.
-  connect(soundList_, &QListWidget::itemClicked, this, [this] { guarded([this] { chooseListedSound(); }); });
-  connect(soundList_, &QListWidget::currentRowChanged, this, [this] {
-    if (soundList_->hasFocus())
-      guarded([this] { chooseListedSound(); });
-  });
-  connect(otherSoundButton_, &QPushButton::clicked, this, [this] { guarded([this] { chooseSoundFile(); }); });
-  connect(playButton_, &QPushButton::clicked, this, [this] { guarded([this] { togglePreview(); }); });
+  // An entry chosen with the mouse or the keys chooses that sound; a click on the entry that is
+  // already selected too (after showing, Alarm01 is selected whatever the sound).
+  connect(soundList_, &QListWidget::itemSelectionChanged, this,
+          [this] { guarded([this] { chooseListedSound(); }); });
+  connect(soundList_, &QListWidget::itemClicked, this,
+          [this] { guarded([this] { chooseListedSound(); }); });
+  connect(otherSoundButton_, &QPushButton::clicked, this,
+          [this] { guarded([this] { chooseSoundFile(); }); });
+  connect(playButton_, &QPushButton::clicked, this,
+          [this] { guarded([this] { togglePreview(); }); });
   connect(okButton_, &QPushButton::clicked, this, [this] { guarded([this] { confirm(); }); });
   connect(cancelButton_, &QPushButton::clicked, this, [this] { guarded([this] { reject(); }); });
 }

@@ -105,28 +105,28 @@ bool AlarmWindow::eventFilter(QObject *watched, QEvent *event) {
   if (label != snoozeLabel_ && label != okLabel_)
     return QDialog::eventFilter(watched, event);
   switch (event->type()) {
-  case QEvent::Enter:
-    guarded([&] { setBold(label, true); });
-    break;
-  case QEvent::Leave:
-    guarded([&] { setBold(label, false); });
-    break;
-  case QEvent::MouseButtonPress:
-    if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-      pressedLabel_ = label;
-    return true;
-  case QEvent::MouseButtonRelease: {
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    const bool clicked = mouse->button() == Qt::LeftButton && pressedLabel_ == label &&
-                         label->rect().contains(mouse->position().toPoint());
-    if (mouse->button() == Qt::LeftButton)
-      pressedLabel_ = nullptr;
-    if (clicked)
-      guarded([&] { label == snoozeLabel_ ? snooze() : dismiss(); });
-    return true;
-  }
-  default:
-    break;
+    case QEvent::Enter:
+      guarded([&] { setBold(label, true); });
+      break;
+    case QEvent::Leave:
+      guarded([&] { setBold(label, false); });
+      break;
+    case QEvent::MouseButtonPress:
+      if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        pressedLabel_ = label;
+      return true;
+    case QEvent::MouseButtonRelease: {
+      const auto *mouse = static_cast<QMouseEvent *>(event);
+      const bool clicked = mouse->button() == Qt::LeftButton && pressedLabel_ == label &&
+                           label->rect().contains(mouse->position().toPoint());
+      if (mouse->button() == Qt::LeftButton)
+        pressedLabel_ = nullptr;
+      if (clicked)
+        guarded([&] { label == snoozeLabel_ ? snooze() : dismiss(); });
+      return true;
+    }
+    default:
+      break;
   }
   return QDialog::eventFilter(watched, event);
 }

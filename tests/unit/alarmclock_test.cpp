@@ -37,7 +37,8 @@ protected:
   // Runs the checks; every one must ring or stay silent as told, and a ring disarms the alarm.
   void expectChecks(const std::vector<Check> &checks) {
     for (const Check &check : checks) {
-      EXPECT_EQ(alarm_.takeDue(check.now), check.rings) << check.now.toString(Qt::ISODateWithMs).toStdString();
+      EXPECT_EQ(alarm_.takeDue(check.now), check.rings)
+          << check.now.toString(Qt::ISODateWithMs).toStdString();
       if (check.rings) {
         EXPECT_FALSE(settings_.alarmOn) << "rung, so disarmed";
       }
@@ -70,11 +71,11 @@ TEST_F(AlarmClockTest, AnAlarmTimeAlreadyPastWhenArmedRingsTomorrowNotAtOnce) {
     QDateTime due;
   };
   const Case cases[] = {
-      {at(5, 22, 0), timeOfDay(6, 30), at(6, 6, 30)},            // the evening before
-      {at(5, 0, 5), timeOfDay(6, 30), at(5, 6, 30)},             // the same night
-      {at(5, 6, 30, 0, 1), timeOfDay(6, 30), at(6, 6, 30)},      // a millisecond late
-      {at(5, 6, 30), timeOfDay(6, 30), at(5, 6, 30)},            // armed at the very moment
-      {at(5, 23, 59, 59, 999), timeOfDay(0, 0), at(6, 0, 0)},    // midnight
+      {at(5, 22, 0), timeOfDay(6, 30), at(6, 6, 30)},          // the evening before
+      {at(5, 0, 5), timeOfDay(6, 30), at(5, 6, 30)},           // the same night
+      {at(5, 6, 30, 0, 1), timeOfDay(6, 30), at(6, 6, 30)},    // a millisecond late
+      {at(5, 6, 30), timeOfDay(6, 30), at(5, 6, 30)},          // armed at the very moment
+      {at(5, 23, 59, 59, 999), timeOfDay(0, 0), at(6, 0, 0)},  // midnight
   };
   for (const Case &c : cases) {
     settings_.alarmTime = c.alarmTime;
@@ -115,7 +116,8 @@ TEST_F(AlarmClockTest, SnoozeRingsFiveMinutesAfterTheClickAcrossMidnightToo) {
     settings_.alarmOn = false;
     alarm_.snooze(c.click);
     EXPECT_TRUE(settings_.alarmOn);
-    EXPECT_EQ(settings_.alarmTime, c.alarmTime) << c.click.toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_EQ(settings_.alarmTime, c.alarmTime)
+        << c.click.toString(Qt::ISODateWithMs).toStdString();
     EXPECT_EQ(alarm_.dueMoment(), c.due);
   }
   // The last one, through the night: not at once although 00:02:30 is "earlier" than 23:57.
