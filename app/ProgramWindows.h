@@ -8,6 +8,8 @@
 namespace pendrel {
 
 class AboutWindow;
+class AlarmSettingsDialog;
+class AlarmWindow;
 class ClockWindow;
 class FaceChooser;
 class FormatEditor;
@@ -21,6 +23,8 @@ public:
 
   AboutWindow &about() const { return *about_; }
   FaceChooser &faceChooser() const { return *faceChooser_; }
+  AlarmSettingsDialog &alarmSettings() const { return *alarmSettings_; }
+  AlarmWindow &alarmWindow() const { return *alarmWindow_; }
   SplashWindow &splash() const { return *splash_; }
   FormatEditor &formatEditor() const { return *formatEditor_; }
 
@@ -29,6 +33,8 @@ private:
   // In the order of their creation.
   std::unique_ptr<AboutWindow> about_;
   std::unique_ptr<FaceChooser> faceChooser_;
+  std::unique_ptr<AlarmSettingsDialog> alarmSettings_;
+  std::unique_ptr<AlarmWindow> alarmWindow_;
   std::unique_ptr<SplashWindow> splash_;
   std::unique_ptr<FormatEditor> formatEditor_;
 };

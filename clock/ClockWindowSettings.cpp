@@ -1,11 +1,13 @@
 #include "clock/ClockWindowSettings.h"
 
+#include "alarm/AlarmClock.h"
 #include "app/ClockSettings.h"
 #include "app/ErrorReport.h"
 #include "app/IniFile.h"
 #include "clock/ClockMenu.h"
 #include "clock/ClockWindow.h"
 #include "platform/ConfigFolders.h"
+#include "platform/SystemClock.h"
 
 #include <QGuiApplication>
 
@@ -113,6 +115,11 @@ void ClockWindowSettings::apply(const ConfigValues &v) {
   clockSettings.alarmTime = v.alarmTime;
   clockSettings.alarmFixed = v.alarmFixed;
   clockSettings.alarmOn = v.alarmOn;
+  // An alarm stored armed is armed as of now: it rings at the next passing of its time.
+  if (v.alarmOn)
+    alarmClock().arm(nowLocal());
+  else
+    alarmClock().disarm();
 
   clockSettings.dateFormat = v.dateFormat;
   guarded([this] { window_.setDateHint(); });

@@ -1,0 +1,89 @@
+#pragma once
+// The alarm settings dialog: the alarm sound (a built-in one or a WAV file) with its preview, the
+// alarm time and text, "Fixed" and "Alarm on". It fills itself from the settings record each time
+// it is shown and writes the five alarm fields back on OK (arming the alarm when "Alarm on" is
+// ticked); Cancel leaves the record alone.
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+
+class QCheckBox;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTimeEdit;
+
+namespace pendrel {
+
+class AlarmSettingsDialog : public QDialog {
+  Q_OBJECT
+public:
+  static constexpr int ClientWidth = 264;
+  static constexpr int ClientHeight = 217;
+
+  // Asks for a WAV file; an empty path means the user cancelled.
+  using FileChooser = std::function<QString(QWidget *parent)>;
+  // Tells the user something in a message box with an OK button.
+  using MessageBox = std::function<void(QWidget *parent, const QString &text)>;
+
+  AlarmSettingsDialog();
+
+  // Replace the file dialog and the message box (tests); an empty function brings back the
+  // real one.
+  void setFileChooser(FileChooser chooser);
+  void setMessageBox(MessageBox box);
+
+  // The file dialog "Other alarm" opens: one filter "WAV", matching .wav in any letter case.
+  static QFileDialog *makeSoundFileDialog(QWidget *parent);
+
+  QListWidget *soundList() const { return soundList_; }
+  QPushButton *otherSoundButton() const { return otherSoundButton_; }
+  QLabel *soundLabel() const { return soundLabel_; }
+  QPushButton *playButton() const { return playButton_; }
+  QTimeEdit *timeEdit() const { return timeEdit_; }
+  QCheckBox *fixedCheckBox() const { return fixedCheckBox_; }
+  QLineEdit *textEdit() const { return textEdit_; }
+  QCheckBox *alarmOnCheckBox() const { return alarmOnCheckBox_; }
+  QPushButton *okButton() const { return okButton_; }
+  QPushButton *cancelButton() const { return cancelButton_; }
+
+  // The sound reference being chosen; OK makes it the alarm sound.
+  const std::string &selectedSound() const { return selectedSound_; }
+
+  // The commands behind the controls.
+  void chooseListedSound();
+  void chooseSoundFile();
+  void togglePreview();
+  void confirm();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+
+private:
+  void fillFromSettings();
+  void showSelectedSound();
+  void endPreview();
+  void centreOnScreen();
+
+  QListWidget *soundList_ = nullptr;
+  QPushButton *otherSoundButton_ = nullptr;
+  QLabel *soundLabel_ = nullptr;
+  QPushButton *playButton_ = nullptr;
+  QTimeEdit *timeEdit_ = nullptr;
+  QCheckBox *fixedCheckBox_ = nullptr;
+  QLineEdit *textEdit_ = nullptr;
+  QCheckBox *alarmOnCheckBox_ = nullptr;
+  QPushButton *okButton_ = nullptr;
+  QPushButton *cancelButton_ = nullptr;
+
+  FileChooser chooseFile_;
+  MessageBox showMessage_;
+  std::string selectedSound_;
+};
+
+}  // namespace pendrel

@@ -1,0 +1,54 @@
+#pragma once
+// The alarm window: a small yellow window above every other window of the desktop that shows the
+// alarm text and loops the alarm sound until the user picks Snooze (again five minutes later) or
+// OK. The clock's tick opens it through checkAlarm(), modally, and waits until it is closed; the
+// clock keeps ticking meanwhile.
+//
+// It comes up without taking the keyboard: someone typing into another program goes on typing
+// there, and a stray key cannot dismiss the alarm.
+
+#include <QDialog>
+
+class QLabel;
+
+namespace pendrel {
+
+class AlarmWindow : public QDialog {
+  Q_OBJECT
+public:
+  static constexpr int ClientWidth = 308;
+  static constexpr int ClientHeight = 210;
+
+  AlarmWindow();
+
+  QLabel *textLabel() const { return textLabel_; }
+  QLabel *snoozeLabel() const { return snoozeLabel_; }
+  QLabel *okLabel() const { return okLabel_; }
+
+  // The tick's alarm check: when the armed alarm is due, disarms it and shows this window
+  // modally, returning when it has been closed. While the window is open it does nothing.
+  void checkAlarm();
+
+  // Snooze: the alarm rings again five minutes from now; the window closes.
+  void snooze();
+  // OK: the window closes and the alarm stays disarmed.
+  void dismiss();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  QLabel *makeButtonLabel(const char *name, const QString &text, int left);
+  void setBold(QLabel *label, bool bold);
+  void centreOnScreen();
+
+  QLabel *textLabel_ = nullptr;
+  QLabel *snoozeLabel_ = nullptr;
+  QLabel *okLabel_ = nullptr;
+  // The label the left button went down on: a click is a press and a release on the same label.
+  QLabel *pressedLabel_ = nullptr;
+};
+
+}  // namespace pendrel

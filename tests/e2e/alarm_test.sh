@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# The alarm on a desktop with a real window manager (openbox), its sound going to SDL's disk
+# driver: an alarm stored armed rings at its time, not before; the window "Alarm" comes up above
+# every window while another program is active, without taking the keyboard from it, on the
+# workspace the user is on, also when the clock is not on top; the sound plays until Snooze or OK;
+# closing the clock saves the alarm (armed for the snoozed time, or disarmed).
+source "$(dirname "$0")/lib.sh"
+
+CFG=$XDG_CONFIG_HOME/pendrel/pendrel.cfg
+AUDIO=$WORK/audio.raw
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$AUDIO
+
+start_xvfb
+# openbox keeps files of its own under its HOME: give it another one.
+mkdir -p "$WORK/wm-home"
+HOME=$WORK/wm-home XDG_CONFIG_HOME= XDG_DATA_HOME= openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+OPENBOX_PID=$!
+XLOGO_PID=
+trap 'kill "$OPENBOX_PID" ${XLOGO_PID:+"$XLOGO_PID"} 2>/dev/null || true; cleanup' EXIT
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+
+now() { date +%s.%N; }
+# A settings file whose alarm is armed for the time of day of the epoch second $2.
+config() {  # ONTOP EPOCH
+  write_default_config
+  sed -i "s/^OnTop=-1/OnTop=$1/; s/^On=0/On=-1/; s/^Time=12:00:00/Time=$(date -d "@$2" +%H:%M:%S)/;
+          s/^Text=Wake up!/Text=Tea is ready/" "$CFG"
+}
+alarm_key() { sed -n "/^\[ALARM\]/,/^\[/s/^$1=//p" "$CFG" | tr -d '\r'; }
+alarm_keys() { echo "On=$(alarm_key On) Time=$(alarm_key Time)"; }
+# Seconds of the day of HH:MM:SS.
+day_seconds() { local h m s; IFS=: read -r h m s <<<"$1"; echo $((10#$h * 3600 + 10#$m * 60 + 10#$s)); }
+top_of_stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g' | awk '{print $NF}'; }
+active_window() { xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'; }
+nonzero_samples() {
+  python3 - "$AUDIO" <<'PY'
+import array, sys
+data = open(sys.argv[1], 'rb').read()
+samples = array.array('h', data[:len(data) // 2 * 2])
+print(sum(1 for s in samples if s))
+PY
+}
+# Waits for the alarm window; prints its id. Fails if it has not come by epoch second $1.
+wait_alarm() {
+  local id=
+  while [[ -z "$id" ]]; do
+    id=$(xdotool search --onlyvisible --name '^Alarm$' 2>/dev/null | head -1 || true)
+    [[ -n "$id" ]] && break
+    python3 -c "import sys; sys.exit(0 if $(now) < $1 else 1)" || fail "no alarm window by $(date -d "@$1" +%T)"
+    sleep 0.05
+  done
+  echo "$id"
+}
+# Starts xlogo on the current workspace and makes it the active window.
+start_xlogo() {
+  xlogo -geometry 400x400+300+180 >/dev/null 2>&1 &
+  XLOGO_PID=$!
+  LOGO=$(find_window '^xlogo$')
+  xdotool windowactivate --sync "$LOGO" 2>/dev/null || xdotool windowfocus --sync "$LOGO"
+  for _ in $(seq 30); do [[ $(($(active_window))) == $((LOGO)) ]] && return 0; sleep 0.1; done
+  fail "xlogo did not become the active window"
+}
+# The checks while the alarm rings, for the window $1: above every window, xlogo still active,
+# on the current workspace, yellow on the screen, the sound playing.
+check_ringing() {
+  local alarm=$1 x y w h desktop current pixel
+  [[ $(($(top_of_stacking))) == $((alarm)) ]] ||
+    fail "the alarm window is not on top: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+  [[ $(($(active_window))) == $((LOGO)) ]] || fail "the alarm took the keyboard: active $(active_window), xlogo $LOGO"
+  [[ $(($(xdotool getwindowfocus))) == $((LOGO)) ]] || fail "the keyboard focus left xlogo"
+  desktop=$(xprop -id "$alarm" _NET_WM_DESKTOP | awk '{print $NF}')
+  current=$(xprop -root _NET_CURRENT_DESKTOP | awk '{print $NF}')
+  [[ "$desktop" == "$current" || "$desktop" == 4294967295 ]] ||
+    fail "the alarm is on workspace $desktop, the user on $current"
+  read -r x y w h < <(window_geometry "$alarm")
+  [[ "$w $h" == "308 210" ]] || fail "alarm window ${w}x$h"
+  screenshot "$WORK/ringing.png"
+  pixel=$(pixel_in "$WORK/ringing.png" $((x + 20)) $((y + 20)))
+  [[ "$pixel" == "255 255 0" ]] || fail "not yellow on the screen at its place: $pixel"
+  for _ in $(seq 50); do [[ $(nonzero_samples) -gt 1000 ]] && break; sleep 0.1; done
+  [[ $(nonzero_samples) -gt 1000 ]] || fail "no sound written: $(stat -c %s "$AUDIO" 2>/dev/null) bytes"
+}
+# Clicks the label at client x, y of the alarm window $1 and waits until the window is gone.
+click_alarm_label() {
+  local alarm=$1 x y
+  read -r x y _ _ < <(window_geometry "$alarm")
+  xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Alarm$' 2>/dev/null | grep -qx "$alarm" || return 0
+    sleep 0.1
+  done
+  fail "the alarm window stayed open after a click at $2,$3"
+}
+sound_stopped() {
+  local before
+  before=$(stat -c %s "$AUDIO")
+  sleep 0.5
+  [[ $(stat -c %s "$AUDIO") == "$before" ]]
+}
+close_clock() {
+  local clock x y
+  clock=$(find_clock)
+  read -r x y _ _ < <(window_geometry "$clock")
+  xdotool mousemove --sync $((x + 8)) $((y + 8)) click --repeat 2 --delay 80 1
+  wait_exit 10
+  [[ "$EXIT_CODE" == 0 ]] || fail "closing the clock: exit $EXIT_CODE"
+}
+
+# 1. The clock on top, xlogo active over it: the alarm rings at its time, above both; Snooze.
+due=$(( $(date +%s) + 6 ))
+config -1 "$due"
+start_app -nosplash
+find_clock >/dev/null
+start_xlogo
+alarm=$(wait_alarm $((due + 3)))
+appeared=$(now)
+python3 -c "import sys; sys.exit(0 if $appeared >= $due else 1)" ||
+  fail "the alarm rang before its time ($appeared < $due)"
+check_ringing "$alarm"
+pass "the alarm rang at its time above the clock and the active xlogo, which kept the keyboard; sound written"
+clicked_from=$(date +%s)
+click_alarm_label "$alarm" $((152 + 33)) $((176 + 11))
+clicked_to=$(date +%s)
+sound_stopped || fail "the sound went on after Snooze"
+close_clock
+time=$(alarm_key Time)
+[[ "$(alarm_key On)" == -1 ]] || fail "Snooze: saved $(alarm_keys)"
+saved=$(day_seconds "$time")
+lo=$(( ($(day_seconds "$(date -d "@$clicked_from" +%T)") + 300) % 86400 ))
+hi=$(( ($(day_seconds "$(date -d "@$clicked_to" +%T)") + 300) % 86400 ))
+in_range() { if (( lo <= hi )); then (( saved >= lo && saved <= hi )); else (( saved >= lo || saved <= hi )); fi; }
+in_range || fail "Snooze saved Time=$time, expected the click + 5 minutes"
+pass "Snooze closed the window and stopped the sound; closing the clock saved $(alarm_keys)"
+kill "$XLOGO_PID" 2>/dev/null || true
+
+# 2. The clock not on top, on another workspace than the user, who works in xlogo: the alarm
+# comes up on the user's workspace, above xlogo; OK leaves it disarmed.
+due=$(( $(date +%s) + 6 ))
+config 0 "$due"
+start_app -nosplash
+find_clock >/dev/null
+xdotool set_desktop 1
+for _ in $(seq 30); do [[ $(xprop -root _NET_CURRENT_DESKTOP | awk '{print $NF}') == 1 ]] && break; sleep 0.1; done
+start_xlogo
+alarm=$(wait_alarm $((due + 3)))
+check_ringing "$alarm"
+pass "with the clock not on top and on another workspace, the alarm came up on the user's, above the active xlogo"
+click_alarm_label "$alarm" $((232 + 33)) $((176 + 11))
+sound_stopped || fail "the sound went on after OK"
+xdotool set_desktop 0
+close_clock
+[[ "$(alarm_keys)" == "On=0 Time=$(date -d "@$due" +%T)" ]] || fail "OK: saved $(alarm_keys)"
+pass "OK closed the window and stopped the sound; closing the clock saved $(alarm_keys)"
+kill "$XLOGO_PID" 2>/dev/null || true
+
+# 3. Stored armed for a time of day already past: it rings tomorrow, not now.
+config -1 $(( $(date +%s) - 60 ))
+start_app -nosplash
+find_clock >/dev/null
+sleep 3
+[[ -z "$(xdotool search --onlyvisible --name '^Alarm$' 2>/dev/null)" ]] || fail "an alarm for a past time rang at once"
+close_clock
+[[ "$(alarm_key On)" == -1 ]] || fail "the alarm for tomorrow was not kept: $(alarm_keys)"
+pass "an alarm stored for a time already past today did not ring at start and stays armed"

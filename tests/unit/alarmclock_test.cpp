@@ -1,0 +1,165 @@
+#include "alarm/AlarmClock.h"
+
+#include "alarm/AlarmSchedule.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+using namespace pendrel;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QDateTime &m, std::ostream *os) {
+  *os << m.toString(Qt::ISODateWithMs).toStdString();
+}
+QT_END_NAMESPACE
+
+namespace {
+
+// Moments in UTC, so the cases do not depend on the machine's time zone.
+QDateTime at(int day, int h, int m, int s = 0, int ms = 0) {
+  return QDateTime(QDate(2025, 3, day), QTime(h, m, s, ms), Qt::UTC);
+}
+
+double timeOfDay(int h, int m, int s = 0, int ms = 0) {
+  return timeOfDayFraction(QTime(h, m, s, ms));
+}
+
+// The checks the clock's tick makes, in order, with whether each one rings.
+struct Check {
+  QDateTime now;
+  bool rings;
+};
+
+class AlarmClockTest : public ::testing::Test {
+protected:
+  // Runs the checks; every one must ring or stay silent as told, and a ring disarms the alarm.
+  void expectChecks(const std::vector<Check> &checks) {
+    for (const Check &check : checks) {
+      EXPECT_EQ(alarm_.takeDue(check.now), check.rings)
+          << check.now.toString(Qt::ISODateWithMs).toStdString();
+      if (check.rings) {
+        EXPECT_FALSE(settings_.alarmOn) << "rung, so disarmed";
+      }
+    }
+  }
+
+  ClockSettings settings_;
+  AlarmClock alarm_{settings_};
+};
+
+}  // namespace
+
+TEST_F(AlarmClockTest, RingsOnceAtTheFirstCheckStrictlyAfterTheAlarmTime) {
+  settings_.alarmTime = timeOfDay(7, 0);
+  alarm_.arm(at(5, 6, 0));
+  EXPECT_TRUE(settings_.alarmOn);
+  EXPECT_EQ(alarm_.dueMoment(), at(5, 7, 0));
+  expectChecks({{at(5, 6, 59, 59, 600), false},
+                {at(5, 7, 0, 0, 0), false},  // equal to the millisecond: not yet
+                {at(5, 7, 0, 0, 1), true},
+                {at(5, 7, 0, 1, 0), false},  // once per arming
+                {at(6, 7, 0, 0, 600), false}});
+  EXPECT_FALSE(alarm_.dueMoment().isValid());
+}
+
+TEST_F(AlarmClockTest, AnAlarmTimeAlreadyPastWhenArmedRingsTomorrowNotAtOnce) {
+  struct Case {
+    QDateTime armedAt;
+    double alarmTime;
+    QDateTime due;
+  };
+  const Case cases[] = {
+      {at(5, 22, 0), timeOfDay(6, 30), at(6, 6, 30)},          // the evening before
+      {at(5, 0, 5), timeOfDay(6, 30), at(5, 6, 30)},           // the same night
+      {at(5, 6, 30, 0, 1), timeOfDay(6, 30), at(6, 6, 30)},    // a millisecond late
+      {at(5, 6, 30), timeOfDay(6, 30), at(5, 6, 30)},          // armed at the very moment
+      {at(5, 23, 59, 59, 999), timeOfDay(0, 0), at(6, 0, 0)},  // midnight
+  };
+  for (const Case &c : cases) {
+    settings_.alarmTime = c.alarmTime;
+    alarm_.arm(c.armedAt);
+    EXPECT_EQ(alarm_.dueMoment(), c.due) << c.armedAt.toString(Qt::ISODateWithMs).toStdString();
+  }
+  settings_.alarmTime = timeOfDay(6, 30);
+  alarm_.arm(at(5, 22, 0));
+  expectChecks({{at(5, 22, 0, 1), false},
+                {at(5, 23, 59, 59, 999), false},
+                {at(6, 0, 0, 0, 600), false},
+                {at(6, 6, 29, 59, 600), false},
+                {at(6, 6, 30, 0, 600), true}});
+}
+
+TEST_F(AlarmClockTest, AClockPutForwardOrAWakeFromSleepPastTheDueMomentRingsAtTheNextCheck) {
+  for (const QDateTime &later : {at(5, 10, 0), at(6, 0, 1), at(9, 6, 29)}) {
+    settings_.alarmTime = timeOfDay(6, 30);
+    alarm_.arm(at(5, 5, 0));
+    expectChecks({{at(5, 5, 0, 1), false}, {later, true}, {later.addSecs(1), false}});
+  }
+}
+
+TEST_F(AlarmClockTest, SnoozeRingsFiveMinutesAfterTheClickAcrossMidnightToo) {
+  struct Case {
+    QDateTime click;
+    double alarmTime;
+    QDateTime due;
+  };
+  const Case cases[] = {
+      {at(5, 10, 57, 30, 250), timeOfDay(11, 2, 30, 250), at(5, 11, 2, 30, 250)},
+      {at(5, 10, 54, 59), timeOfDay(10, 59, 59), at(5, 10, 59, 59)},
+      {at(5, 10, 55, 0), timeOfDay(11, 0, 0), at(5, 11, 0, 0)},
+      {at(5, 23, 55, 0), timeOfDay(0, 0, 0), at(6, 0, 0, 0)},
+      {at(5, 23, 57, 30, 250), timeOfDay(0, 2, 30, 250), at(6, 0, 2, 30, 250)},
+  };
+  for (const Case &c : cases) {
+    settings_.alarmOn = false;
+    alarm_.snooze(c.click);
+    EXPECT_TRUE(settings_.alarmOn);
+    EXPECT_EQ(settings_.alarmTime, c.alarmTime)
+        << c.click.toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_EQ(alarm_.dueMoment(), c.due);
+  }
+  // The last one, through the night: not at once although 00:02:30 is "earlier" than 23:57.
+  expectChecks({{at(5, 23, 57, 31), false},
+                {at(5, 23, 59, 59, 999), false},
+                {at(6, 0, 2, 30, 250), false},
+                {at(6, 0, 2, 30, 251), true}});
+}
+
+TEST_F(AlarmClockTest, DisarmedNeverRings) {
+  settings_.alarmTime = timeOfDay(7, 0);
+  alarm_.arm(at(5, 6, 0));
+  alarm_.disarm();
+  EXPECT_FALSE(settings_.alarmOn);
+  EXPECT_FALSE(alarm_.dueMoment().isValid());
+  expectChecks({{at(5, 7, 0, 1), false}, {at(6, 7, 0, 1), false}});
+  // Switched off in the record (as the check itself does): the due moment is forgotten too.
+  alarm_.arm(at(6, 8, 0));
+  settings_.alarmOn = false;
+  expectChecks({{at(7, 7, 0, 1), false}});
+  EXPECT_FALSE(alarm_.dueMoment().isValid());
+}
+
+TEST_F(AlarmClockTest, AnAlarmSwitchedOnOnlyInTheRecordIsArmedAtTheFirstCheck) {
+  // Never armed: armed as of the first check, by the same day rule.
+  settings_.alarmTime = timeOfDay(7, 0);
+  settings_.alarmOn = true;
+  expectChecks({{at(5, 8, 0), false}, {at(5, 23, 0), false}, {at(6, 7, 0, 0, 600), true}});
+  settings_.alarmOn = true;
+  expectChecks({{at(7, 6, 0), false}, {at(7, 7, 0, 0, 600), true}});
+  // Armed, then given another time in the record: armed again for that one as of the check.
+  alarm_.arm(at(8, 6, 0));
+  settings_.alarmTime = timeOfDay(6, 10);
+  expectChecks({{at(8, 6, 5), false}, {at(8, 6, 10, 0, 1), true}});
+}
+
+TEST(AlarmClockOfTheProgram, WorksOnTheProgramsSettingsRecord) {
+  const bool wasOn = clockSettings.alarmOn;
+  clockSettings.alarmTime = timeOfDay(7, 0);
+  alarmClock().arm(at(5, 6, 0));
+  EXPECT_TRUE(clockSettings.alarmOn);
+  EXPECT_TRUE(alarmClock().takeDue(at(5, 7, 0, 1)));
+  EXPECT_FALSE(clockSettings.alarmOn);
+  clockSettings.alarmOn = wasOn;
+}

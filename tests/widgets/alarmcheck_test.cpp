@@ -1,0 +1,207 @@
+// The alarm check of the clock's tick: when the alarm rings, with the real tick, window and dialog.
+
+#include "AlarmFixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
+
+using namespace pendrel;
+using pendrel::testing_support::AlarmFixture;
+
+namespace {
+
+// Counts the showings of a window.
+class ShowCounter : public QObject {
+public:
+  explicit ShowCounter(QWidget *watched) { watched->installEventFilter(this); }
+  int count = 0;
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Show)
+      ++count;
+    return false;
+  }
+};
+
+}  // namespace
+
+class AlarmCheck : public AlarmFixture {
+protected:
+  void writeSettings(const char *alarmTime, bool on) {
+    QDir().mkpath(QFileInfo(configPath()).path());
+    QFile file(configPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("[ALARM]\r\nSound=Alarm02\r\nText=Tea\r\nTime=") + alarmTime +
+               "\r\nOn=" + (on ? "-1" : "0") + "\r\n");
+  }
+
+  // Ticks at each moment of the day `date` (h, m, s, ms) and expects the alarm to ring or not.
+  struct Tick {
+    QTime time;
+    bool rings;
+    QDate date = QDate(2025, 3, 5);
+  };
+  void expectTicks(const std::vector<Tick> &ticks) {
+    for (const Tick &t : ticks) {
+      time_->set(QDateTime(t.date, t.time));
+      EXPECT_EQ(tickOpensAlarm(), t.rings) << t.date.toString(Qt::ISODate).toStdString() << " "
+                                           << t.time.toString(Qt::ISODateWithMs).toStdString();
+    }
+  }
+};
+
+const QDate Today(2025, 3, 5);
+const QDate Tomorrow(2025, 3, 6);
+
+TEST_F(AlarmCheck, RingsAtTheFirstTickStrictlyAfterTheAlarmTimeAndOncePerArming) {
+  start();
+  at(6, 0, 0);
+  armFor(7, 0);
+  expectTicks({{QTime(6, 59, 59, 600), false},
+               {QTime(7, 0, 0, 0), false},  // equal to the millisecond: not yet due
+               {QTime(7, 0, 0, 1), true},
+               {QTime(7, 0, 1, 1), false},
+               {QTime(7, 0, 0, 600), false, Tomorrow}});
+}
+
+TEST_F(AlarmCheck, ArmedInTheEveningForTheMorningRingsInTheMorningNotAtOnce) {
+  start();
+  at(22, 0, 0);
+  settingsDialog_->show();
+  settingsDialog_->timeEdit()->setTime(QTime(6, 30));
+  settingsDialog_->alarmOnCheckBox()->setChecked(true);
+  settingsDialog_->okButton()->click();
+  ASSERT_FALSE(settingsDialog_->isVisible());
+  EXPECT_TRUE(clockSettings.alarmOn);
+  expectTicks({{QTime(22, 0, 1), false},
+               {QTime(23, 59, 59, 600), false},
+               {QTime(0, 0, 0, 600), false, Tomorrow},
+               {QTime(6, 29, 59, 600), false, Tomorrow},
+               {QTime(6, 30, 0, 600), true, Tomorrow}});
+  // Armed after midnight for the same night.
+  at(0, 5, 0, 0, Tomorrow.addDays(1));
+  armFor(6, 30);
+  expectTicks({{QTime(0, 5, 1), false, Tomorrow.addDays(1)},
+               {QTime(6, 30, 0, 600), true, Tomorrow.addDays(1)}});
+}
+
+TEST_F(AlarmCheck, SnoozeLateInTheEveningRingsJustAfterMidnight) {
+  start();
+  at(23, 50, 0);
+  armFor(23, 57);
+  at(23, 57, 30, 250);
+  ASSERT_TRUE(
+      tickOpensAlarm([&] { QTest::mouseClick(alarmWindow_->snoozeLabel(), Qt::LeftButton); }));
+  EXPECT_TRUE(clockSettings.alarmOn);
+  EXPECT_EQ(timeOfDayFromFraction(clockSettings.alarmTime), QTime(0, 2, 30, 250));
+  expectTicks({{QTime(23, 57, 31, 0), false},
+               {QTime(23, 59, 59, 999), false},
+               {QTime(0, 2, 30, 250), false, Tomorrow},
+               {QTime(0, 2, 30, 251), true, Tomorrow}});
+}
+
+TEST_F(AlarmCheck, AClockJumpPastTheDueMomentRingsAtTheNextTick) {
+  writeSettings("06:30:00", true);
+  at(5, 0, 0);
+  start();  // loads the file: armed as of 05:00 for 06:30 today
+  ASSERT_TRUE(clockSettings.alarmOn);
+  expectTicks({{QTime(5, 0, 1), false},
+               // The machine slept for two days, or the clock was put forward.
+               {QTime(10, 0, 0), true, Today.addDays(2)},
+               {QTime(10, 0, 1), false, Today.addDays(2)}});
+}
+
+TEST_F(AlarmCheck, AnAlarmStoredArmedForATimeAlreadyPastRingsTomorrow) {
+  writeSettings("07:00:00", true);
+  at(8, 0, 0);
+  start();
+  expectTicks({{QTime(8, 0, 1), false},
+               {QTime(6, 59, 59, 600), false, Tomorrow},
+               {QTime(7, 0, 0, 600), true, Tomorrow}});
+  // Stored disarmed: never.
+  writeSettings("07:00:00", false);
+  window_.reset();
+  window_ = std::make_unique<ClockWindow>();
+  window_->setAlarmCheck([this] { alarmWindow_->checkAlarm(); });
+  at(6, 0, 0, 0, Today.addDays(3));
+  start();
+  expectTicks({{QTime(7, 0, 0, 600), false, Today.addDays(3)}});
+}
+
+TEST_F(AlarmCheck, TheClockTicksOnWhileTheAlarmRingsAndANestedTickOpensNoSecondWindow) {
+  showAndStart();
+  clockSettings.timeFormat = "hh:mm:ss";
+  at(6, 0, 0);
+  armFor(7, 0);
+  ShowCounter shows(alarmWindow_.get());
+  at(7, 0, 0, 600);
+  QStringList seen;
+  bool nestedTicksReturned = false;
+  ASSERT_TRUE(tickOpensAlarm([&] {
+    // A tick inside the window's loop must return at once; were it to open the window again it
+    // would wait here, so a timer ends that.
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    QObject::connect(&failsafe, &QTimer::timeout, [&] {
+      ADD_FAILURE() << "a nested tick did not return";
+      alarmWindow_->dismiss();
+    });
+    failsafe.start(3000);
+    for (int s = 1; s <= 3; ++s) {
+      at(7, 0, s, 600);
+      window_->onTick();
+      seen << window_->timeLabel()->text();
+    }
+    nestedTicksReturned = alarmWindow_->isVisible();
+    // The clock's own timer goes on ticking inside the window's loop too.
+    time_->runFrom(QDateTime(Today, QTime(7, 0, 10, 0)));
+    QTest::qWait(2300);
+    seen << window_->timeLabel()->text();
+  }));
+  EXPECT_TRUE(nestedTicksReturned);
+  EXPECT_EQ(shows.count, 1);
+  ASSERT_EQ(seen.size(), 4);
+  EXPECT_EQ(seen.mid(0, 3), QStringList({"07:00:01", "07:00:02", "07:00:03"}));
+  EXPECT_GE(QTime::fromString(seen[3], "hh:mm:ss"), QTime(7, 0, 11)) << seen[3].toStdString();
+}
+
+TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence) {
+  const auto dir = std::filesystem::path(home_.path().toStdString());
+  std::ofstream(dir / "preview.wav", std::ios::binary)
+      << test::wavImage(test::rampFrames(4000, 1000));
+  std::ofstream(dir / "alarm.wav", std::ios::binary)
+      << test::wavImage(test::rampFrames(4000, 20000));
+  testing_support::DiskAudio audio(dir / "played.raw");
+  start();
+  at(6, 0, 0);
+  clockSettings.alarmSound = "FILE:" + (dir / "preview.wav").string();
+  settingsDialog_->open();
+  clockSettings.alarmSound = "FILE:" + (dir / "alarm.wav").string();
+  armFor(7, 0);
+  settingsDialog_->playButton()->click();
+  ASSERT_EQ(settingsDialog_->playButton()->text(), "Stop alarm");
+  ASSERT_TRUE(SoundPlayer::instance().isPlaying());
+
+  at(7, 0, 0, 600);
+  std::vector<test::Frame> during;
+  ASSERT_TRUE(tickOpensAlarm([&] {
+    EXPECT_EQ(QApplication::activeModalWidget(), alarmWindow_.get()) << "above the dialog";
+    QTRY_VERIFY(audio.sounded().size() >= 100);
+    during = audio.sounded();
+  }));
+  ASSERT_GE(during.size(), 100u);
+  EXPECT_EQ(during.front(), test::Frame(20000, -20000)) << "the alarm's sound, not the preview's";
+  EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+  // The dialog still offers to stop; that now only puts its button back.
+  EXPECT_TRUE(settingsDialog_->isVisible());
+  EXPECT_EQ(settingsDialog_->playButton()->text(), "Stop alarm");
+  settingsDialog_->playButton()->click();
+  EXPECT_EQ(settingsDialog_->playButton()->text(), "Play alarm");
+  EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+  settingsDialog_->reject();
+}

@@ -1,0 +1,432 @@
+// The alarm settings dialog: its controls, how it fills itself, the sound choices and the
+// preview, and what OK and Cancel write.
+
+#include "AlarmFixture.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimeEdit>
+
+using namespace pendrel;
+using pendrel::testing_support::AlarmFixture;
+
+namespace {
+
+QStringList entries(const QListWidget *list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i)
+    texts << list->item(i)->text();
+  return texts;
+}
+
+QStringList selectedEntries(const QListWidget *list) {
+  QStringList texts;
+  for (const QListWidgetItem *item : list->selectedItems())
+    texts << item->text();
+  return texts;
+}
+
+// Puts the process-wide locale data back when the test ends.
+struct KeepLocaleFormat {
+  LocaleFormat saved = localeFormat;
+  ~KeepLocaleFormat() { localeFormat = saved; }
+};
+
+}  // namespace
+
+class AlarmSettingsDialogTest : public AlarmFixture {
+protected:
+  void SetUp() override {
+    AlarmFixture::SetUp();
+    start();
+    settingsDialog_->setMessageBox([this](QWidget *, const QString &text) { messages_ << text; });
+    settingsDialog_->setFileChooser([this](QWidget *) { return chosenFile_; });
+  }
+
+  // The dialog opened as the menu opens it (modal), without waiting for it.
+  AlarmSettingsDialog &open() {
+    settingsDialog_->open();
+    return *settingsDialog_;
+  }
+
+  void setStored(const std::string &sound, bool on, QTime time, const std::string &text,
+                 bool fixed) {
+    clockSettings.alarmSound = sound;
+    clockSettings.alarmOn = on;
+    clockSettings.alarmTime = timeOfDayFraction(time);
+    clockSettings.alarmText = text;
+    clockSettings.alarmFixed = fixed;
+  }
+
+  QStringList messages_;
+  QString chosenFile_;
+};
+
+TEST_F(AlarmSettingsDialogTest, HasEveryControlAtItsPlaceInTabOrder) {
+  AlarmSettingsDialog &d = *settingsDialog_;
+  EXPECT_EQ(d.windowTitle(), "Alarm settings");
+  EXPECT_EQ(d.size(), QSize(264, 217));
+  EXPECT_EQ(d.minimumSize(), d.maximumSize()) << "not resizable";
+  EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+  struct Control {
+    QWidget *widget;
+    QRect design;  // place and least size
+    QString text;
+  };
+  auto label = [&](const char *name) { return d.findChild<QLabel *>(QLatin1String(name)); };
+  const Control controls[] = {
+      {label("chooseSoundLabel"), QRect(8, 8, 73, 15), "Choose alarm"},
+      {d.soundList(), QRect(8, 24, 83, 94), {}},
+      {d.otherSoundButton(), QRect(8, 128, 75, 25), "Other alarm"},
+      {d.playButton(), QRect(8, 184, 75, 25), "Play alarm"},
+      {label("alarmTimeLabel"), QRect(104, 8, 76, 15), "Set alarm time"},
+      {d.timeEdit(), QRect(104, 27, 65, 23), {}},
+      {d.fixedCheckBox(), QRect(195, 28, 47, 19), "Fixed"},
+      {label("alarmTextLabel"), QRect(104, 56, 82, 15), "Enter alarm text"},
+      {d.textEdit(), QRect(104, 72, 154, 23), {}},
+      {d.alarmOnCheckBox(), QRect(104, 104, 69, 19), "Alarm on"},
+      {d.okButton(), QRect(133, 184, 60, 25), "OK"},
+      {d.cancelButton(), QRect(198, 184, 60, 25), "Cancel"},
+  };
+  for (const Control &c : controls) {
+    ASSERT_NE(c.widget, nullptr);
+    SCOPED_TRACE(c.widget->objectName().toStdString());
+    EXPECT_EQ(c.widget->pos(), c.design.topLeft());
+    EXPECT_EQ(c.widget->height(), c.design.height());
+    EXPECT_GE(c.widget->width(), c.design.width());
+    // Grown only as far as the text needs, and never over the dialog's edge.
+    EXPECT_TRUE(d.rect().contains(c.widget->geometry())) << c.widget->geometry().right();
+    if (auto *l = qobject_cast<QLabel *>(c.widget)) {
+      EXPECT_EQ(l->text(), c.text);
+      EXPECT_GE(l->width(), l->sizeHint().width()) << "text cut off";
+    }
+    if (auto *b = qobject_cast<QAbstractButton *>(c.widget)) {
+      EXPECT_EQ(b->text(), c.text);
+      EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << "text cut off";
+    }
+  }
+  // No two controls overlap.
+  for (const Control &a : controls) {
+    for (const Control &b : controls) {
+      if (a.widget != b.widget) {
+        EXPECT_FALSE(a.widget->geometry().intersects(b.widget->geometry()))
+            << a.widget->objectName().toStdString() << " / "
+            << b.widget->objectName().toStdString();
+      }
+    }
+  }
+  EXPECT_EQ(d.soundLabel()->pos(), QPoint(8, 160));
+
+  // The keyboard order.
+  const QWidget *order[] = {d.soundList(),       d.otherSoundButton(), d.playButton(),
+                            d.timeEdit(),        d.fixedCheckBox(),    d.textEdit(),
+                            d.alarmOnCheckBox(), d.okButton(),         d.cancelButton()};
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    // The next tab stop: labels take no focus, and the time picker's own line edit sits inside
+    // it in the chain.
+    const QWidget *next = order[i - 1]->nextInFocusChain();
+    while (next != order[i] &&
+           ((next->focusPolicy() & Qt::TabFocus) == 0 || order[i - 1]->isAncestorOf(next)))
+      next = next->nextInFocusChain();
+    EXPECT_EQ(next, order[i]) << order[i - 1]->objectName().toStdString();
+  }
+  // The text before the first showing.
+  EXPECT_EQ(d.textEdit()->text(), "Wake up!!!");
+}
+
+TEST_F(AlarmSettingsDialogTest, ShowingFillsTheControlsFromTheSettings) {
+  setStored("Alarm05", true, QTime(7, 15, 30), "Tea", true);
+  AlarmSettingsDialog &d = open();
+  EXPECT_EQ(d.selectedSound(), "Alarm05");
+  EXPECT_EQ(d.soundLabel()->text(), "Alarm05");
+  EXPECT_TRUE(d.soundLabel()->toolTip().isEmpty());
+  EXPECT_EQ(d.textEdit()->text(), "Tea");
+  EXPECT_EQ(d.timeEdit()->time(), QTime(7, 15, 30));
+  EXPECT_EQ(d.timeEdit()->text(), "07:15:30");
+  EXPECT_TRUE(d.alarmOnCheckBox()->isChecked());
+  EXPECT_TRUE(d.fixedCheckBox()->isChecked());
+  EXPECT_EQ(entries(d.soundList()),
+            QStringList({"Alarm01", "Alarm02", "Alarm03", "Alarm04", "Alarm05", "Alarm06",
+                         "Alarm07", "Alarm08", "Alarm09", "Alarm10"}));
+  // Alarm01 is selected whatever the sound is; the selection does not choose it.
+  EXPECT_EQ(selectedEntries(d.soundList()), QStringList({"Alarm01"}));
+  EXPECT_EQ(d.playButton()->text(), "Play alarm");
+  EXPECT_TRUE(d.soundList()->isEnabled());
+  d.reject();
+
+  // Filled anew at every showing.
+  setStored("Alarm02", false, QTime(18, 0), "", false);
+  at(17, 10, 0);
+  open();
+  EXPECT_EQ(d.selectedSound(), "Alarm02");
+  EXPECT_EQ(d.textEdit()->text(), "");
+  EXPECT_FALSE(d.alarmOnCheckBox()->isChecked());
+  EXPECT_FALSE(d.fixedCheckBox()->isChecked());
+  EXPECT_EQ(d.soundList()->count(), 10);
+  d.reject();
+}
+
+TEST_F(AlarmSettingsDialogTest, ADisarmedAlarmWithoutFixedTimeIsOfferedTheNextHalfOrWholeHour) {
+  struct Case {
+    QTime now;
+    QTime offered;
+  };
+  const Case cases[] = {
+      {QTime(10, 5, 17), QTime(10, 30)},  {QTime(10, 29, 59), QTime(10, 30)},
+      {QTime(10, 30, 0), QTime(11, 0)},   {QTime(10, 59, 40), QTime(11, 0)},
+      {QTime(23, 29, 59), QTime(23, 30)}, {QTime(23, 30, 0), QTime(0, 0)},
+      {QTime(23, 45, 0), QTime(0, 0)},    {QTime(0, 0, 0), QTime(0, 30)},
+  };
+  for (const Case &c : cases) {
+    setStored("Alarm01", false, QTime(6, 45), "x", false);
+    at(c.now.hour(), c.now.minute(), c.now.second());
+    open();
+    EXPECT_EQ(settingsDialog_->timeEdit()->time(), c.offered) << c.now.toString().toStdString();
+    settingsDialog_->reject();
+  }
+  // Armed, or with "Fixed": the stored time.
+  for (const auto &[on, fixed] :
+       {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
+    setStored("Alarm01", on, QTime(6, 45, 10), "x", fixed);
+    at(10, 5, 17);
+    open();
+    EXPECT_EQ(settingsDialog_->timeEdit()->time(), QTime(6, 45, 10)) << on << fixed;
+    settingsDialog_->reject();
+  }
+}
+
+TEST_F(AlarmSettingsDialogTest, TheTimeShowsTwentyFourHoursWithTheLocalesSeparator) {
+  const KeepLocaleFormat keep;
+  for (const char separator : {':', '.'}) {
+    localeFormat.timeSeparator = separator;
+    setStored("Alarm01", true, QTime(19, 5, 9), "x", false);
+    open();
+    const QString sep(QChar::fromLatin1(separator));
+    const QString expected = "19" + sep + "05" + sep + "09";
+    EXPECT_EQ(settingsDialog_->timeEdit()->text(), expected);
+    settingsDialog_->reject();
+  }
+}
+
+TEST_F(AlarmSettingsDialogTest, TheListAndTheFileDialogChooseTheSound) {
+  setStored("Alarm05", false, QTime(7, 0), "x", false);
+  AlarmSettingsDialog &d = open();
+  QListWidget *list = d.soundList();
+
+  // A click on an entry, on the one selected at showing too.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(0)).center());
+  EXPECT_EQ(d.selectedSound(), "Alarm01");
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(3)).center());
+  EXPECT_EQ(d.selectedSound(), "Alarm04");
+  EXPECT_EQ(d.soundLabel()->text(), "Alarm04");
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(0)).center());
+  EXPECT_EQ(d.selectedSound(), "Alarm01");
+  // The arrow keys.
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(d.selectedSound(), "Alarm02");
+
+  // A file: the list loses its selection, the label shows the name with the folder as hint.
+  chosenFile_ = home_.path() + "/Sounds/bell.wav";
+  d.otherSoundButton()->click();
+  EXPECT_EQ(d.selectedSound(), "FILE:" + chosenFile_.toStdString());
+  EXPECT_TRUE(list->selectedItems().isEmpty());
+  EXPECT_EQ(d.soundLabel()->text(), "bell.wav");
+  EXPECT_EQ(d.soundLabel()->toolTip(), home_.path() + "/Sounds/");
+  EXPECT_EQ(d.soundLabel()->width(), d.soundLabel()->sizeHint().width()) << "sized to its text";
+
+  // Cancelled: nothing changes.
+  chosenFile_.clear();
+  d.otherSoundButton()->click();
+  EXPECT_EQ(d.soundLabel()->text(), "bell.wav");
+
+  // Back to a built-in sound.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(6)).center());
+  EXPECT_EQ(d.selectedSound(), "Alarm07");
+  EXPECT_TRUE(d.soundLabel()->toolTip().isEmpty());
+
+  // Nothing here is stored before OK.
+  EXPECT_EQ(clockSettings.alarmSound, "Alarm05");
+  d.reject();
+}
+
+TEST_F(AlarmSettingsDialogTest, AFileSoundShowsItsNameWithTheFolderAsHint) {
+  struct Case {
+    const char *sound;
+    const char *name;
+    const char *folder;
+  };
+  const Case cases[] = {
+      {"FILE:C:\\Sounds\\bell.wav", "bell.wav", "C:\\Sounds\\"},
+      {"file:/home/me/My Sounds/gong.WAV", "gong.WAV", "/home/me/My Sounds/"},
+      {"File:D:gong.wav", "gong.wav", "D:"},
+      {"FILE:bell.wav", "bell.wav", ""},
+      {"FILE:<b>x</b>.wav", "b>.wav", "<b>x</"},
+  };
+  for (const Case &c : cases) {
+    setStored(c.sound, false, QTime(7, 0), "x", false);
+    open();
+    EXPECT_EQ(settingsDialog_->soundLabel()->text(), c.name) << c.sound;
+    EXPECT_EQ(settingsDialog_->soundLabel()->toolTip(), c.folder) << c.sound;
+    EXPECT_EQ(settingsDialog_->soundLabel()->textFormat(), Qt::PlainText);
+    settingsDialog_->reject();
+  }
+}
+
+TEST_F(AlarmSettingsDialogTest, PlayAndStopTogglePreviewAndASoundThatCannotPlayIsReported) {
+  setStored("Alarm03", false, QTime(7, 0), "x", false);
+  AlarmSettingsDialog &d = open();
+  d.playButton()->click();
+  EXPECT_EQ(d.playButton()->text(), "Stop alarm");
+  EXPECT_FALSE(d.soundList()->isEnabled());
+  EXPECT_TRUE(d.otherSoundButton()->isEnabled());
+  EXPECT_TRUE(SoundPlayer::instance().isPlaying());
+  d.playButton()->click();
+  EXPECT_EQ(d.playButton()->text(), "Play alarm");
+  EXPECT_TRUE(d.soundList()->isEnabled());
+  EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+  EXPECT_TRUE(messages_.isEmpty());
+  d.reject();
+
+  const auto dir = std::filesystem::path(home_.path().toStdString());
+  std::ofstream(dir / "notes.txt") << "not a sound";
+  for (const std::string &sound :
+       {std::string("Alarm11"), std::string("Alarm 01"), std::string(),
+        "FILE:" + (dir / "missing.wav").string(), "FILE:" + (dir / "notes.txt").string()}) {
+    messages_.clear();
+    setStored(sound, false, QTime(7, 0), "x", false);
+    open();
+    d.playButton()->click();
+    EXPECT_EQ(messages_, QStringList({"Alarm niet gevonden"})) << sound;
+    EXPECT_EQ(d.playButton()->text(), "Play alarm");
+    EXPECT_TRUE(d.soundList()->isEnabled());
+    EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+    d.reject();
+  }
+}
+
+TEST_F(AlarmSettingsDialogTest, ClosingInAnyWayEndsThePreview) {
+  const std::function<void(AlarmSettingsDialog &)> ways[] = {
+      [](AlarmSettingsDialog &d) { d.okButton()->click(); },
+      [](AlarmSettingsDialog &d) { d.cancelButton()->click(); },
+      [](AlarmSettingsDialog &d) { d.close(); },
+      [](AlarmSettingsDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); },
+  };
+  for (const auto &close : ways) {
+    setStored("Alarm02", false, QTime(7, 0), "x", false);
+    AlarmSettingsDialog &d = open();
+    d.playButton()->click();
+    ASSERT_TRUE(SoundPlayer::instance().isPlaying());
+    close(d);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+    EXPECT_EQ(d.playButton()->text(), "Play alarm");
+    EXPECT_TRUE(d.soundList()->isEnabled());
+  }
+}
+
+TEST_F(AlarmSettingsDialogTest, OkStoresTheFiveFieldsAndArmsTheAlarmCancelStoresNothing) {
+  setStored("Alarm05", false, QTime(7, 0), "Tea", false);
+  at(22, 0, 0);
+  AlarmSettingsDialog &d = open();
+  QListWidget *list = d.soundList();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(8)).center());
+  d.timeEdit()->setTime(QTime(6, 30, 15));
+  d.textEdit()->setText("");
+  d.alarmOnCheckBox()->setChecked(true);
+  d.fixedCheckBox()->setChecked(true);
+  d.cancelButton()->click();
+  EXPECT_EQ(clockSettings.alarmSound, "Alarm05");
+  EXPECT_FALSE(clockSettings.alarmOn);
+  EXPECT_EQ(timeOfDayFromFraction(clockSettings.alarmTime), QTime(7, 0));
+  EXPECT_EQ(clockSettings.alarmText, "Tea");
+  EXPECT_FALSE(clockSettings.alarmFixed);
+  EXPECT_FALSE(alarmClock().dueMoment().isValid());
+
+  open();
+  EXPECT_EQ(d.selectedSound(), "Alarm05") << "the choice not confirmed is gone";
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(8)).center());
+  d.timeEdit()->setTime(QTime(6, 30, 15));
+  d.textEdit()->setText("");
+  d.alarmOnCheckBox()->setChecked(true);
+  d.fixedCheckBox()->setChecked(true);
+  d.okButton()->click();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(clockSettings.alarmSound, "Alarm09");
+  EXPECT_TRUE(clockSettings.alarmOn);
+  EXPECT_EQ(clockSettings.alarmTime, timeOfDayFraction(QTime(6, 30, 15)));
+  EXPECT_EQ(clockSettings.alarmText, "");
+  EXPECT_TRUE(clockSettings.alarmFixed);
+  // Past at 22:00, so due tomorrow.
+  EXPECT_EQ(alarmClock().dueMoment(), QDateTime(QDate(2025, 3, 6), QTime(6, 30, 15)));
+
+  // OK with "Alarm on" cleared disarms.
+  open();
+  d.alarmOnCheckBox()->setChecked(false);
+  d.okButton()->click();
+  EXPECT_FALSE(clockSettings.alarmOn);
+  EXPECT_FALSE(alarmClock().dueMoment().isValid());
+}
+
+TEST_F(AlarmSettingsDialogTest, OkWithoutChangesKeepsAnArmedAlarmAsItWas) {
+  // Snoozed to the millisecond, stored armed with a file sound.
+  setStored("FILE:/tmp/bell.wav", true, QTime(0, 2, 30, 250), "Up", false);
+  at(23, 58, 0);
+  alarmClock().arm(nowLocal());
+  AlarmSettingsDialog &d = open();
+  EXPECT_TRUE(d.alarmOnCheckBox()->isChecked());
+  d.okButton()->click();
+  EXPECT_EQ(clockSettings.alarmSound, "FILE:/tmp/bell.wav");
+  EXPECT_TRUE(clockSettings.alarmOn);
+  EXPECT_EQ(timeOfDayFromFraction(clockSettings.alarmTime), QTime(0, 2, 30, 250));
+  EXPECT_EQ(clockSettings.alarmText, "Up");
+  EXPECT_EQ(alarmClock().dueMoment(), QDateTime(QDate(2025, 3, 6), QTime(0, 2, 30, 250)));
+}
+
+TEST_F(AlarmSettingsDialogTest, ReturnConfirms) {
+  setStored("Alarm01", false, QTime(7, 0), "x", false);
+  AlarmSettingsDialog &d = open();
+  d.textEdit()->setFocus();
+  QTest::keyClicks(d.textEdit(), "Bread");
+  QTest::keyClick(d.textEdit(), Qt::Key_Return);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(clockSettings.alarmText, "xBread");
+}
+
+TEST(SoundFileDialog, OffersWavFilesInAnyLetterCase) {
+  QTemporaryDir dir;
+  for (const char *name : {"a.wav", "B.WAV", "c.Wav", "d.txt", "wav"})
+    QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+  std::unique_ptr<QFileDialog> dialog(AlarmSettingsDialog::makeSoundFileDialog(nullptr));
+  EXPECT_EQ(dialog->nameFilters(), QStringList({"WAV (*.WAV)"}));
+  EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+  dialog->setDirectory(dir.path());
+  dialog->show();
+  auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
+  ASSERT_NE(view, nullptr);
+  auto shown = [&] {
+    QStringList names;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row)
+      names << view->model()->index(row, 0, root).data().toString();
+    names.sort();
+    return names;
+  };
+  QTRY_COMPARE(shown(), QStringList({"B.WAV", "a.wav", "c.Wav"}));
+  dialog->reject();
+}

@@ -1,0 +1,213 @@
+// The alarm window: how it looks, what it shows and plays, and how each way of closing it ends.
+
+#include "AlarmFixture.h"
+
+#include "alarm/BuiltInSounds.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+using namespace pendrel;
+using pendrel::testing_support::AlarmFixture;
+using pendrel::testing_support::DiskAudio;
+
+namespace {
+
+bool bold(const QLabel *label) { return label->font().bold(); }
+
+void sendEvent(QWidget *target, QEvent::Type type) {
+  QEvent event(type);
+  QApplication::sendEvent(target, &event);
+}
+
+// The first frames of a built-in sound's samples.
+std::vector<test::Frame> builtInFrames(const char *name, std::size_t count) {
+  const BuiltInSound *sound = findBuiltInSound(name);
+  const auto *bytes = reinterpret_cast<const char *>(sound->image.data());
+  // Every built-in image has its samples right after the 44-byte header.
+  const std::string data(bytes + 44,
+                         std::min<std::size_t>(sound->image.size() - 44, count * 4 + 40000));
+  std::vector<test::Frame> frames = test::withoutLeadingSilence(test::framesOf(data));
+  frames.resize(std::min(frames.size(), count));
+  return frames;
+}
+
+}  // namespace
+
+class AlarmWindowTest : public AlarmFixture {
+protected:
+  // Rings the alarm (its text and sound as set) and runs `whileOpen` in the open window.
+  void ring(const std::function<void()> &whileOpen) {
+    start();
+    at(6, 0, 0);
+    armFor(7, 0);
+    at(7, 0, 0, 600);
+    ASSERT_TRUE(tickOpensAlarm(whileOpen));
+  }
+};
+
+TEST_F(AlarmWindowTest, IsASmallYellowWindowAboveAllWithItsThreeLabels) {
+  AlarmWindow &w = *alarmWindow_;
+  EXPECT_EQ(w.windowTitle(), "Alarm");
+  EXPECT_EQ(w.size(), QSize(308, 210));
+  EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "not resizable";
+  const Qt::WindowFlags flags = w.windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  // It never takes the keyboard from the program the user is typing into.
+  EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+  EXPECT_TRUE(w.testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_TRUE(w.autoFillBackground());
+  EXPECT_EQ(w.palette().color(QPalette::Window), QColor(255, 255, 0));
+
+  EXPECT_EQ(w.textLabel()->geometry(), QRect(8, 80, 288, 32));
+  EXPECT_EQ(w.textLabel()->alignment(), Qt::AlignCenter);
+  EXPECT_EQ(w.textLabel()->font().pixelSize(), 15);
+  EXPECT_TRUE(bold(w.textLabel()));
+  EXPECT_EQ(w.textLabel()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+
+  EXPECT_EQ(w.snoozeLabel()->geometry(), QRect(152, 176, 67, 23));
+  EXPECT_EQ(w.okLabel()->geometry(), QRect(232, 176, 67, 23));
+  for (const QLabel *button : {w.snoozeLabel(), w.okLabel()}) {
+    EXPECT_EQ(button->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(button->font(), QApplication::font(button)) << "the default font";
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+  }
+  EXPECT_EQ(w.snoozeLabel()->text(), "Snooze");
+  EXPECT_EQ(w.okLabel()->text(), "OK");
+}
+
+TEST_F(AlarmWindowTest, ShowsTheAlarmTextAsTypedCentredOnTheScreen) {
+  for (const std::string text : {"Tea <b>now</b> & then", ""}) {
+    clockSettings.alarmText = text;
+    alarmWindow_->show();
+    EXPECT_EQ(alarmWindow_->textLabel()->text().toStdString(), text);
+    EXPECT_EQ(alarmWindow_->textLabel()->textFormat(), Qt::PlainText);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(alarmWindow_->geometry().center(), screen.center());
+    alarmWindow_->dismiss();
+  }
+}
+
+TEST_F(AlarmWindowTest, LoopsTheSoundWhileOpenAndEveryWayOfClosingStopsIt) {
+  struct Case {
+    const char *how;
+    std::function<void(AlarmWindow &)> close;
+    bool armedAfter;
+  };
+  const Case cases[] = {
+      {"OK", [](AlarmWindow &w) { QTest::mouseClick(w.okLabel(), Qt::LeftButton); }, false},
+      {"Snooze", [](AlarmWindow &w) { QTest::mouseClick(w.snoozeLabel(), Qt::LeftButton); }, true},
+      {"close box", [](AlarmWindow &w) { w.close(); }, false},
+      {"Escape", [](AlarmWindow &w) { QTest::keyClick(&w, Qt::Key_Escape); }, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.how);
+    bool playingWhileOpen = false;
+    bool closed = false;
+    ring([&] {
+      playingWhileOpen = SoundPlayer::instance().isPlaying();
+      c.close(*alarmWindow_);
+      closed = !alarmWindow_->isVisible();
+    });
+    EXPECT_TRUE(playingWhileOpen);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+    EXPECT_EQ(clockSettings.alarmOn, c.armedAfter);
+  }
+}
+
+TEST_F(AlarmWindowTest, SnoozeRingsAgainFiveMinutesAfterTheClick) {
+  ring([&] {
+    at(7, 3, 30, 250);  // the user took a while
+    QTest::mouseClick(alarmWindow_->snoozeLabel(), Qt::LeftButton);
+  });
+  EXPECT_TRUE(clockSettings.alarmOn);
+  EXPECT_EQ(timeOfDayFromFraction(clockSettings.alarmTime), QTime(7, 8, 30, 250));
+  EXPECT_EQ(alarmClock().dueMoment(), QDateTime(QDate(2025, 3, 5), QTime(7, 8, 30, 250)));
+  at(7, 8, 30, 250);
+  EXPECT_FALSE(tickOpensAlarm());
+  at(7, 8, 31, 0);
+  EXPECT_TRUE(tickOpensAlarm());
+}
+
+TEST_F(AlarmWindowTest, OkLeavesTheAlarmTimeThatRang) {
+  ring([&] { QTest::mouseClick(alarmWindow_->okLabel(), Qt::LeftButton); });
+  EXPECT_FALSE(clockSettings.alarmOn);
+  EXPECT_EQ(timeOfDayFromFraction(clockSettings.alarmTime), QTime(7, 0));
+}
+
+TEST_F(AlarmWindowTest, AClickIsAPressAndAReleaseOnTheSameLabel) {
+  bool stillOpen = false;
+  ring([&] {
+    QLabel *ok = alarmWindow_->okLabel();
+    QLabel *snooze = alarmWindow_->snoozeLabel();
+    // Pressed on OK, released outside it; pressed on Snooze, released over OK.
+    QTest::mousePress(ok, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(ok, Qt::LeftButton, {}, QPoint(-20, 5));
+    QTest::mousePress(snooze, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(ok, Qt::LeftButton, {}, QPoint(5, 5));
+    // The right button does nothing.
+    QTest::mouseClick(snooze, Qt::RightButton);
+    stillOpen = alarmWindow_->isVisible();
+  });
+  EXPECT_TRUE(stillOpen);
+  EXPECT_FALSE(clockSettings.alarmOn);
+}
+
+TEST_F(AlarmWindowTest, SnoozeAndOkTurnBoldUnderTheMouse) {
+  for (QLabel *label : {alarmWindow_->snoozeLabel(), alarmWindow_->okLabel()}) {
+    const QString text = label->text();
+    const QRect geometry = label->geometry();
+    EXPECT_FALSE(bold(label));
+    sendEvent(label, QEvent::Enter);
+    EXPECT_TRUE(bold(label)) << text.toStdString();
+    EXPECT_EQ(label->text(), text);
+    EXPECT_EQ(label->geometry(), geometry);
+    sendEvent(label, QEvent::Leave);
+    EXPECT_FALSE(bold(label)) << text.toStdString();
+  }
+  // The other label is left as it is.
+  sendEvent(alarmWindow_->okLabel(), QEvent::Enter);
+  EXPECT_FALSE(bold(alarmWindow_->snoozeLabel()));
+  // Closed while bold: the next alarm shows both plain.
+  alarmWindow_->show();
+  EXPECT_FALSE(bold(alarmWindow_->okLabel()));
+  alarmWindow_->dismiss();
+}
+
+TEST_F(AlarmWindowTest, PlaysTheAlarmSoundOrElseTheFirstBuiltInOne) {
+  const auto dir = std::filesystem::path(home_.path().toStdString());
+  std::ofstream(dir / "bell.wav", std::ios::binary) << test::wavImage(test::rampFrames(4000, 3000));
+  std::ofstream(dir / "notes.txt") << "not a sound";
+  const std::vector<test::Frame> alarm01 = builtInFrames("alarm01", 200);
+  ASSERT_EQ(alarm01.size(), 200u);
+  struct Case {
+    std::string sound;
+    std::vector<test::Frame> expected;
+  };
+  const Case cases[] = {
+      {"FILE:" + (dir / "bell.wav").string(), test::rampFrames(200, 3000)},
+      {"alarm03", builtInFrames("alarm03", 200)},
+      // Nothing to play: the alarm rings with Alarm01 rather than in silence.
+      {"Alarm11", alarm01},
+      {"", alarm01},
+      {"FILE:" + (dir / "missing.wav").string(), alarm01},
+      {"FILE:" + (dir / "notes.txt").string(), alarm01},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.sound);
+    DiskAudio audio(dir / "played.raw");
+    clockSettings.alarmSound = c.sound;
+    alarmWindow_->show();
+    QTRY_VERIFY(audio.sounded().size() >= c.expected.size());
+    std::vector<test::Frame> sounded = audio.sounded();
+    sounded.resize(c.expected.size());
+    EXPECT_EQ(sounded, c.expected);
+    alarmWindow_->dismiss();
+    EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+  }
+}
