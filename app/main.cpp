@@ -8,6 +8,7 @@
 #include "clock/ClockWindowSettings.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/LocaleData.h"
+#include "platform/SessionBus.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +38,11 @@ int main(int argc, char *argv[]) {
   // Qt sees only the program's name: its own options (-platform, -style, -reverse ...) must not
   // change or stop the clock, whose arguments are its three switches and nothing else.
   int qtArgc = argc > 0 ? 1 : 0;
+  // Idle cost: no D-Bus daemon started for nothing, no X round trip at every paint.
+  pendrel::preventSessionBusAutoLaunch();
+  const bool plainTransfer = pendrel::preferPlainImageTransfer();
   pendrel::PendrelApplication app(qtArgc, argv);
+  pendrel::takeBackImageTransferSwitch(plainTransfer);
   QApplication::setQuitOnLastWindowClosed(true);
 
   // Program-wide data first: the locale data of the format language.
