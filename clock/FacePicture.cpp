@@ -7,11 +7,9 @@
 
 namespace pendrel {
 
-FacePicture::FacePicture(QWidget *parent) : QWidget(parent) {
-  // The composed picture covers every pixel, back colour included: the window need not paint
-  // anything behind the dial.
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
+// Not marked opaque, although the composed picture covers every pixel: a repaint of the window
+// must repaint the dial too (Qt leaves opaque children out of it).
+FacePicture::FacePicture(QWidget *parent) : QWidget(parent) {}
 
 const QImage &FacePicture::picture() const {
   if (source_) {
