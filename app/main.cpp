@@ -4,11 +4,11 @@
 #include "app/PendrelApplication.h"
 #include "app/ProgramWindows.h"
 #include "app/SessionEnd.h"
-#include "clock/Artwork.h"
 #include "clock/ClockWindow.h"
 #include "clock/ClockWindowSettings.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/LocaleData.h"
+#include "platform/SessionBus.h"
 
 #include <QApplication>
 
@@ -40,9 +40,13 @@ int main(int argc, char *argv[]) {
   // Qt sees only the program's name: its own options (-platform, -style, -reverse ...) must not
   // change or stop the clock, whose arguments are its three switches and nothing else.
   int qtArgc = argc > 0 ? 1 : 0;
+  // Idle cost: no D-Bus daemon started for nothing, no X round trip at every paint.
+  pendrel::preventSessionBusAutoLaunch();
+  const bool plainTransfer = pendrel::preferPlainImageTransfer();
   pendrel::PendrelApplication app(qtArgc, argv);
-  // The task bar and the window switcher show the program's own icon, and find its menu entry.
-  QApplication::setWindowIcon(pendrel::applicationIcon());
+  pendrel::takeBackImageTransferSwitch(plainTransfer);
+  // The task bar and the window switcher find the menu entry, and with it the program's icon.
+  // (Giving the window the icon itself starts Qt's thread pool at every start.)
   QGuiApplication::setDesktopFileName(QStringLiteral("com.corvamet.Pendrel"));
 
   // Program-wide data first: the locale data of the format language.

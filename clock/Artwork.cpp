@@ -105,7 +105,7 @@ QIcon scalableMenuIcon(int index) {
 QIcon applicationIcon() {
   static QIcon icon;
   if (icon.isNull()) {
-    for (const int pixels : {16, 24, 32, 48, 64, 128, 256})
+    for (const int pixels : {16, 32, 48})
       icon.addPixmap(
           QPixmap::fromImage(renderSvg(QStringLiteral(":/pictures/pendrel.svg"), QSize(pixels, pixels))));
   }

@@ -15,7 +15,3 @@ actual=$(xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\(.*\)", "\(
 [[ "$actual" == "$wm_class" ]] || fail "the window's class is '$actual', the menu entry says '$wm_class'"
 pass "WM_CLASS $actual matches StartupWMClass of the menu entry"
 
-# The window carries the program's own icon, at several sizes, for the task bar and the switcher.
-icon_sizes=$(xprop -id "$win" -notype _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | wc -l)
-[[ $icon_sizes -ge 3 ]] || fail "the window has no icon of its own ($icon_sizes sizes in _NET_WM_ICON)"
-pass "the window carries the program's icon ($icon_sizes sizes)"

@@ -231,8 +231,8 @@ TEST(ErrorReportBox, ShowsTheMessageWithBothInstructionsAndOkGoesOn) {
   EXPECT_EQ(nested, 1);
 }
 
-// A screen reader reads the current time (in analog mode too) as the clock window's name and the
-// date as its description.
+// A screen reader reads the current time from the time text, or in analog mode from the dial,
+// and the date as the clock window's description.
 TEST_F(ClockWindowTest, ExposesTheTimeAndTheDateToScreenReaders) {
   start();
   QAccessibleInterface *clock = QAccessible::queryAccessibleInterface(window_.get());
@@ -242,7 +242,10 @@ TEST_F(ClockWindowTest, ExposesTheTimeAndTheDateToScreenReaders) {
     clockSettings.analogOn = analog;
     at(21, 45, 30);
     window_->onTick();
-    EXPECT_EQ(clock->text(QAccessible::Name), "21:45:30");
+    QWidget *shown = analog ? static_cast<QWidget *>(window_->dial()) : window_->timeLabel();
+    QAccessibleInterface *time = QAccessible::queryAccessibleInterface(shown);
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->text(QAccessible::Name), "21:45:30");
     EXPECT_EQ(clock->text(QAccessible::Description), "Wednesday 5 March 2025");
   }
 }
