@@ -1,8 +1,9 @@
 #include "clock/Artwork.h"
 
-#include <QPainter>
+#include "clock/ArtworkDrawing.h"
+#include "clock/BuiltInFaceImages.h"
+
 #include <QString>
-#include <QSvgRenderer>
 
 #include <array>
 #include <stdexcept>
@@ -26,35 +27,11 @@ std::out_of_range indexError(int index) {
   return std::out_of_range("List index (" + std::to_string(index) + ") out of bounds");
 }
 
-// Draws the SVG picture at `path` anti-aliased onto a transparent square of `size` pixels.
+// The SVG picture at `path` of the program's resources, drawn anti-aliased onto a transparent
+// square of `size` pixels.
 QImage renderSvg(const QString& path, int size) {
   initArtworkResources();
-  QSvgRenderer renderer(path);
-  if (!renderer.isValid()) {
-    throw std::runtime_error("Built-in picture " + path.toStdString() + " could not be read");
-  }
-  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  renderer.render(&painter, QRectF(0, 0, size, size));
-  painter.end();
-  return image;
-}
-
-// A face keeps only fully transparent and fully opaque pixels: edge pixels covered by half
-// or more become opaque in their own (un-premultiplied) colour, the others vanish.
-QImage renderFace(int index) {
-  QImage image = renderSvg(QStringLiteral(":/faces/face%1.svg").arg(index), FacePictureSize)
-                     .convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      line[x] = qAlpha(line[x]) >= 128 ? (line[x] | 0xFF000000u) : 0u;
-    }
-  }
-  return image;
+  return drawSvg(path, size);
 }
 
 }  // namespace
@@ -66,9 +43,14 @@ QImage faceImage(int index) {
     return empty;
   }
   if (index >= FaceCount) throw indexError(index);
+  // Drawn at build time: the picture only points at the program's read-only data.
   static std::array<QImage, FaceCount> cache;
   QImage& face = cache[static_cast<std::size_t>(index)];
-  if (face.isNull()) face = renderFace(index);
+  if (face.isNull()) {
+    const auto pixels = builtInFaceImages[static_cast<std::size_t>(index)];
+    face = QImage(reinterpret_cast<const uchar*>(pixels.data()), FacePictureSize, FacePictureSize,
+                  FacePictureSize * 4, QImage::Format_ARGB32);
+  }
   return face;
 }
 
