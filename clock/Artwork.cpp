@@ -1,5 +1,8 @@
 #include "clock/Artwork.h"
 
+#include "clock/ArtworkDrawing.h"
+#include "clock/BuiltInFaceImages.h"
+
 #include <QIcon>
 #include <QPainter>
 #include <QString>
@@ -44,21 +47,6 @@ QImage renderSvg(const QString& path, QSize size) {
   return image;
 }
 
-// A face keeps only fully transparent and fully opaque pixels: edge pixels covered by half
-// or more become opaque in their own (un-premultiplied) colour, the others vanish.
-QImage renderFace(int index) {
-  QImage image = renderSvg(QStringLiteral(":/faces/face%1.svg").arg(index),
-                             QSize(FacePictureSize, FacePictureSize))
-                     .convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      line[x] = qAlpha(line[x]) >= 128 ? (line[x] | 0xFF000000u) : 0u;
-    }
-  }
-  return image;
-}
-
 }  // namespace
 
 QImage faceImage(int index) {
@@ -68,9 +56,14 @@ QImage faceImage(int index) {
     return empty;
   }
   if (index >= FaceCount) throw indexError(index);
+  // Drawn at build time: the picture only points at the program's read-only data.
   static std::array<QImage, FaceCount> cache;
   QImage& face = cache[static_cast<std::size_t>(index)];
-  if (face.isNull()) face = renderFace(index);
+  if (face.isNull()) {
+    const auto pixels = builtInFaceImages[static_cast<std::size_t>(index)];
+    face = QImage(reinterpret_cast<const uchar*>(pixels.data()), FacePictureSize, FacePictureSize,
+                  FacePictureSize * 4, QImage::Format_ARGB32);
+  }
   return face;
 }
 

@@ -23,7 +23,8 @@ constexpr int IconSize = 16;
 // alpha is either 0 (transparent, colour 0) or 255 (opaque). The dial fills the picture;
 // outside the dial it is transparent, and inside too except for face 6, which is white.
 // A negative index gives a fully transparent picture; an index of FaceCount or more throws
-// std::out_of_range("List index (<index>) out of bounds"). Rendered once, then cached.
+// std::out_of_range("List index (<index>) out of bounds"). Drawn at build time; the picture
+// shares the program's read-only data (it is copied only if changed).
 QImage faceImage(int index);
 
 // Icon `index` as an IconSize x IconSize pixmap with an alpha channel.

@@ -1,4 +1,5 @@
 #include "clock/Artwork.h"
+#include "clock/ArtworkDrawing.h"
 
 #include <QImage>
 #include <QList>
@@ -121,6 +122,13 @@ TEST_P(Face, OuterZoneIsCentred) {
   ASSERT_GT(n, 0);
   EXPECT_NEAR(sx / n, Centre, 1.0);
   EXPECT_NEAR(sy / n, Centre, 1.0);
+}
+
+// The faces are drawn at build time: what the program carries is the SVG picture as drawn now.
+TEST_P(Face, IsItsSvgPictureAsDrawn) {
+  const QString svg =
+      QStringLiteral(QT_TESTCASE_SOURCEDIR "/../resources/faces/face%1.svg").arg(GetParam());
+  EXPECT_EQ(faceImage(GetParam()), drawFace(svg, FacePictureSize));
 }
 
 TEST_P(Face, IsRenderedOnceAndCached) {
