@@ -89,7 +89,10 @@ start_xvfb() {
     XVFB_PID=$!
     XVFB_DISPLAY=":$2"
     for _ in $(seq 100); do DISPLAY=$XVFB_DISPLAY xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-    DISPLAY=$XVFB_DISPLAY xdpyinfo >/dev/null 2>&1 || fail "Xvfb :$2 did not start: $(cat "$WORK/$1.xvfb.log")"
+    # Another server on that number would answer too: this one must be the one running.
+    sleep 0.1
+    kill -0 "$XVFB_PID" 2>/dev/null && DISPLAY=$XVFB_DISPLAY xdpyinfo >/dev/null 2>&1 ||
+      fail "Xvfb :$2 did not start: $(cat "$WORK/$1.xvfb.log")"
   else
     Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$file" 2>"$WORK/$1.xvfb.log" &
     XVFB_PID=$!
@@ -124,13 +127,9 @@ startup_phase() {
   local n=$1 home_d home_a i name
   home_d=$(make_home startup-digital 0)
   home_a=$(make_home startup-analog -1)
-  local -A servers=()
-  local idx=0
-  for name in pendrel-digital pendrel-analog xclock-digital xclock-analog pendrel-bus; do
-    start_xvfb "startup-$name" "${DISPLAYS[$((idx % 3))]:-}"
-    servers[$name]=$XVFB_DISPLAY
-    idx=$((idx + 1))
-  done
+  # One server for all: the programs start one after the other, each alone on it.
+  start_xvfb startup "${DISPLAYS[0]:-}"
+  local display=$XVFB_DISPLAY server=$XVFB_PID
   # The desktop case: a session bus with the accessibility bus launcher on it.
   local bus_address bus_pid
   dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$WORK/bus.address" 4>"$WORK/bus.pid"
@@ -138,7 +137,7 @@ startup_phase() {
   bus_pid=$(head -1 "$WORK/bus.pid")
   PIDS+=("$bus_pid")
   if [[ -x /usr/libexec/at-spi-bus-launcher ]]; then
-    DBUS_SESSION_BUS_ADDRESS=$bus_address DISPLAY=${servers[pendrel-bus]} \
+    DBUS_SESSION_BUS_ADDRESS=$bus_address DISPLAY=$display \
       /usr/libexec/at-spi-bus-launcher >/dev/null 2>&1 &
     PIDS+=($!)
     sleep 0.3
@@ -155,7 +154,7 @@ startup_phase() {
         xclock-digital) cmd=(xclock -digital -update 1) ;;
         xclock-analog) cmd=(xclock -update 1) ;;
       esac
-      DISPLAY=${servers[$name]} "$WATCH" --seconds 0.2 --warmup 0 -- "${cmd[@]}" \
+      DISPLAY=$display "$WATCH" --seconds 0.2 --warmup 0 -- "${cmd[@]}" \
         >"$WORK/startup-$name-$i.out" 2>>"$WORK/startup-$name.log" || true
       awk -v n="$name" '/^startup_ms/{print n, $2}' "$WORK/startup-$name-$i.out" >>"$WORK/startups"
     done
@@ -167,7 +166,7 @@ startup_phase() {
     tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "PENDREL_BENCH_TAG=$TAG" && left=$((left + 1))
   done
   echo "dbus_left $left" >>"$WORK/startups"
-  stop "$bus_pid"
+  stop "$bus_pid" "$server"
 }
 
 # ---- 2. Idle runs ----
