@@ -2,15 +2,12 @@
 
 #include "app/IniFile.h"
 
+#include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <string_view>
-
-#include <unistd.h>
 
 namespace pendrel {
 
@@ -217,6 +214,36 @@ int opacityAlpha(const std::string &percentage) {
   return 255;
 }
 
+ShownFontSize shownFontSize(int32_t stored) {
+  ShownFontSize shown;
+  if (stored > 0) {
+    shown.pointSize = std::min<int32_t>(stored, MaxPointSize);
+    shown.keepStored = stored > MaxPointSize;
+  } else if (stored < 0) {
+    // Negated in 64 bits: -INT32_MIN does not fit.
+    const int64_t pixels = -static_cast<int64_t>(stored);
+    shown.pixelSize = static_cast<int>(std::min<int64_t>(pixels, MaxPixelSize));
+    shown.keepStored = pixels > MaxPixelSize;
+  } else {
+    shown.keepStored = true;
+  }
+  return shown;
+}
+
+int32_t shownPosition(int32_t stored) {
+  return std::clamp(stored, MinWindowPosition, MaxWindowPosition);
+}
+
+int32_t positionToSave(int32_t stored, int32_t shown) {
+  return shown == shownPosition(stored) ? stored : shown;
+}
+
+void updateConfigFile(const std::string &path, const ConfigValues &values) {
+  IniFile ini = IniFile::load(path);
+  writeConfigValues(ini, values);
+  ini.save(path);
+}
+
 std::string defaultConfigText() {
   static constexpr std::array<std::string_view, 34> Lines = {
       "[CLOCK]",
@@ -268,8 +295,7 @@ std::string resetConfigFile(const std::string &path, DateTime now) {
   std::string backupPath;
   if (const std::optional<std::string> old = readWholeFile(path)) {
     // A file the user may not write is not reset; nothing else is written either.
-    if (::access(path.c_str(), W_OK) != 0)
-      throw FileError("Cannot write file \"" + path + "\". " + std::strerror(errno));
+    requireWritableIfExists(path);
     // A backup never replaces another one: a second reset in the same second gets the next free
     // name, so the original settings always survive in some backup.
     const std::string stem = (file.parent_path() / file.stem()).string() + "_" +

@@ -64,6 +64,29 @@ std::string percentageText(bool checked100, bool checked75, bool checked50, bool
 // Alpha value (0..255) for a loaded percentage text.
 int opacityAlpha(const std::string &percentage);
 
+// How a stored font size is shown. A size the clock cannot show as it is (0, or beyond what a
+// window can hold) is shown at the nearest size it can and written back as stored (keepStored).
+// Exactly one of pointSize and pixelSize is set, or neither for 0.
+struct ShownFontSize {
+  int pointSize = 0;
+  int pixelSize = 0;
+  bool keepStored = false;
+};
+constexpr int MaxPointSize = 1500;
+constexpr int MaxPixelSize = 2000;
+ShownFontSize shownFontSize(int32_t stored);
+
+// The window system's coordinate range; a stored place beyond it is shown at its edge and written
+// back as stored while the window stands there.
+constexpr int32_t MinWindowPosition = -32768;
+constexpr int32_t MaxWindowPosition = 32767;
+int32_t shownPosition(int32_t stored);
+int32_t positionToSave(int32_t stored, int32_t shown);
+
+// Writes `values` into the settings file at `path`, keeping everything else it holds (the file is
+// read again first). Throws FileError naming the file and the reason.
+void updateConfigFile(const std::string &path, const ConfigValues &values);
+
 // The 34 lines of the default configuration file, each ended with CR LF.
 std::string defaultConfigText();
 

@@ -269,8 +269,7 @@ void writeFileAtomically(const std::string &path, std::string_view bytes, bool c
     }
     // The rename would replace a file the user protected against writing: refuse, as a direct
     // write would.
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-      throwFileError("Cannot write file", path, errno);
+    requireWritableIfExists(path);
   }
 
   if (createFolders) {
@@ -297,6 +296,11 @@ void writeFileAtomically(const std::string &path, std::string_view bytes, bool c
     throwFileError("Cannot write file", path, errno);
   }
   syncFolder(folder.string(), path);
+}
+
+void requireWritableIfExists(const std::string &path) {
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+    throwFileError("Cannot write file", path, errno);
 }
 
 bool writeNewFile(const std::string &path, std::string_view bytes, const std::string &permissionsOf) {

@@ -40,6 +40,10 @@ std::optional<std::string> readWholeFile(const std::string &path);
 // Throws FileError naming `path` and the reason; no temporary file stays behind after a failure.
 void writeFileAtomically(const std::string &path, std::string_view bytes, bool createFolders);
 
+// Throws FileError ("Cannot write file ...") when the file at `path` exists but the user may not
+// write it; the one test of that, used by writeFileAtomically and before a reset's backup.
+void requireWritableIfExists(const std::string &path);
+
 // Creates the file `path` with `bytes`, giving it the permission bits (and, where the user may set
 // it, the group) of the existing file `permissionsOf`. Returns false, writing nothing, when `path`
 // already exists. Throws FileError naming `path` on any other failure.

@@ -210,14 +210,13 @@ void ClockWindow::onTick() {
     const QString time = QString::fromStdString(renderDateTime(clockSettings.timeFormat, now()));
     if (clockSettings.analogOn) {
       analogTick();
+      // A screen reader reads the time from the dial as it does from the label.
+      if (dial_->accessibleName() != time)
+        dial_->setAccessibleName(time);
     } else {
       timeLabel_->setText(time);
       timeLabel_->adjustSize();
     }
-    // A screen reader reads the time from the label, or in analog mode from the dial; the date
-    // is the window's description.
-    if (clockSettings.analogOn && dial_->accessibleName() != time)
-      dial_->setAccessibleName(time);
     // 2. The alarm check.
     if (alarmCheck_)
       alarmCheck_();

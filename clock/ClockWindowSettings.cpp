@@ -11,7 +11,6 @@
 
 #include <QGuiApplication>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace pendrel {
@@ -25,10 +24,8 @@ ConfigValues ClockWindowSettings::currentValues() const {
     v.left = storedLeft_;
     v.top = storedTop_;
   } else {
-    v.left = window_.x() == std::clamp(storedLeft_, MinPosition, MaxPosition) ? storedLeft_
-                                                                              : window_.x();
-    v.top = window_.y() == std::clamp(storedTop_, MinPosition, MaxPosition) ? storedTop_
-                                                                            : window_.y();
+    v.left = positionToSave(storedLeft_, window_.x());
+    v.top = positionToSave(storedTop_, window_.y());
   }
   v.analog = clockSettings.analogOn;
   const QFont font = window_.timeFont();
@@ -66,28 +63,18 @@ void ClockWindowSettings::apply(const ConfigValues &v) {
   window_.setStayOnTop(v.onTop);
   storedLeft_ = v.left;
   storedTop_ = v.top;
-  window_.move(std::clamp(v.left, MinPosition, MaxPosition),
-               std::clamp(v.top, MinPosition, MaxPosition));
+  window_.move(shownPosition(v.left), shownPosition(v.top));
   clockSettings.analogOn = v.analog;
   menu.showAnalogOn(v.analog);
 
   QFont font = window_.timeFont();
   font.setFamily(QString::fromStdString(v.fontName));
-  // 0 cannot be shown; a size beyond what a window can hold is shown at the largest size. Both
-  // are written back as read. The pixel size is negated in 64 bits: -INT32_MIN does not fit.
-  fontSizeAsRead_.reset();
-  if (v.fontSize > 0) {
-    font.setPointSize(std::min<int32_t>(v.fontSize, MaxPointSize));
-    if (v.fontSize > MaxPointSize)
-      fontSizeAsRead_ = v.fontSize;
-  } else if (v.fontSize < 0) {
-    const int64_t pixels = -static_cast<int64_t>(v.fontSize);
-    font.setPixelSize(static_cast<int>(std::min<int64_t>(pixels, MaxPixelSize)));
-    if (pixels > MaxPixelSize)
-      fontSizeAsRead_ = v.fontSize;
-  } else {
-    fontSizeAsRead_ = v.fontSize;
-  }
+  const ShownFontSize size = shownFontSize(v.fontSize);
+  if (size.pointSize > 0)
+    font.setPointSize(size.pointSize);
+  else if (size.pixelSize > 0)
+    font.setPixelSize(size.pixelSize);
+  fontSizeAsRead_ = size.keepStored ? std::optional<int32_t>(v.fontSize) : std::nullopt;
   font.setBold(v.bold);
   font.setItalic(v.italic);
   font.setStrikeOut(v.strikeOut);
@@ -144,11 +131,8 @@ void ClockWindowSettings::load() {
 void ClockWindowSettings::saveAtSessionEnd() {
   if (!loaded_ || fileUnreadable_)
     return;
-  const std::string path = configFilePath(clockSettings.globalConfig);
   try {
-    IniFile ini = IniFile::load(path);
-    writeConfigValues(ini, currentValues());
-    ini.save(path);
+    updateConfigFile(configFilePath(clockSettings.globalConfig), currentValues());
   } catch (const std::exception &e) {
     std::fprintf(stderr, "pendrel: settings not saved: %s\n", e.what());
   }
@@ -160,11 +144,8 @@ bool ClockWindowSettings::save() {
                          "at start\n");
     return true;
   }
-  const std::string path = configFilePath(clockSettings.globalConfig);
   try {
-    IniFile ini = IniFile::load(path);
-    writeConfigValues(ini, currentValues());
-    ini.save(path);
+    updateConfigFile(configFilePath(clockSettings.globalConfig), currentValues());
   } catch (...) {
     reportException(std::current_exception());
     return false;

@@ -36,12 +36,6 @@ public:
   // The user chose a font: the size read from the file is no longer kept.
   void forgetFontSizeAsRead() { fontSizeAsRead_.reset(); }
 
-  // The font sizes the clock shows at most; a larger one from the file is shown at this size.
-  static constexpr int MaxPointSize = 1500;
-  static constexpr int MaxPixelSize = 2000;
-  // The window system's coordinate range; a stored place beyond it is shown at its edge.
-  static constexpr int MinPosition = -32768;
-  static constexpr int MaxPosition = 32767;
 
 private:
   ClockWindow &window_;

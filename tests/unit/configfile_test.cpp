@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -468,4 +470,30 @@ TEST(ConfigFolders, CurrentEnvironmentNamesThisExecutable) {
   EXPECT_TRUE(fs::path(env.executablePath).is_absolute());
   const char *home = std::getenv("HOME");
   EXPECT_EQ(env.home, home ? home : "");
+}
+
+// A font size or place the window cannot show is shown at the nearest one it can and written back
+// as stored; decided without a window.
+TEST(ConfigShownValues, SizesAndPlacesBeyondTheWindowSystem) {
+  struct SizeCase {
+    int32_t stored;
+    int point, pixel;
+    bool keep;
+  };
+  const SizeCase sizes[] = {{16, 16, 0, false},         {1500, 1500, 0, false},
+                            {1501, 1500, 0, true},      {INT32_MAX, 1500, 0, true},
+                            {-20, 0, 20, false},        {-2001, 0, 2000, true},
+                            {INT32_MIN, 0, 2000, true}, {0, 0, 0, true}};
+  for (const SizeCase &c : sizes) {
+    const ShownFontSize shown = shownFontSize(c.stored);
+    EXPECT_EQ(shown.pointSize, c.point) << c.stored;
+    EXPECT_EQ(shown.pixelSize, c.pixel) << c.stored;
+    EXPECT_EQ(shown.keepStored, c.keep) << c.stored;
+  }
+  EXPECT_EQ(shownPosition(40000), 32767);
+  EXPECT_EQ(shownPosition(INT32_MIN), -32768);
+  EXPECT_EQ(shownPosition(-40), -40);
+  EXPECT_EQ(positionToSave(40000, 32767), 40000);  // not moved: as stored
+  EXPECT_EQ(positionToSave(40000, 100), 100);      // moved
+  EXPECT_EQ(positionToSave(-40, -40), -40);
 }
