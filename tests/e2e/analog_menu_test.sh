@@ -13,8 +13,7 @@ printf '%s\r\n' "[CLOCK]" "OnTop=-1" "Position-X=100" "Position-Y=100" "Analog=0
 
 # 15:47:12 frozen; the timers keep their own (real) monotonic clock.
 export FAKETIME_DONT_FAKE_MONOTONIC=1
-faketime -f '2025-03-05 15:47:12' "$PENDREL" -nosplash >"$WORK/app.log" 2>&1 &
-APP_PID=$!
+start_app_at '2025-03-05 15:47:12' -nosplash
 win=$(find_clock)
 sleep 0.5
 read -r x y w h < <(window_geometry "$win")

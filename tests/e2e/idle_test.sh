@@ -63,8 +63,7 @@ export FAKETIME_DONT_FAKE_MONOTONIC=1
 dial_at() {
   local name=$1 time=$2 wait=$3 started
   started=$(date +%s%N)
-  faketime -f "$time" "$PENDREL" -nosplash >"$WORK/$name.log" 2>&1 &
-  APP_PID=$!
+  start_app_at "$time" -nosplash
   find_clock >/dev/null
   sleep "$(awk -v s="$started" -v n="$(date +%s%N)" -v w="$wait" 'BEGIN{d = w - (n - s) / 1e9; print (d > 0 ? d : 0)}')"
   screenshot "$WORK/$name.png"

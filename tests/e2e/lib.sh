@@ -13,11 +13,31 @@ XVFB_PID= ; APP_PID= ; WM_PID=
 fail() { echo "FAIL: $*" >&2; [[ -n "${APP_PID}" ]] && [[ -f "$WORK/app.log" ]] && tail -20 "$WORK/app.log" >&2; exit 1; }
 pass() { echo "ok: $*"; }
 
+# Prints the process ids of every descendant of the given process, deepest first.
+descendants() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+    descendants "$child"
+    echo "$child"
+  done
+}
+
+# Ends every process the test started before its folder goes. A clock that outlives its X server
+# saves its settings on the way out, and a clock run under strace is a grandchild of
+# the shell, so the whole tree is collected first, killed, and waited for.
 cleanup() {
-  [[ -n "${APP_PID}" ]] && kill -9 "$APP_PID" 2>/dev/null || true
-  [[ -n "${WM_PID}" ]] && kill "$WM_PID" 2>/dev/null || true
+  local pids pid
+  pids=$(descendants $$ | grep -vx "${XVFB_PID:-none}" || true)
+  # shellcheck disable=SC2086
+  [[ -n "$pids" ]] && kill -9 $pids 2>/dev/null || true
+  for pid in $pids; do
+    for _ in $(seq 50); do
+      [[ "$(ps -o stat= -p "$pid" 2>/dev/null)" =~ ^[^Z] ]] || break  # gone, or only a zombie
+      sleep 0.02
+    done
+  done
   [[ -n "${XVFB_PID}" ]] && kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$WORK"
+  rm -rf "$WORK" 2>/dev/null || { sleep 0.5; rm -rf "$WORK"; }
 }
 trap cleanup EXIT
 
@@ -43,6 +63,16 @@ start_wm() {
 # Starts the program with the given arguments in the background.
 start_app() {
   "$PENDREL" "$@" >"$WORK/app.log" 2>&1 &
+  APP_PID=$!
+}
+
+# Starts the program like start_app with its wall clock set by libfaketime: "YYYY-MM-DD hh:mm:ss"
+# stands still, "@YYYY-MM-DD hh:mm:ss" runs on from there. The library is preloaded rather than
+# run through the faketime wrapper, which forks: a signal sent to the wrapper never reaches the clock.
+start_app_at() {
+  local time=$1; shift
+  FAKETIME=$time LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
+    "$PENDREL" "$@" >"$WORK/app.log" 2>&1 &
   APP_PID=$!
 }
 
