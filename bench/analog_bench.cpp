@@ -2,9 +2,9 @@
 // shape), the digital label, and a plain widget painting a picture of the dial's size as the
 // yardstick both are read against. Pairs are read as ratios within one run.
 //
-// Qt's raster engine hands parts of a scaled picture to its worker threads, so the CPU column is
-// the whole process's CPU time, not just the calling thread's; wall time includes the waits for
-// those workers.
+// Qt's raster engine can hand parts of a large drawing to its worker threads (the yardstick's
+// smoothly scaled picture does), so the CPU column is the whole process's CPU time, not just the
+// calling thread's; wall time includes the waits for those workers.
 #include "app/ClockSettings.h"
 #include "app/ErrorReport.h"
 #include "app/PendrelApplication.h"
@@ -194,7 +194,7 @@ void BM_AnalogTick(benchmark::State &state) {
     state.SkipWithError("the hands did not move");
   if (facePaints.count() < static_cast<int>(state.iterations()))
     state.SkipWithError("the dial was not painted at every tick");
-  // How often one tick paints the dial (each paint scales the face picture anew).
+  // How often one tick paints the dial (once: over the places the hands left and took).
   state.counters["dial_paints_per_tick"] =
       benchmark::Counter(facePaints.count(), benchmark::Counter::kAvgIterations);
   clock.checkAfter();

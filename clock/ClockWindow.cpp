@@ -41,7 +41,8 @@ QRegion regionFromSpans(const std::vector<MaskSpan> &spans) {
 constexpr std::array<HandSpec, 3> Hands = {HourHand, MinuteHand, SecondHand};
 
 // The pixels each hand can touch at a time of day on a dial of `size`: the box of its line from
-// the centre, widened by half its pen (the round ends) and one pixel to spare.
+// the centre, widened by half its pen and two pixels (the round ends, and the pixels an aliased
+// wide line reaches beside its ideal edge).
 std::array<QRect, 3> handAreas(int size, QTime time) {
   const int r = dialRadius(size);
   const auto ends = handEndPoints(size, time.hour(), time.minute(), time.second());
@@ -358,12 +359,7 @@ void ClockWindow::showFace() {
     dial_->setPicture(loadFacePictureFile(clockSettings.faceFile));
     return;
   }
-  const int face = clockSettings.clockFace;
-  // A number past the list is reported now, as reading the list would; the face itself is drawn
-  // when the dial is first shown, so a digital clock never draws one.
-  if (face >= FaceCount)
-    faceImage(face);
-  dial_->setPictureSource([face] { return faceImage(face); });
+  dial_->setPicture(faceImage(clockSettings.clockFace));
 }
 
 void ClockWindow::updateDial() { dial_->update(); }

@@ -11,25 +11,8 @@ namespace pendrel {
 // must repaint the dial too (Qt leaves opaque children out of it).
 FacePicture::FacePicture(QWidget *parent) : QWidget(parent) {}
 
-const QImage &FacePicture::picture() const {
-  if (source_) {
-    // Taken out first: a source that throws is not asked again at every paint.
-    const std::function<QImage()> source = std::move(source_);
-    source_ = nullptr;
-    picture_ = source();
-  }
-  return picture_;
-}
-
 void FacePicture::setPicture(const QImage &picture) {
-  source_ = nullptr;
   picture_ = picture;
-  update();
-}
-
-void FacePicture::setPictureSource(std::function<QImage()> source) {
-  source_ = std::move(source);
-  picture_ = QImage();
   update();
 }
 
@@ -75,7 +58,7 @@ QImage stretched(const QImage &picture, QSize size) {
 }  // namespace
 
 const QImage &FacePicture::composed() {
-  const QImage &face = picture();
+  const QImage &face = picture_;
   const QColor back = palette().color(backgroundRole());
   if (composed_.size() == size() && composedBack_ == back && composedPicture_ == face.cacheKey())
     return composed_;

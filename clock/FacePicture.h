@@ -19,29 +19,24 @@ class FacePicture : public QWidget {
 public:
   explicit FacePicture(QWidget *parent = nullptr);
 
-  // The picture; one given by a source is made on first use.
-  const QImage &picture() const;
+  const QImage &picture() const { return picture_; }
   void setPicture(const QImage &picture);
-  // A picture made only when it is first needed (a built-in face is drawn from its artwork, which
-  // a clock in digital mode never needs).
-  void setPictureSource(std::function<QImage()> source);
 
   // Painted over the picture on every paint, once for each rectangle of the area being painted
   // (the painter is clipped to it; the rectangle is given too).
   using Overlay = std::function<void(QPainter &, const QRect &)>;
   void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
 
-  // What the dial shows without the overlay: the picture stretched to the widget's size over the
-  // back colour, opaque. Made again only when the picture, the size or the back colour changes.
-  const QImage &composed();
-
 protected:
   void paintEvent(QPaintEvent *event) override;
   void hideEvent(QHideEvent *event) override;
 
 private:
-  mutable QImage picture_;
-  mutable std::function<QImage()> source_;
+  // What the dial shows without the overlay: the picture stretched to the widget's size over the
+  // back colour, opaque. Made again only when the picture, the size or the back colour changes.
+  const QImage &composed();
+
+  QImage picture_;
   QImage composed_;
   QColor composedBack_;
   qint64 composedPicture_ = 0;
