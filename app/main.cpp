@@ -4,6 +4,7 @@
 #include "app/PendrelApplication.h"
 #include "app/ProgramWindows.h"
 #include "app/SessionEnd.h"
+#include "clock/Artwork.h"
 #include "clock/ClockWindow.h"
 #include "clock/ClockWindowSettings.h"
 #include "platform/DisplayPlatform.h"
@@ -46,8 +47,8 @@ int main(int argc, char *argv[]) {
   pendrel::PendrelApplication app(qtArgc, argv);
   pendrel::takeBackImageTransferSwitch(plainTransfer);
   // The task bar and the window switcher find the menu entry, and with it the program's icon.
-  // (Giving the window the icon itself starts Qt's thread pool at every start.)
   QGuiApplication::setDesktopFileName(QStringLiteral("com.corvamet.Pendrel"));
+  QApplication::setWindowIcon(pendrel::applicationIcon());
 
   // Program-wide data first: the locale data of the format language.
   pendrel::loadSystemLocaleFormat();

@@ -4,9 +4,7 @@
 #include "clock/BuiltInFaceImages.h"
 
 #include <QIcon>
-#include <QPainter>
 #include <QString>
-#include <QSvgRenderer>
 
 #include <array>
 #include <stdexcept>
@@ -30,21 +28,10 @@ std::out_of_range indexError(int index) {
   return std::out_of_range("List index (" + std::to_string(index) + ") out of bounds");
 }
 
-// Draws the SVG picture at `path` anti-aliased onto a transparent picture of `size` pixels.
+// The built-in SVG picture at `path` drawn anti-aliased onto a transparent picture of `size` pixels.
 QImage renderSvg(const QString& path, QSize size) {
   initArtworkResources();
-  QSvgRenderer renderer(path);
-  if (!renderer.isValid()) {
-    throw std::runtime_error("Built-in picture " + path.toStdString() + " could not be read");
-  }
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  renderer.render(&painter, QRectF(QPointF(0, 0), size));
-  painter.end();
-  return image;
+  return drawSvg(path, size);
 }
 
 }  // namespace
@@ -65,6 +52,17 @@ QImage faceImage(int index) {
                   FacePictureSize * 4, QImage::Format_ARGB32);
   }
   return face;
+}
+
+QImage faceImage(int index, int pixels) {
+  if (index < 0) {
+    QImage empty(pixels, pixels, QImage::Format_ARGB32);
+    empty.fill(0u);
+    return empty;
+  }
+  if (index >= FaceCount) throw indexError(index);
+  initArtworkResources();
+  return drawFace(QStringLiteral(":/faces/face%1.svg").arg(index), pixels);
 }
 
 QPixmap menuIcon(int index) {

@@ -27,6 +27,10 @@ constexpr int IconSize = 16;
 // shares the program's read-only data (it is copied only if changed).
 QImage faceImage(int index);
 
+// Face `index` drawn afresh at `pixels` square, for a screen with more pixels than the built-in
+// picture: the same picture at a finer grain. Negative and too large indexes as faceImage.
+QImage faceImage(int index, int pixels);
+
 // Icon `index` as an IconSize x IconSize pixmap with an alpha channel.
 // An index outside 0 .. IconCount - 1 throws std::out_of_range like faceImage.
 QPixmap menuIcon(int index);

@@ -10,6 +10,8 @@ namespace pendrel {
 // The SVG picture at `path` drawn anti-aliased onto a transparent square of `size` pixels.
 // Throws std::runtime_error when the picture cannot be read.
 QImage drawSvg(const QString &path, int size);
+// The same onto a transparent picture of `size` pixels.
+QImage drawSvg(const QString &path, QSize size);
 
 // A face drawn from its SVG picture at `path`, `size` pixels square, as QImage::Format_ARGB32
 // with only fully transparent and fully opaque pixels: edge pixels covered by half or more

@@ -15,6 +15,7 @@
 #include "platform/ConfigFolders.h"
 #include "platform/LocaleData.h"
 #include "platform/SystemClock.h"
+#include "platform/WindowShape.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -120,6 +121,7 @@ void ClockWindow::runCommandLine() {
 
 void ClockWindow::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
+  applyDeviceShape();
   // The first showing starts the clock; the start-up runs from the event loop, after the window
   // is on the screen.
   if (!started_)
@@ -280,10 +282,20 @@ void ClockWindow::fullRepaint() {
 
 QRegion ClockWindow::expectedMask() const {
   if (clockSettings.analogOn) {
-    // The dial's shape depends on its size only: build it once per size.
-    if (dialMaskSize_ != clockSettings.clockSize) {
-      dialMask_ = regionFromSpans(dialMaskSpans(clockSettings.clockSize));
-      dialMaskSize_ = clockSettings.clockSize;
+    // The dial's shape depends on its size and the screen's scale only: build it once for each.
+    const int size = clockSettings.clockSize;
+    const qreal ratio = devicePixelRatioF();
+    if (dialMaskSize_ != size || dialMaskRatio_ != ratio) {
+      if (ratio != 1 && devicePixelShapeSupported()) {
+        const auto device = dialDeviceMaskSpans(size, ratio);
+        dialDeviceShape_ = regionFromSpans(device);
+        dialMask_ = regionFromSpans(logicalCover(device, ratio));
+      } else {
+        dialDeviceShape_ = QRegion();
+        dialMask_ = regionFromSpans(dialMaskSpans(size));
+      }
+      dialMaskSize_ = size;
+      dialMaskRatio_ = ratio;
     }
     return dialMask_;
   }
@@ -291,11 +303,24 @@ QRegion ClockWindow::expectedMask() const {
   return QRegion(r.x, r.y, r.width, r.height);
 }
 
+QRegion ClockWindow::deviceShape() const {
+  return clockSettings.analogOn && mask() == expectedMask() ? dialDeviceShape_ : QRegion();
+}
+
 bool ClockWindow::applyMask(const QRegion &mask) {
   if (mask == this->mask())
     return false;
   setMask(mask);
+  applyDeviceShape();
   return true;
+}
+
+void ClockWindow::applyDeviceShape() {
+  // Qt gives the native window the logical mask, scaled (when the mask is set and when the window
+  // is made); the finer shape replaces it.
+  const QRegion shape = deviceShape();
+  if (!shape.isEmpty())
+    setDevicePixelShape(this, shape);
 }
 
 bool ClockWindow::layOut() {
@@ -359,7 +384,8 @@ void ClockWindow::showFace() {
     dial_->setPicture(loadFacePictureFile(clockSettings.faceFile));
     return;
   }
-  dial_->setPicture(faceImage(clockSettings.clockFace));
+  const int face = clockSettings.clockFace;
+  dial_->setPicture(faceImage(face), [face](QSize pixels) { return faceImage(face, pixels.width()); });
 }
 
 void ClockWindow::updateDial() { dial_->update(); }

@@ -79,8 +79,12 @@ public:
   // Called by every tick after the time display is up to date (the alarm check).
   void setAlarmCheck(std::function<void()> check) { alarmCheck_ = std::move(check); }
 
-  // The shape the window should have now.
+  // The shape the window should have now, in logical pixels (QWidget::mask). On a scaled X11
+  // screen the analog window's shape is set in device pixels (deviceShape()), and this is the
+  // logical pixels that cover it.
   QRegion expectedMask() const;
+  // The analog window's shape in device pixels where it is set that way, else empty.
+  QRegion deviceShape() const;
   // The time of day the hands were last drawn for (invalid before the first analog tick).
   QTime handsTime() const { return handsTime_; }
 
@@ -108,6 +112,7 @@ private:
   void paintHands(QPainter &painter, const QRect &area) const;
   void applyPalette();
   bool applyMask(const QRegion &mask);
+  void applyDeviceShape();
 
   QLabel *timeLabel_ = nullptr;
   FacePicture *dial_ = nullptr;
@@ -127,7 +132,9 @@ private:
   bool dragActive_ = false;
   QPoint dragStart_;
   mutable QRegion dialMask_;
+  mutable QRegion dialDeviceShape_;
   mutable int dialMaskSize_ = -1;
+  mutable qreal dialMaskRatio_ = 0;
   QDate hintDate_;
   QTime handsTime_;
 };

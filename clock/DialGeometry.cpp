@@ -1,5 +1,6 @@
 #include "clock/DialGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -53,6 +54,44 @@ std::vector<MaskSpan> dialMaskSpans(int size) {
       spans.push_back({y, x0, x1 - x0});
   }
   return spans;
+}
+
+std::vector<MaskSpan> dialDeviceMaskSpans(int size, double ratio) {
+  return dialMaskSpans(static_cast<int>(std::lround(size * ratio)));
+}
+
+std::vector<MaskSpan> logicalCover(const std::vector<MaskSpan> &deviceSpans, double ratio) {
+  std::vector<MaskSpan> cover;
+  if (!(ratio > 0))
+    return cover;
+  // Device pixel d covers [d, d + 1) in device units, so logical pixels floor(d / ratio) up to
+  // ceil((d + 1) / ratio); a small tolerance keeps exact multiples from reaching one pixel too far.
+  constexpr double Tolerance = 1e-9;
+  const auto first = [ratio](int device) {
+    return static_cast<int>(std::floor(device / ratio + Tolerance));
+  };
+  const auto end = [ratio](int device) {
+    return static_cast<int>(std::ceil(device / ratio - Tolerance));
+  };
+  for (const MaskSpan &span : deviceSpans) {
+    if (span.width <= 0)
+      continue;
+    const int x0 = first(span.x);
+    const int x1 = end(span.x + span.width);
+    for (int y = first(span.y); y < end(span.y + 1); ++y) {
+      // Device rows arrive in order, so a logical row is either the last one or a new one.
+      if (!cover.empty() && cover.back().y == y) {
+        MaskSpan &row = cover.back();
+        const int lo = std::min(row.x, x0);
+        const int hi = std::max(row.x + row.width, x1);
+        row.x = lo;
+        row.width = hi - lo;
+      } else {
+        cover.push_back({y, x0, x1 - x0});
+      }
+    }
+  }
+  return cover;
 }
 
 }  // namespace pendrel

@@ -55,4 +55,13 @@ MaskRect digitalMaskRect(int width, int height);
 // square on every side, drawn with a one-pixel outline that is cut away), row by row.
 std::vector<MaskSpan> dialMaskSpans(int size);
 
+// The analog shape for a dial of `size` logical pixels on a screen with `ratio` device pixels to
+// one logical pixel: the disc drawn at the device size, so its edge is as fine as at 1x.
+std::vector<MaskSpan> dialDeviceMaskSpans(int size, double ratio);
+
+// The logical pixels that cover `deviceSpans` (device pixels at `ratio`), row by row: every
+// logical pixel that holds a part of a visible device pixel. Painting is clipped to logical
+// pixels, so this is where the window must paint for a shape given in device pixels.
+std::vector<MaskSpan> logicalCover(const std::vector<MaskSpan> &deviceSpans, double ratio);
+
 }  // namespace pendrel

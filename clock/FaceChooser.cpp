@@ -93,7 +93,8 @@ void FaceChooser::startFromSettings() {
 void FaceChooser::showBuiltInFace() {
   selectedFaceFile_.clear();
   indexLabel_->setToolTip(QString());
-  picture_->setPicture(faceImage(selectedFace_));
+  const int face = selectedFace_;
+  picture_->setPicture(faceImage(face), [face](QSize pixels) { return faceImage(face, pixels.width()); });
   indexLabel_->setText(QString::number(selectedFace_));
 }
 

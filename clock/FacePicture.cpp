@@ -11,8 +11,10 @@ namespace pendrel {
 // must repaint the dial too (Qt leaves opaque children out of it).
 FacePicture::FacePicture(QWidget *parent) : QWidget(parent) {}
 
-void FacePicture::setPicture(const QImage &picture) {
+void FacePicture::setPicture(const QImage &picture, Redraw redraw) {
   picture_ = picture;
+  redraw_ = std::move(redraw);
+  composed_ = QImage();  // a redrawn picture has the same size and key: start afresh
   update();
 }
 
@@ -60,17 +62,21 @@ QImage stretched(const QImage &picture, QSize size) {
 const QImage &FacePicture::composed() {
   const QImage &face = picture_;
   const QColor back = palette().color(backgroundRole());
-  if (composed_.size() == size() && composedBack_ == back && composedPicture_ == face.cacheKey())
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (composed_.size() == pixels && composed_.devicePixelRatio() == ratio &&
+      composedBack_ == back && composedPicture_ == face.cacheKey())
     return composed_;
   // The same drawing as painting the back colour and then the stretched picture over it, done
   // once: the dial is then copied, not blended, at every paint.
-  QImage image(size(), QImage::Format_RGB32);
+  QImage image(pixels, QImage::Format_RGB32);
   image.fill(back);
-  if (!face.isNull() && !size().isEmpty()) {
-    const QImage top = stretched(face, size());
+  if (!face.isNull() && !pixels.isEmpty()) {
+    const QImage top = stretched(ratio != 1 && redraw_ ? redraw_(pixels) : face, pixels);
     QPainter painter(&image);
-    drawInBands(painter, size(), [&] { painter.drawImage(0, 0, top); });
+    drawInBands(painter, pixels, [&] { painter.drawImage(0, 0, top); });
   }
+  image.setDevicePixelRatio(ratio);
   composed_ = image;
   composedBack_ = back;
   composedPicture_ = face.cacheKey();
@@ -84,9 +90,11 @@ void FacePicture::paintEvent(QPaintEvent *event) {
     // One rectangle at a time: into a rectangular clip Qt's raster engine copies the opaque
     // picture and draws the hands directly. Under a clip of any other shape (the dial's circle)
     // it takes a path that, from 96 rows on, hands parts of the work to its thread pool.
+    const qreal ratio = dial.devicePixelRatio();
     for (const QRect &area : event->region()) {
       painter.setClipRect(area);
-      painter.drawImage(area.topLeft(), dial, area);
+      painter.drawImage(QRectF(area), dial,
+                        QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
       if (overlay_)
         overlay_(painter, area);
     }

@@ -19,8 +19,13 @@ class FacePicture : public QWidget {
 public:
   explicit FacePicture(QWidget *parent = nullptr);
 
+  // Draws a picture afresh at a size in device pixels (a built-in face from its drawing).
+  using Redraw = std::function<QImage(QSize)>;
+
   const QImage &picture() const { return picture_; }
-  void setPicture(const QImage &picture);
+  // `redraw`, where given, is used instead of stretching `picture` on a screen that has more (or
+  // fewer) device pixels than logical ones, so the dial is as sharp there as at 1x.
+  void setPicture(const QImage &picture, Redraw redraw = {});
 
   // Painted over the picture on every paint, once for each rectangle of the area being painted
   // (the painter is clipped to it; the rectangle is given too).
@@ -32,11 +37,13 @@ protected:
   void hideEvent(QHideEvent *event) override;
 
 private:
-  // What the dial shows without the overlay: the picture stretched to the widget's size over the
-  // back colour, opaque. Made again only when the picture, the size or the back colour changes.
+  // What the dial shows without the overlay: the picture stretched to the widget's size in device
+  // pixels over the back colour, opaque. Made again only when the picture, the size, the device
+  // pixel ratio or the back colour changes.
   const QImage &composed();
 
   QImage picture_;
+  Redraw redraw_;
   QImage composed_;
   QColor composedBack_;
   qint64 composedPicture_ = 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real clock in Xvfb: found by its caption, frameless, on top, 75 % opaque, shaped, ticking;
-# a double-click ends it with code 0 and a TERM signal (the session's end) too, both saving.
+# The real clock in Xvfb: found by its caption, frameless, on top, 75 % opaque, with its icon,
+# shaped, ticking; a double-click ends it with code 0 and a TERM signal (the session's end) too,
+# both saving.
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
@@ -14,6 +15,11 @@ grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x1, 0x0' <<<"$props" || fail "
 grep -q '_NET_WM_STATE_ABOVE' <<<"$props" || fail "not on top: $(grep '_NET_WM_STATE(' <<<"$props")"
 grep -q '_NET_WM_WINDOW_OPACITY(CARDINAL) = 3217014719' <<<"$props" || fail "opacity: $(grep OPACITY <<<"$props")"
 pass "frameless, on top, opacity 191"
+# The task bar and the window switcher show the program's own icon, not Qt's.
+for size in 16 32 48; do
+  grep -q "Icon ($size x $size)" <<<"$props" || fail "no $size-pixel window icon: $(grep -o 'Icon ([0-9 x]*)' <<<"$props" | tr '\n' ' ')"
+done
+pass "the window carries the program's icon at 16, 32 and 48 pixels"
 
 # Let the first tick land, then check place, size and shape.
 sleep 1.3

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 using namespace pendrel;
 
 struct HandCase {
@@ -71,6 +76,54 @@ TEST(DialMask, IsARoundDiscFillingTheSquare) {
     EXPECT_NEAR(area, disc, size * 2.0);
   }
   EXPECT_TRUE(dialMaskSpans(0).empty());
+}
+
+// On a scaled screen the shape is drawn in device pixels, and the window paints the logical
+// pixels covering it: every visible device pixel must lie in a painted logical pixel (else it
+// shows whatever the screen held), and the cover must stay within a pixel of the disc.
+TEST(DialMask, DevicePixelShapeIsCoveredByThePaintedLogicalPixels) {
+  for (double ratio : {1.0, 1.25, 1.5, 2.0}) {
+    for (int size : {120, 160, 200}) {
+      SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", size " << size);
+      const auto device = dialDeviceMaskSpans(size, ratio);
+      ASSERT_EQ(static_cast<long>(device.size()), std::lround(size * ratio));
+      const auto cover = logicalCover(device, ratio);
+      std::vector<std::pair<int, int>> rows(static_cast<size_t>(size), {size, 0});
+      for (const MaskSpan &span : cover) {
+        ASSERT_GE(span.y, 0);
+        ASSERT_LT(span.y, size);
+        rows[static_cast<size_t>(span.y)] = {span.x, span.x + span.width};
+      }
+      for (const MaskSpan &span : device) {
+        for (int x = span.x; x < span.x + span.width; ++x) {
+          // The device pixel's four corners, pulled in a hair so a shared edge does not count.
+          for (double dy : {0.001, 0.999}) {
+            for (double dx : {0.001, 0.999}) {
+              const int ly = static_cast<int>(std::floor((span.y + dy) / ratio));
+              const int lx = static_cast<int>(std::floor((x + dx) / ratio));
+              const auto [lo, hi] = rows[static_cast<size_t>(ly)];
+              ASSERT_TRUE(lo <= lx && lx < hi) << "device pixel " << x << "," << span.y;
+            }
+          }
+        }
+      }
+      // Tight: within the logical disc grown by one pixel each way (a logical row holds parts of
+      // device rows that belong half to its neighbours).
+      const auto disc = dialMaskSpans(size);
+      for (int y = 0; y < size; ++y) {
+        int lo = size, hi = 0;
+        for (int near = std::max(0, y - 1); near <= std::min(size - 1, y + 1); ++near) {
+          lo = std::min(lo, disc[static_cast<size_t>(near)].x);
+          hi = std::max(hi, disc[static_cast<size_t>(near)].x + disc[static_cast<size_t>(near)].width);
+        }
+        EXPECT_GE(rows[static_cast<size_t>(y)].first, lo - 1) << "row " << y;
+        EXPECT_LE(rows[static_cast<size_t>(y)].second, hi + 1) << "row " << y;
+      }
+    }
+  }
+  // At 1x the shape is the plain disc.
+  EXPECT_EQ(logicalCover(dialMaskSpans(200), 1.0), dialMaskSpans(200));
+  EXPECT_EQ(dialDeviceMaskSpans(200, 1.0), dialMaskSpans(200));
 }
 
 TEST(TickSchedule, LandsJustAfterTheNextWholeSecond) {

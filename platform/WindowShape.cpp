@@ -1,0 +1,50 @@
+#include "platform/WindowShape.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <vector>
+
+namespace pendrel {
+
+namespace {
+
+// The X server's connection where it has the SHAPE extension, else null.
+xcb_connection_t *shapeConnection() {
+  auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection())
+    return nullptr;
+  xcb_connection_t *connection = x11->connection();
+  const xcb_query_extension_reply_t *shape = xcb_get_extension_data(connection, &xcb_shape_id);
+  return shape && shape->present ? connection : nullptr;
+}
+
+}  // namespace
+
+bool devicePixelShapeSupported() { return shapeConnection() != nullptr; }
+
+bool setDevicePixelShape(QWidget *window, const QRegion &devicePixels) {
+  if (!window || !window->windowHandle() || !window->internalWinId())
+    return false;
+  xcb_connection_t *connection = shapeConnection();
+  if (!connection)
+    return false;
+  std::vector<xcb_rectangle_t> rectangles;
+  rectangles.reserve(static_cast<size_t>(devicePixels.rectCount()));
+  for (const QRect &r : devicePixels)
+    rectangles.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                          static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+  const auto window_id = static_cast<xcb_window_t>(window->internalWinId());
+  // An empty list is an empty shape, as an empty region is: nothing of the window shows.
+  xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                       XCB_CLIP_ORDERING_UNSORTED, window_id, 0, 0,
+                       static_cast<uint32_t>(rectangles.size()), rectangles.data());
+  xcb_flush(connection);
+  return true;
+}
+
+}  // namespace pendrel

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The analog clock on scaled screens (QT_SCALE_FACTOR 1.5 and 2) in Xvfb:
+#  - the round shape is cut in device pixels, row by row the disc of the device size, and every
+#    pixel inside it is painted (none shows the black root window behind);
+#  - the face is drawn at the device size, not a 1x picture blown up: a 2x dial has detail inside
+#    its 2 × 2 pixel blocks that a stretched 1x picture cannot have;
+#  - the hands repainted second by second leave the same dial as the moment painted whole.
+source "$(dirname "$0")/lib.sh"
+
+start_xvfb
+dir=$XDG_CONFIG_HOME/pendrel
+mkdir -p "$dir"
+export FAKETIME_DONT_FAKE_MONOTONIC=1
+
+# An analog Big clock at 100,100 with a white back and face FACE.
+config() {
+  printf '%s\r\n' "[CLOCK]" "OnTop=-1" "Position-X=100" "Position-Y=100" "Analog=-1" "" \
+    "[OPACITY]" "Percentage=100" "" "[FONT]" "BackColor=16777215" "" \
+    "[ANALOG]" "ClockSize=Big" "ClockFace=$1" >"$dir/pendrel.cfg"
+}
+
+# dial NAME SCALE TIME SECONDS: the screen after the clock has run SECONDS from its start.
+dial() {
+  local name=$1 scale=$2 time=$3 wait=$4 started win
+  started=$(date +%s%N)
+  QT_SCALE_FACTOR=$scale start_app_at "$time" -nosplash
+  win=$(find_clock)
+  sleep "$(awk -v s="$started" -v n="$(date +%s%N)" -v w="$wait" 'BEGIN{d = w - (n - s) / 1e9; print (d > 0 ? d : 0)}')"
+  GEOMETRY=$(window_geometry "$win")
+  screenshot "$WORK/$name.png"
+  kill -TERM "$APP_PID"
+  wait_exit 10
+}
+
+# The square NAME of a screenshot as a grey picture, for the checks in Python.
+grey() { /usr/bin/convert "$WORK/$1.png" -crop "$2" +repage -colorspace gray -depth 8 "pgm:$WORK/$1.pgm"; }
+
+for scale in 1.5 2; do
+  side=$(awk -v s="$scale" 'BEGIN{print int(200 * s + 0.5)}')
+  at=$(awk -v s="$scale" 'BEGIN{print int(100 * s + 0.5)}')
+
+  # The shape: an empty face, so the disc is white up to its edge.
+  config -1
+  dial "shape$scale" "$scale" '2025-03-05 09:12:00' 1.6
+  [[ "$GEOMETRY" == "$at $at $side $side" ]] || fail "at $scale the window is $GEOMETRY"
+  grey "shape$scale" "${side}x${side}+$at+$at"
+  python3 - "$WORK/shape$scale.pgm" "$side" <<'EOF' || fail "at $scale the shape is not the device disc"
+import math, sys
+data = open(sys.argv[1], 'rb').read()
+side = int(sys.argv[2])
+pixels = data[len(data) - side * side:]
+centre = side / 2.0
+wrong_rows = unpainted = 0
+for y in range(side):
+    row = pixels[y * side:(y + 1) * side]
+    dy = y + 0.5 - centre
+    rest = centre * centre - dy * dy
+    if rest <= 0:
+        want = None
+    else:
+        half = math.sqrt(rest)
+        x0 = max(0, math.floor(centre - half - 0.5) + 1)
+        x1 = min(side, math.ceil(centre + half - 0.5))
+        want = (x0, x1) if x1 > x0 else None
+    lit = [x for x in range(side) if row[x] > 16]
+    got = (lit[0], lit[-1] + 1) if lit else None
+    if got != want:
+        wrong_rows += 1
+        print(f"row {y}: shown {got}, disc {want}")
+    if want:
+        # The outermost pixels of the disc are where a logical mask too small would leave the
+        # root window showing; the hands never reach them.
+        edge = list(range(want[0], min(want[0] + 3, want[1]))) + list(range(max(want[1] - 3, want[0]), want[1]))
+        unpainted += sum(1 for x in edge if row[x] < 250)
+if wrong_rows or unpainted:
+    print(f"{wrong_rows} rows differ from the disc, {unpainted} edge pixels not white")
+    sys.exit(1)
+EOF
+  pass "at $scale the window is a disc of $side device pixels, painted to its edge"
+
+  # The hands: reached second by second from 09:11:57 and painted whole at 09:12:00, face 0.
+  config 0
+  dial "whole$scale" "$scale" '2025-03-05 09:12:00' 1.6
+  dial "stepped$scale" "$scale" '@2025-03-05 09:11:57' 3.4
+  diff=$(/usr/bin/compare -metric AE "$WORK/whole$scale.png[${side}x${side}+$at+$at]" \
+    "$WORK/stepped$scale.png[${side}x${side}+$at+$at]" null: 2>&1 || true)
+  [[ "$diff" == 0 ]] || fail "at $scale, $diff pixels differ between 09:12:00 painted whole and reached second by second"
+  pass "at $scale the hands repainted second by second leave the dial painted whole"
+done
+
+# The face at 2x: in a 1x picture stretched to 2x, each 2 × 2 block of pixels is one colour; drawn
+# at the device size, the face's edges and marks fall inside the blocks. The blocks with detail in
+# the dial with face 0, less those of the empty dial (hands and edge) at the same moment, against
+# the edge pixels of the same dial at 1x.
+config 0
+dial whole1 1 '2025-03-05 09:12:00' 1.6
+grey whole1 200x200+100+100
+grey whole2 400x400+200+200
+grey shape2 400x400+200+200
+read -r face empty edges < <(python3 - "$WORK/whole2.pgm" "$WORK/shape2.pgm" "$WORK/whole1.pgm" <<'EOF'
+import sys
+def load(path, side):
+    data = open(path, 'rb').read()
+    return data[len(data) - side * side:]
+def detailed_blocks(path):
+    p = load(path, 400)
+    count = 0
+    for y in range(0, 400, 2):
+        for x in range(0, 400, 2):
+            block = (p[y * 400 + x], p[y * 400 + x + 1], p[(y + 1) * 400 + x], p[(y + 1) * 400 + x + 1])
+            count += max(block) - min(block) > 48
+    return count
+def edge_pixels(path):
+    p = load(path, 200)
+    return sum(1 for y in range(199) for x in range(199)
+               if abs(p[y * 200 + x] - p[y * 200 + x + 1]) > 48 or abs(p[y * 200 + x] - p[(y + 1) * 200 + x]) > 48)
+print(detailed_blocks(sys.argv[1]), detailed_blocks(sys.argv[2]), edge_pixels(sys.argv[3]))
+EOF
+)
+(( (face - empty) * 5 > edges )) || fail "the 2x face adds $((face - empty)) blocks with detail; the 1x dial has $edges edge pixels"
+pass "the 2x face is drawn at its own size ($((face - empty)) blocks with detail for $edges edge pixels at 1x)"
