@@ -1,7 +1,6 @@
 #include "platform/SoundPlayer.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/SdlMixerLibrary.h"
 
 #include <climits>
 #include <fstream>
@@ -17,20 +16,21 @@ namespace {
 // small buffer keeps stopping quick (one buffer is 23 ms at 22,050 Hz).
 constexpr int BufferFrames = 512;
 
-SDL_RWops *readImage(std::span<const std::byte> image) {
-  return SDL_RWFromConstMem(image.data(), static_cast<int>(image.size()));
+SDL_RWops *readImage(const SdlMixerLibrary &sdl, std::span<const std::byte> image) {
+  return sdl.SDL_RWFromConstMem(image.data(), static_cast<int>(image.size()));
 }
 
 // Whether SDL can decode the image as a WAV, and its sample rate and channels if so. This needs
 // no audio device, which tells a broken file from a machine without sound.
-bool decodableWav(std::span<const std::byte> image, SDL_AudioSpec &spec, std::string &error) {
+bool decodableWav(const SdlMixerLibrary &sdl, std::span<const std::byte> image,
+                  SDL_AudioSpec &spec, std::string &error) {
   Uint8 *samples = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(readImage(image), 1, &spec, &samples, &length)) {
-    error = SDL_GetError();
+  if (!sdl.SDL_LoadWAV_RW(readImage(sdl, image), 1, &spec, &samples, &length)) {
+    error = sdl.SDL_GetError();
     return false;
   }
-  SDL_FreeWAV(samples);
+  sdl.SDL_FreeWAV(samples);
   if (length == 0) {
     error = "the WAV holds no samples";
     return false;
@@ -74,27 +74,30 @@ PlayResult SoundPlayer::playImage(std::span<const std::byte> image) {
     return fail(PlayResult::Unplayable, "empty sound");
   if (image.size() > static_cast<std::size_t>(INT_MAX))
     return fail(PlayResult::Unplayable, "sound too large");
-  SDL_AudioSpec spec{};
   std::string error;
-  if (!decodableWav(image, spec, error))
+  if (sdl_ == nullptr && (sdl_ = SdlMixerLibrary::load(error)) == nullptr)
+    return fail(PlayResult::NoDevice, error);
+  const SdlMixerLibrary &sdl = *sdl_;
+  SDL_AudioSpec spec{};
+  if (!decodableWav(sdl, image, spec, error))
     return fail(PlayResult::Unplayable, error);
 
   // SDL installs SIGINT and SIGTERM handlers with its event subsystem, and the clock would no
   // longer end on them.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-    return fail(PlayResult::NoDevice, SDL_GetError());
+  sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    return fail(PlayResult::NoDevice, sdl.SDL_GetError());
   // The device takes the sound's own rate and channels where it can, so nothing is resampled.
-  if (Mix_OpenAudioDevice(spec.freq, AUDIO_S16SYS, spec.channels, BufferFrames, nullptr,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
-    error = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (sdl.Mix_OpenAudioDevice(spec.freq, AUDIO_S16SYS, spec.channels, BufferFrames, nullptr,
+                              SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+    error = sdl.SDL_GetError();
+    sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return fail(PlayResult::NoDevice, error);
   }
   audioStarted_ = true;
-  chunk_ = Mix_LoadWAV_RW(readImage(image), 1);
-  if (chunk_ == nullptr || Mix_PlayChannel(-1, chunk_, -1) < 0) {
-    error = SDL_GetError();
+  chunk_ = sdl.Mix_LoadWAV_RW(readImage(sdl, image), 1);
+  if (chunk_ == nullptr || sdl.Mix_PlayChannel(-1, chunk_, -1) < 0) {
+    error = sdl.SDL_GetError();
     stop();
     return fail(PlayResult::Unplayable, error);
   }
@@ -116,13 +119,14 @@ PlayResult SoundPlayer::playFile(const std::filesystem::path &path) {
 void SoundPlayer::stop() {
   if (!audioStarted_)
     return;
-  Mix_HaltChannel(-1);
+  const SdlMixerLibrary &sdl = *sdl_;
+  sdl.Mix_HaltChannel(-1);
   if (chunk_ != nullptr) {
-    Mix_FreeChunk(chunk_);
+    sdl.Mix_FreeChunk(chunk_);
     chunk_ = nullptr;
   }
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl.Mix_CloseAudio();
+  sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
   audioStarted_ = false;
 }
 

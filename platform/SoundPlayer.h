@@ -2,7 +2,8 @@
 // The program's one sound player: it loops a WAV image or file in the background, through
 // SDL2_mixer, until it is stopped or replaced.
 //
-// The audio device is open only while a sound plays: a silent clock keeps no audio thread.
+// The audio device is open only while a sound plays: a silent clock keeps no audio thread. The
+// sound library itself is loaded when the first sound plays.
 // Use it from the user-interface thread only.
 
 #include <cstddef>
@@ -14,10 +15,12 @@ struct Mix_Chunk;
 
 namespace pendrel {
 
+struct SdlMixerLibrary;
+
 enum class PlayResult {
   Playing,     // the sound plays, looped
   Unplayable,  // not a WAV the player can decode (or the file is missing): silence
-  NoDevice,    // a playable WAV, but no audio device could be opened: silence
+  NoDevice,    // no audio device could be opened, or the sound library is missing: silence
 };
 
 class SoundPlayer {
@@ -50,6 +53,7 @@ private:
 
   PlayResult fail(PlayResult result, std::string reason);
 
+  const SdlMixerLibrary *sdl_ = nullptr;  // loaded when the first sound plays
   bool audioStarted_ = false;  // SDL's audio subsystem is up and the device open
   Mix_Chunk *chunk_ = nullptr;
   std::string lastError_;
