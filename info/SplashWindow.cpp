@@ -1,5 +1,6 @@
 #include "info/SplashWindow.h"
 
+#include "app/CommandLine.h"
 #include "app/ErrorReport.h"
 #include "clock/Artwork.h"
 #include "platform/ScreenCentre.h"
@@ -84,12 +85,14 @@ SplashWindow::SplashWindow(QWidget *parent)
   bar_->setTextVisible(false);
 
   // The count starts now: the program creates this window at start, and the splash closes about
-  // ten seconds after that, however long the clock took to appear.
+  // ten seconds after that, however long the clock took to appear. Started with "-nosplash" it is
+  // never shown, and a count would only wake the program ten times for nothing.
   countdownTimer_ = new QTimer(this);
   countdownTimer_->setObjectName(QStringLiteral("countdownTimer"));
   countdownTimer_->setInterval(StepInterval);
   connect(countdownTimer_, &QTimer::timeout, this, [this] { guarded([this] { countDown(); }); });
-  countdownTimer_->start();
+  if (!hasSwitch("nosplash"))
+    countdownTimer_->start();
 }
 
 void SplashWindow::countDown() {

@@ -305,7 +305,7 @@ TEST_F(StartUpTest, OpeningAboutLaterShowsNoSplashAndChangesNothing) {
   EXPECT_EQ(clockSettings.dateFormat, dateFormat);
 }
 
-TEST_F(StartUpTest, WithNoSplashTheSplashIsNeverShownAndCountsDownHidden) {
+TEST_F(StartUpTest, WithNoSplashTheSplashIsNeverShownAndDoesNotCount) {
   for (const auto &args : {std::vector<const char *>{"-nosplash"},
                            std::vector<const char *>{"-local", "-nosplash"},
                            std::vector<const char *>{"-nosplash", "-local"}}) {
@@ -319,9 +319,7 @@ TEST_F(StartUpTest, WithNoSplashTheSplashIsNeverShownAndCountsDownHidden) {
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(window_->tickEnabled());
     EXPECT_TRUE(window_->settings().loaded());
-    // Its count still runs out, hidden.
-    for (int i = 0; i < 10; ++i)
-      step(splash);
+    // A splash that is never shown has no count to run: it would only wake the program.
     EXPECT_FALSE(splash.countdownTimer()->isActive());
     EXPECT_EQ(watch.shows, 0);
     // A fresh clock window for the next arguments.
