@@ -1,9 +1,11 @@
 #include "app/ErrorReport.h"
 
 #include <QMessageBox>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <stdexcept>
 
 namespace pendrel {
@@ -17,9 +19,13 @@ std::function<void(const QString &)> &reportHandler() {
 bool reportOpen = false;
 
 void showReportBox(const QString &message) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Pendrel"), errorReportText(message),
-                  QMessageBox::Ok | QMessageBox::Cancel);
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Pendrel"),
+                  errorReportText(boundedErrorMessage(message)), QMessageBox::Ok | QMessageBox::Cancel);
   box.setObjectName(QStringLiteral("errorReport"));
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A shortened message is still there whole, to read, select and copy.
+  if (boundedErrorMessage(message) != message)
+    box.setDetailedText(message);
   box.setDefaultButton(QMessageBox::Ok);
   if (box.exec() == QMessageBox::Cancel) {
     // End at once: no close handler runs, so the configuration is not saved.
@@ -28,6 +34,22 @@ void showReportBox(const QString &message) {
   }
 }
 }  // namespace
+
+QString boundedErrorMessage(const QString &message) {
+  QStringList lines = message.split(QLatin1Char('\n'));
+  if (lines.size() > MaxErrorLines) {
+    const qsizetype keep = MaxErrorLines / 2;
+    lines = lines.mid(0, keep) + QStringList{QStringLiteral("\u2026")} + lines.mid(lines.size() - keep);
+  }
+  for (QString &line : lines) {
+    // Long paths lose their middle: both ends say which file it is.
+    if (line.size() > MaxErrorLineLength) {
+      const qsizetype half = (MaxErrorLineLength - 1) / 2;
+      line = line.left(half) + QStringLiteral("\u2026") + line.right(half);
+    }
+  }
+  return lines.join(QLatin1Char('\n'));
+}
 
 QString errorReportText(const QString &message) {
   QString text = message;
@@ -62,6 +84,8 @@ void reportException(std::exception_ptr error) {
   try {
     try {
       std::rethrow_exception(error);
+    } catch (const std::bad_alloc &) {
+      reportError(QStringLiteral("Not enough memory"));
     } catch (const std::exception &e) {
       reportError(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -10,6 +10,13 @@
 
 namespace pendrel {
 
+// The error box never outgrows the screen: longer messages show at most MaxErrorLines lines of at
+// most MaxErrorLineLength characters, cut in the middle; the whole message stays in the box's
+// details.
+constexpr int MaxErrorLines = 20;
+constexpr int MaxErrorLineLength = 160;
+QString boundedErrorMessage(const QString &message);
+
 // The message box text for an error message: a full stop added when it has none, then the two
 // instructions.
 QString errorReportText(const QString &message);

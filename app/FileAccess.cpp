@@ -108,9 +108,12 @@ void copyPermissions(int fd, const struct stat *model) {
     (void)::fchmod(fd, 0666 & ~currentUmask());
     return;
   }
-  (void)::fchown(fd, model->st_uid, model->st_gid);
   // Only the owner's group may be set by an ordinary user; try that when the owner could not be.
-  (void)::fchown(fd, static_cast<uid_t>(-1), model->st_gid);
+  // (A cast to void does not quiet glibc's warn_unused_result under _FORTIFY_SOURCE.)
+  if (::fchown(fd, model->st_uid, model->st_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), model->st_gid) != 0) {
+    // Neither: the permission bits below keep the file as private as before.
+  }
   (void)::fchmod(fd, model->st_mode & 07777);
 }
 

@@ -1,15 +1,16 @@
 // Pendrel: a small desktop clock.
 
-#include "alarm/AlarmSettingsDialog.h"
-#include "alarm/AlarmWindow.h"
 #include "app/CommandLine.h"
 #include "app/PendrelApplication.h"
+#include "app/ProgramWindows.h"
 #include "app/SessionEnd.h"
-#include "clock/ClockMenu.h"
 #include "clock/ClockWindow.h"
 #include "clock/ClockWindowSettings.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/LocaleData.h"
+#include "platform/SessionBus.h"
+
+#include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,22 +40,24 @@ int main(int argc, char *argv[]) {
   // Qt sees only the program's name: its own options (-platform, -style, -reverse ...) must not
   // change or stop the clock, whose arguments are its three switches and nothing else.
   int qtArgc = argc > 0 ? 1 : 0;
+  // Idle cost: no D-Bus daemon started for nothing, no X round trip at every paint.
+  pendrel::preventSessionBusAutoLaunch();
+  const bool plainTransfer = pendrel::preferPlainImageTransfer();
   pendrel::PendrelApplication app(qtArgc, argv);
-  QApplication::setQuitOnLastWindowClosed(true);
+  pendrel::takeBackImageTransferSwitch(plainTransfer);
+  // The task bar and the window switcher find the menu entry, and with it the program's icon.
+  // (Giving the window the icon itself starts Qt's thread pool at every start.)
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.corvamet.Pendrel"));
 
   // Program-wide data first: the locale data of the format language.
   pendrel::loadSystemLocaleFormat();
 
+  // The windows, hidden, each created once and reused for the whole run, in this order. The
+  // clock window reads the command line while it is created; after a reset nothing else is made.
   pendrel::ClockWindow clock;
   if (clock.resetDone())
     return EXIT_SUCCESS;
-
-  // The alarm: its settings dialog, opened from the menu, and its window, opened by the tick.
-  pendrel::AlarmSettingsDialog alarmSettings;
-  pendrel::AlarmWindow alarmWindow;
-  QObject::connect(clock.menu(), &pendrel::ClockMenu::alarmSettingsRequested, &alarmSettings,
-                   [&alarmSettings] { alarmSettings.exec(); });
-  clock.setAlarmCheck([&alarmWindow] { alarmWindow.checkAlarm(); });
+  pendrel::ProgramWindows windows(clock);
 
   // The session's end closes the clock as its menu's Close does: the settings are saved.
   pendrel::SessionEnd session;
@@ -64,11 +67,15 @@ int main(int argc, char *argv[]) {
                    [&clock] { clock.settings().saveAtSessionEnd(); });
 
   // The start-up runs before the first showing: the stored place, stay-on-top, opacity and shape
-  // are then in force when the window is mapped.
+  // are then in force when the window is mapped. The splash shows during it, before the event
+  // loop runs, as the only window on the screen: its closing must not count as the end of the
+  // program's last window.
+  QApplication::setQuitOnLastWindowClosed(false);
   clock.startUp();
   if (session.ended())
     return EXIT_SUCCESS;
   clock.show();
+  QApplication::setQuitOnLastWindowClosed(true);
   runningClock = &clock;
   std::atexit(saveWhenTheDisplayIsGone);
   const int code = app.exec();

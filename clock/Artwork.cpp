@@ -1,5 +1,9 @@
 #include "clock/Artwork.h"
 
+#include "clock/ArtworkDrawing.h"
+#include "clock/BuiltInFaceImages.h"
+
+#include <QIcon>
 #include <QPainter>
 #include <QString>
 #include <QSvgRenderer>
@@ -26,34 +30,20 @@ std::out_of_range indexError(int index) {
   return std::out_of_range("List index (" + std::to_string(index) + ") out of bounds");
 }
 
-// Draws the SVG picture at `path` anti-aliased onto a transparent square of `size` pixels.
-QImage renderSvg(const QString& path, int size) {
+// Draws the SVG picture at `path` anti-aliased onto a transparent picture of `size` pixels.
+QImage renderSvg(const QString& path, QSize size) {
   initArtworkResources();
   QSvgRenderer renderer(path);
   if (!renderer.isValid()) {
     throw std::runtime_error("Built-in picture " + path.toStdString() + " could not be read");
   }
-  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  renderer.render(&painter, QRectF(0, 0, size, size));
+  renderer.render(&painter, QRectF(QPointF(0, 0), size));
   painter.end();
-  return image;
-}
-
-// A face keeps only fully transparent and fully opaque pixels: edge pixels covered by half
-// or more become opaque in their own (un-premultiplied) colour, the others vanish.
-QImage renderFace(int index) {
-  QImage image = renderSvg(QStringLiteral(":/faces/face%1.svg").arg(index), FacePictureSize)
-                     .convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      line[x] = qAlpha(line[x]) >= 128 ? (line[x] | 0xFF000000u) : 0u;
-    }
-  }
   return image;
 }
 
@@ -66,9 +56,14 @@ QImage faceImage(int index) {
     return empty;
   }
   if (index >= FaceCount) throw indexError(index);
+  // Drawn at build time: the picture only points at the program's read-only data.
   static std::array<QImage, FaceCount> cache;
   QImage& face = cache[static_cast<std::size_t>(index)];
-  if (face.isNull()) face = renderFace(index);
+  if (face.isNull()) {
+    const auto pixels = builtInFaceImages[static_cast<std::size_t>(index)];
+    face = QImage(reinterpret_cast<const uchar*>(pixels.data()), FacePictureSize, FacePictureSize,
+                  FacePictureSize * 4, QImage::Format_ARGB32);
+  }
   return face;
 }
 
@@ -77,8 +72,52 @@ QPixmap menuIcon(int index) {
   // Kept as images: pixmaps must not outlive the application object, static storage does.
   static std::array<QImage, IconCount> cache;
   QImage& icon = cache[static_cast<std::size_t>(index)];
-  if (icon.isNull()) icon = renderSvg(QStringLiteral(":/icons/icon%1.svg").arg(index), IconSize);
+  if (icon.isNull())
+    icon = renderSvg(QStringLiteral(":/icons/icon%1.svg").arg(index), QSize(IconSize, IconSize));
   return QPixmap::fromImage(icon);
+}
+
+QIcon scalableMenuIcon(int index) {
+  if (index < 0 || index >= IconCount) throw indexError(index);
+  // One picture per scale a screen may use, each drawn from the SVG at its own pixel size, so the
+  // icon is as sharp at 1.5x and 2x as at 1x.
+  static std::array<QIcon, IconCount> cache;
+  QIcon& icon = cache[static_cast<std::size_t>(index)];
+  if (icon.isNull()) {
+    const QString path = QStringLiteral(":/icons/icon%1.svg").arg(index);
+    for (const qreal scale : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+      const int pixels = qRound(IconSize * scale);
+      QPixmap pixmap = QPixmap::fromImage(renderSvg(path, QSize(pixels, pixels)));
+      pixmap.setDevicePixelRatio(scale);
+      icon.addPixmap(pixmap);
+    }
+  }
+  return icon;
+}
+
+QIcon applicationIcon() {
+  static QIcon icon;
+  if (icon.isNull()) {
+    for (const int pixels : {16, 32, 48})
+      icon.addPixmap(
+          QPixmap::fromImage(renderSvg(QStringLiteral(":/pictures/pendrel.svg"), QSize(pixels, pixels))));
+  }
+  return icon;
+}
+
+QPixmap copyPicture() {
+  static QImage picture;
+  if (picture.isNull())
+    picture = renderSvg(QStringLiteral(":/pictures/copy.svg"), QSize(CopyPictureSize, CopyPictureSize));
+  return QPixmap::fromImage(picture);
+}
+
+QImage splashPicture() {
+  static QImage picture;
+  if (picture.isNull())
+    picture = renderSvg(QStringLiteral(":/pictures/splash.svg"),
+                        QSize(SplashPictureWidth, SplashPictureHeight));
+  return picture;
 }
 
 }  // namespace pendrel

@@ -1,6 +1,8 @@
 #pragma once
-// The pictures compiled into the program: the ten built-in clock faces and the menu icons.
+// The pictures compiled into the program: the ten built-in clock faces, the menu icons, the format
+// editor's copy picture and the splash window's picture.
 
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
@@ -21,11 +23,29 @@ constexpr int IconSize = 16;
 // alpha is either 0 (transparent, colour 0) or 255 (opaque). The dial fills the picture;
 // outside the dial it is transparent, and inside too except for face 6, which is white.
 // A negative index gives a fully transparent picture; an index of FaceCount or more throws
-// std::out_of_range("List index (<index>) out of bounds"). Rendered once, then cached.
+// std::out_of_range("List index (<index>) out of bounds"). Drawn at build time; the picture
+// shares the program's read-only data (it is copied only if changed).
 QImage faceImage(int index);
 
 // Icon `index` as an IconSize x IconSize pixmap with an alpha channel.
 // An index outside 0 .. IconCount - 1 throws std::out_of_range like faceImage.
 QPixmap menuIcon(int index);
+
+// The same icon for menus, sharp at every scale (drawn from the SVG for 1x to 3x).
+QIcon scalableMenuIcon(int index);
+
+// The program's own icon (a small dial), the same picture the installed menu entry shows.
+QIcon applicationIcon();
+
+// The picture of the format editor's copy button (the word Copy on a line that bends into an
+// arrow), CopyPictureSize pixels square with an alpha channel.
+constexpr int CopyPictureSize = 56;
+QPixmap copyPicture();
+
+// The splash window's picture: a cyan computer screen showing a white spanner, on a grey stand,
+// SplashPictureWidth x SplashPictureHeight pixels with an alpha channel. Rendered once.
+constexpr int SplashPictureWidth = 27;
+constexpr int SplashPictureHeight = 37;
+QImage splashPicture();
 
 }  // namespace pendrel

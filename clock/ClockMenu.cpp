@@ -3,7 +3,7 @@
 #include "app/ClockSettings.h"
 #include "app/ConfigFile.h"
 #include "app/ErrorReport.h"
-#include "clock/Artwork.h"
+#include "clock/ArtworkIcon.h"
 #include "clock/ClockWindow.h"
 #include "clock/ClockWindowSettings.h"
 #include "clock/ColorValue.h"
@@ -51,7 +51,7 @@ void ClockMenu::build() {
     QAction *action = menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
     if (icon >= 0)
-      action->setIcon(QIcon(menuIcon(icon)));
+      action->setIcon(QIcon(new ArtworkIcon(icon)));
     return action;
   };
   auto submenu = [](QMenu *menu, const char *name, const QString &caption, int icon = -1) {
@@ -59,7 +59,7 @@ void ClockMenu::build() {
     sub->setObjectName(QLatin1String(name));
     sub->menuAction()->setObjectName(QLatin1String(name));
     if (icon >= 0)
-      sub->setIcon(QIcon(menuIcon(icon)));
+      sub->setIcon(QIcon(new ArtworkIcon(icon)));
     return sub;
   };
   auto checkable = [](QAction *action, bool checked) {

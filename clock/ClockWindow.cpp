@@ -38,6 +38,23 @@ QRegion regionFromSpans(const std::vector<MaskSpan> &spans) {
   return region;
 }
 
+constexpr std::array<HandSpec, 3> Hands = {HourHand, MinuteHand, SecondHand};
+
+// The pixels each hand can touch at a time of day on a dial of `size`: the box of its line from
+// the centre, widened by half its pen (the round ends) and one pixel to spare.
+std::array<QRect, 3> handAreas(int size, QTime time) {
+  const int r = dialRadius(size);
+  const auto ends = handEndPoints(size, time.hour(), time.minute(), time.second());
+  std::array<QRect, 3> areas;
+  for (size_t i = 0; i < areas.size(); ++i) {
+    const int margin = Hands[i].width / 2 + 2;
+    areas[i] = QRect(QPoint(r, r), QPoint(ends[i].x, ends[i].y))
+                   .normalized()
+                   .adjusted(-margin, -margin, margin, margin);
+  }
+  return areas;
+}
+
 }  // namespace
 
 ClockWindow::ClockWindow()
@@ -60,7 +77,7 @@ ClockWindow::ClockWindow()
   dial_->setGeometry(0, 0, ClockSizeSmall, ClockSizeSmall);
   dial_->hide();
   dial_->installEventFilter(this);
-  dial_->setOverlay([this](QPainter &painter) { paintHands(painter); });
+  dial_->setOverlay([this](QPainter &painter, const QRect &area) { paintHands(painter, area); });
 
   tickTimer_ = new QTimer(this);
   tickTimer_->setObjectName(QStringLiteral("tickTimer"));
@@ -190,12 +207,17 @@ void ClockWindow::onTick() {
   armTick();
   guarded([this] {
     // 1. The time display.
+    const QString time = QString::fromStdString(renderDateTime(clockSettings.timeFormat, now()));
     if (clockSettings.analogOn) {
       analogTick();
     } else {
-      timeLabel_->setText(QString::fromStdString(renderDateTime(clockSettings.timeFormat, now())));
+      timeLabel_->setText(time);
       timeLabel_->adjustSize();
     }
+    // A screen reader reads the time from the label, or in analog mode from the dial; the date
+    // is the window's description.
+    if (clockSettings.analogOn && dial_->accessibleName() != time)
+      dial_->setAccessibleName(time);
     // 2. The alarm check.
     if (alarmCheck_)
       alarmCheck_();
@@ -206,15 +228,34 @@ void ClockWindow::onTick() {
 }
 
 void ClockWindow::analogTick() {
+  const QTime previous = handsTime_;
   handsTime_ = nowLocal().time();
-  fullRepaint();
+  // After a change of mode or size the layout still moves (size first, then shape): then the
+  // whole window is painted again.
+  if (layOut() || !previous.isValid()) {
+    repaint();
+    return;
+  }
+  // Otherwise only where a hand was or now is: the rest of the dial is already on the screen.
+  const int size = clockSettings.clockSize;
+  const auto before = handAreas(size, previous);
+  const auto now = handAreas(size, handsTime_);
+  QRegion changed;
+  for (size_t i = 0; i < now.size(); ++i)
+    if (before[i] != now[i])
+      changed += before[i].united(now[i]);
+  if (!changed.isEmpty())
+    dial_->repaint(changed);
 }
 
 void ClockWindow::setDateHint() {
   const QDateTime moment = nowLocal();
   // Remember the day first: a format that cannot be rendered must not be retried every second.
   hintDate_ = moment.date();
-  setToolTip(QString::fromStdString(renderDateTime(clockSettings.dateFormat, toDateTime(moment))));
+  const QString date =
+      QString::fromStdString(renderDateTime(clockSettings.dateFormat, toDateTime(moment)));
+  setToolTip(date);
+  setAccessibleDescription(date);
 }
 
 // ---- Mode and size ----
@@ -250,49 +291,62 @@ QRegion ClockWindow::expectedMask() const {
   return QRegion(r.x, r.y, r.width, r.height);
 }
 
-void ClockWindow::applyMask(const QRegion &mask) {
-  if (mask != this->mask())
-    setMask(mask);
+bool ClockWindow::applyMask(const QRegion &mask) {
+  if (mask == this->mask())
+    return false;
+  setMask(mask);
+  return true;
 }
 
-void ClockWindow::layOut() {
+bool ClockWindow::layOut() {
+  bool changed = false;
   if (!clockSettings.analogOn) {
     dial_->hide();
-    if (size() != timeLabel_->size())
+    if (size() != timeLabel_->size()) {
       resize(timeLabel_->size());
-    applyMask(expectedMask());
+      changed = true;
+    }
+    changed |= applyMask(expectedMask());
     timeLabel_->show();
-    return;
+    return changed;
   }
   const int s = clockSettings.clockSize;
   // A shape only fits a window of its own size; after a change of mode or size it takes effect
   // at the first paint at which the window has the dial's size.
   if (size() == QSize(s, s))
-    applyMask(expectedMask());
+    changed |= applyMask(expectedMask());
   timeLabel_->hide();
-  dial_->setGeometry(0, 0, s, s);
-  dial_->show();
-  if (size() != QSize(s, s))
+  if (dial_->geometry() != QRect(0, 0, s, s) || dial_->isHidden()) {
+    dial_->setGeometry(0, 0, s, s);
+    dial_->show();
+    changed = true;
+  }
+  if (size() != QSize(s, s)) {
     resize(s, s);
+    changed = true;
+  }
+  return changed;
 }
 
 void ClockWindow::paintEvent(QPaintEvent *) {
   guarded([this] { layOut(); });
 }
 
-void ClockWindow::paintHands(QPainter &painter) const {
+void ClockWindow::paintHands(QPainter &painter, const QRect &area) const {
   if (!clockSettings.analogOn || !handsTime_.isValid())
     return;
   const int size = clockSettings.clockSize;
   const int r = dialRadius(size);
   const auto ends = handEndPoints(size, handsTime_.hour(), handsTime_.minute(), handsTime_.second());
-  const std::array<std::pair<HandSpec, int32_t>, 3> hands = {
-      std::pair{HourHand, clockSettings.colorHour}, std::pair{MinuteHand, clockSettings.colorMinute},
-      std::pair{SecondHand, clockSettings.colorSecond}};
+  const auto areas = handAreas(size, handsTime_);
+  const std::array<int32_t, 3> colors = {clockSettings.colorHour, clockSettings.colorMinute,
+                                         clockSettings.colorSecond};
   painter.setRenderHint(QPainter::Antialiasing, false);
-  for (size_t i = 0; i < hands.size(); ++i) {
-    QPen pen(colorFromValue(hands[i].second, palette().color(QPalette::WindowText)));
-    pen.setWidth(hands[i].first.width);
+  for (size_t i = 0; i < Hands.size(); ++i) {
+    if (!areas[i].intersects(area))
+      continue;  // nothing of this hand in the area being painted
+    QPen pen(colorFromValue(colors[i], palette().color(QPalette::WindowText)));
+    pen.setWidth(Hands[i].width);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
     painter.drawLine(QPoint(r, r), QPoint(ends[i].x, ends[i].y));
@@ -305,7 +359,12 @@ void ClockWindow::showFace() {
     dial_->setPicture(loadFacePictureFile(clockSettings.faceFile));
     return;
   }
-  dial_->setPicture(faceImage(clockSettings.clockFace));
+  const int face = clockSettings.clockFace;
+  // A number past the list is reported now, as reading the list would; the face itself is drawn
+  // when the dial is first shown, so a digital clock never draws one.
+  if (face >= FaceCount)
+    faceImage(face);
+  dial_->setPictureSource([face] { return faceImage(face); });
 }
 
 void ClockWindow::updateDial() { dial_->update(); }

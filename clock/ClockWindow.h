@@ -97,16 +97,17 @@ protected:
 
 private:
   void runCommandLine();
-  void layOut();
+  // Lays the window out for its mode; true when that changed its size, shape or parts.
+  bool layOut();
   void followLabel();
   void startDrag(Qt::MouseButton button, int x, int y);
   void drag(int x, int y);
   void endDrag();
   void armTick();
   void analogTick();
-  void paintHands(QPainter &painter) const;
+  void paintHands(QPainter &painter, const QRect &area) const;
   void applyPalette();
-  void applyMask(const QRegion &mask);
+  bool applyMask(const QRegion &mask);
 
   QLabel *timeLabel_ = nullptr;
   FacePicture *dial_ = nullptr;

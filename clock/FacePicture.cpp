@@ -2,78 +2,118 @@
 
 #include "app/ErrorReport.h"
 
-#include <QFileInfo>
-#include <QImageReader>
+#include <QPaintEvent>
 #include <QPainter>
-
-#include <stdexcept>
-
-#include <sys/stat.h>
 
 namespace pendrel {
 
+// Not marked opaque, although the composed picture covers every pixel: a repaint of the window
+// must repaint the dial too (Qt leaves opaque children out of it).
+FacePicture::FacePicture(QWidget *parent) : QWidget(parent) {}
+
+const QImage &FacePicture::picture() const {
+  if (source_) {
+    // Taken out first: a source that throws is not asked again at every paint.
+    const std::function<QImage()> source = std::move(source_);
+    source_ = nullptr;
+    picture_ = source();
+  }
+  return picture_;
+}
+
+void FacePicture::setPicture(const QImage &picture) {
+  source_ = nullptr;
+  picture_ = picture;
+  update();
+}
+
+void FacePicture::setPictureSource(std::function<QImage()> source) {
+  source_ = std::move(source);
+  picture_ = QImage();
+  update();
+}
+
 namespace {
 
-// Picture formats of face files, chosen by the file's extension.
-QByteArray pictureFormatForExtension(const QString &suffix) {
-  const QString s = suffix.toLower();
-  if (s == QLatin1String("jpg") || s == QLatin1String("jpeg"))
-    return "jpeg";
-  if (s == QLatin1String("tif") || s == QLatin1String("tiff"))
-    return "tiff";
-  const QByteArray format = s.toLatin1();
-  if (!format.isEmpty() && QImageReader::supportedImageFormats().contains(format))
-    return format;
-  return {};
+// Qt's raster engine hands a fill of 96 spans (rows, mostly) or more to its thread pool: drawing
+// in bands of fewer rows keeps the work on this thread and draws the same pixels.
+constexpr int BandRows = 16;
+
+template <typename Draw>
+void drawInBands(QPainter &painter, QSize size, const Draw &draw) {
+  for (int y = 0; y < size.height(); y += BandRows) {
+    painter.resetTransform();
+    painter.setClipRect(QRect(0, y, size.width(), BandRows));
+    draw();
+  }
+}
+
+// The picture stretched to `size` as QImage::scaled() does it smoothly, with the same pixels. For
+// the pictures a face is made of (ARGB32, shrunk to no less than half) Qt paints the stretched
+// picture into a transparent one, in one piece; this paints it in bands. Other cases are left to
+// Qt (a face file shrunk more than twofold, which Qt scales by another method).
+QImage stretched(const QImage &picture, QSize size) {
+  const bool paintedByQt = picture.format() == QImage::Format_ARGB32 &&
+                           size.width() * 2 >= picture.width() &&
+                           size.height() * 2 >= picture.height();
+  if (!paintedByQt || picture.size() == size)
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QImage result(size, picture.format());
+  result.fill(0);
+  QPainter painter(&result);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QTransform scale = QTransform::fromScale(qreal(size.width()) / picture.width(),
+                                                 qreal(size.height()) / picture.height());
+  drawInBands(painter, size, [&] {
+    painter.setTransform(scale);
+    painter.drawImage(QPoint(0, 0), picture);
+  });
+  return result;
 }
 
 }  // namespace
 
-QImage loadFacePictureFile(const std::string &path) {
-  const QString file = QString::fromStdString(path);
-  const QFileInfo info(file);
-  if (!info.exists())
-    throw std::runtime_error("Unable to open file \"" + path + "\"");
-  // Only a regular file is read: a FIFO would block the clock, a device never ends.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    throw std::runtime_error("Cannot open file \"" + path + "\". " +
-                             (S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file"));
-  const QByteArray format = pictureFormatForExtension(info.suffix());
-  if (format.isEmpty())
-    throw std::runtime_error("Unknown picture file extension (." + info.suffix().toStdString() +
-                             ")");
-  QImageReader reader(file, format);
-  reader.setDecideFormatFromContent(false);
-  QImage image = reader.read();
-  if (image.isNull())
-    throw std::runtime_error("Cannot read picture file \"" + path +
-                             "\": " + reader.errorString().toStdString());
-  return image.convertToFormat(QImage::Format_ARGB32);
+const QImage &FacePicture::composed() {
+  const QImage &face = picture();
+  const QColor back = palette().color(backgroundRole());
+  if (composed_.size() == size() && composedBack_ == back && composedPicture_ == face.cacheKey())
+    return composed_;
+  // The same drawing as painting the back colour and then the stretched picture over it, done
+  // once: the dial is then copied, not blended, at every paint.
+  QImage image(size(), QImage::Format_RGB32);
+  image.fill(back);
+  if (!face.isNull() && !size().isEmpty()) {
+    const QImage top = stretched(face, size());
+    QPainter painter(&image);
+    drawInBands(painter, size(), [&] { painter.drawImage(0, 0, top); });
+  }
+  composed_ = image;
+  composedBack_ = back;
+  composedPicture_ = face.cacheKey();
+  return composed_;
 }
 
-FacePicture::FacePicture(QWidget *parent) : QWidget(parent) {
-  // No background of its own: where the picture is transparent the window's back colour shows.
-  setAutoFillBackground(false);
-}
-
-void FacePicture::setPicture(const QImage &picture) {
-  picture_ = picture;
-  stretched_ = QImage();
-  update();
-}
-
-void FacePicture::paintEvent(QPaintEvent *) {
+void FacePicture::paintEvent(QPaintEvent *event) {
   guarded([&] {
+    const QImage &dial = composed();
     QPainter painter(this);
-    if (!picture_.isNull()) {
-      if (stretched_.size() != size())
-        stretched_ = picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-      painter.drawImage(0, 0, stretched_);
+    // One rectangle at a time: into a rectangular clip Qt's raster engine copies the opaque
+    // picture and draws the hands directly. Under a clip of any other shape (the dial's circle)
+    // it takes a path that, from 96 rows on, hands parts of the work to its thread pool.
+    for (const QRect &area : event->region()) {
+      painter.setClipRect(area);
+      painter.drawImage(area.topLeft(), dial, area);
+      if (overlay_)
+        overlay_(painter, area);
     }
-    if (overlay_)
-      overlay_(painter);
   });
+}
+
+void FacePicture::hideEvent(QHideEvent *event) {
+  // In digital mode the dial is hidden for good: its picture need not be kept ready.
+  composed_ = QImage();
+  QWidget::hideEvent(event);
 }
 
 }  // namespace pendrel

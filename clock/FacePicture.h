@@ -1,7 +1,11 @@
 #pragma once
-// The dial picture: draws its picture stretched to its own size with the picture's transparency,
-// then whatever the owner paints over it (the hands).
+// The dial picture: draws its picture stretched to its own size over the window's back colour
+// (the picture's transparency shows that colour), then whatever the owner paints over it (the
+// hands).
 
+#include "clock/FacePictureFile.h"
+
+#include <QColor>
 #include <QImage>
 #include <QWidget>
 
@@ -10,30 +14,38 @@
 
 namespace pendrel {
 
-// Reads a face picture file in the format its extension names (bmp, ico, jpg, jpeg, gif, png,
-// tif, tiff and whatever else Qt reads). Throws std::runtime_error naming the file when it is
-// missing, its extension is unknown or its content cannot be read in that format.
-QImage loadFacePictureFile(const std::string &path);
-
 class FacePicture : public QWidget {
   Q_OBJECT
 public:
   explicit FacePicture(QWidget *parent = nullptr);
 
-  const QImage &picture() const { return picture_; }
+  // The picture; one given by a source is made on first use.
+  const QImage &picture() const;
   void setPicture(const QImage &picture);
+  // A picture made only when it is first needed (a built-in face is drawn from its artwork, which
+  // a clock in digital mode never needs).
+  void setPictureSource(std::function<QImage()> source);
 
-  // Painted over the picture on every paint.
-  void setOverlay(std::function<void(QPainter &)> overlay) { overlay_ = std::move(overlay); }
+  // Painted over the picture on every paint, once for each rectangle of the area being painted
+  // (the painter is clipped to it; the rectangle is given too).
+  using Overlay = std::function<void(QPainter &, const QRect &)>;
+  void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+
+  // What the dial shows without the overlay: the picture stretched to the widget's size over the
+  // back colour, opaque. Made again only when the picture, the size or the back colour changes.
+  const QImage &composed();
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
-  QImage picture_;
-  // The picture stretched to the widget's size, made again only when the picture or the size changes.
-  QImage stretched_;
-  std::function<void(QPainter &)> overlay_;
+  mutable QImage picture_;
+  mutable std::function<QImage()> source_;
+  QImage composed_;
+  QColor composedBack_;
+  qint64 composedPicture_ = 0;
+  Overlay overlay_;
 };
 
 }  // namespace pendrel

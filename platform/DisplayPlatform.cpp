@@ -31,4 +31,16 @@ std::string missingDisplayMessage() {
          "). Start it in a desktop session, or in a virtual X server: xvfb-run -a pendrel";
 }
 
+bool preferPlainImageTransfer() {
+  if (qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+    return false;
+  qputenv("QT_XCB_NO_MITSHM", "1");
+  return true;
+}
+
+void takeBackImageTransferSwitch(bool setHere) {
+  if (setHere)
+    qunsetenv("QT_XCB_NO_MITSHM");
+}
+
 }  // namespace pendrel

@@ -14,4 +14,15 @@ void preferX11WhereOffered();
 // chosen platform, or "" when there is one. Qt itself aborts in that case.
 std::string missingDisplayMessage();
 
+// Qt hands window pictures to the X server through shared memory (MIT-SHM) unless told not to,
+// and then waits for the server at every paint before it reuses that memory: two more wake-ups a
+// second for a clock that paints once a second. For windows this small the plain transfer costs
+// less and waits for nothing. Switched off here, before Qt connects to the display, unless the
+// user set QT_XCB_NO_MITSHM either way. Returns whether the variable was set here.
+bool preferPlainImageTransfer();
+
+// Once the application object exists (Qt has read the switch), the variable is taken back when
+// it was set here, so programs the clock starts (a browser) do not inherit it.
+void takeBackImageTransferSwitch(bool setHere);
+
 }  // namespace pendrel

@@ -8,13 +8,14 @@ export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/ho
 mkdir -p "$HOME"
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset WAYLAND_DISPLAY SESSION_MANAGER || true
-XVFB_PID= ; APP_PID=
+XVFB_PID= ; APP_PID= ; WM_PID=
 
 fail() { echo "FAIL: $*" >&2; [[ -n "${APP_PID}" ]] && [[ -f "$WORK/app.log" ]] && tail -20 "$WORK/app.log" >&2; exit 1; }
 pass() { echo "ok: $*"; }
 
 cleanup() {
   [[ -n "${APP_PID}" ]] && kill -9 "$APP_PID" 2>/dev/null || true
+  [[ -n "${WM_PID}" ]] && kill "$WM_PID" 2>/dev/null || true
   [[ -n "${XVFB_PID}" ]] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -26,6 +27,17 @@ start_xvfb() {
   for _ in $(seq 100); do [[ -s "$WORK/display" ]] && break; sleep 0.05; done
   [[ -s "$WORK/display" ]] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
   export DISPLAY=":$(head -1 "$WORK/display")"
+}
+
+# Starts a real window manager (openbox) on the Xvfb display and waits until it manages windows.
+start_wm() {
+  openbox --sm-disable >"$WORK/wm.log" 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  fail "openbox did not start: $(cat "$WORK/wm.log")"
 }
 
 # Starts the program with the given arguments in the background.

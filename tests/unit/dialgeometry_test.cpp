@@ -74,10 +74,23 @@ TEST(DialMask, IsARoundDiscFillingTheSquare) {
 }
 
 TEST(TickSchedule, LandsJustAfterTheNextWholeSecond) {
-  EXPECT_EQ(millisecondsToNextTick(QTime(12, 0, 0, 0)), 1005);
-  EXPECT_EQ(millisecondsToNextTick(QTime(12, 0, 0, 5)), 1000);
-  EXPECT_EQ(millisecondsToNextTick(QTime(12, 0, 0, 999)), 6);
-  EXPECT_EQ(millisecondsToNextTick(QTime(23, 59, 59, 998)), 7);
+  EXPECT_EQ(millisecondsToNextTick(QTime(12, 0, 0, 0)), 1001);
+  EXPECT_EQ(millisecondsToNextTick(QTime(12, 0, 0, 1)), 1000);
+  EXPECT_EQ(millisecondsToNextTick(QTime(12, 0, 0, 999)), 2);
+  EXPECT_EQ(millisecondsToNextTick(QTime(23, 59, 59, 998)), 3);
+}
+
+// `now` is read in whole milliseconds, so the real moment lies in [now, now + 1 ms). Wherever it
+// lies, the tick lands after the next whole second and at most TickOffsetMs + 1 ms past it.
+TEST(TickSchedule, NeverLandsBeforeTheNextSecondFromAnyMillisecond) {
+  for (int ms = 0; ms < 1000; ++ms) {
+    const int delay = millisecondsToNextTick(QTime(8, 30, 15, ms));
+    for (const double into : {0.0, 0.999}) {
+      const double landsAt = ms + into + delay;  // milliseconds after 08:30:15.000
+      ASSERT_GT(landsAt, 1000.0) << ms;
+      ASSERT_LE(landsAt, 1000.0 + TickOffsetMs + 1.0) << ms;
+    }
+  }
 }
 
 TEST(TickSchedule, DateHintIsStaleOnAnyNewDay) {

@@ -1,4 +1,5 @@
 #include "clock/Artwork.h"
+#include "clock/ArtworkDrawing.h"
 
 #include <QImage>
 #include <QList>
@@ -123,6 +124,13 @@ TEST_P(Face, OuterZoneIsCentred) {
   EXPECT_NEAR(sy / n, Centre, 1.0);
 }
 
+// The faces are drawn at build time: what the program carries is the SVG picture as drawn now.
+TEST_P(Face, IsItsSvgPictureAsDrawn) {
+  const QString svg =
+      QStringLiteral(QT_TESTCASE_SOURCEDIR "/../resources/faces/face%1.svg").arg(GetParam());
+  EXPECT_EQ(faceImage(GetParam()), drawFace(svg, FacePictureSize));
+}
+
 TEST_P(Face, IsRenderedOnceAndCached) {
   EXPECT_EQ(faceImage(GetParam()).cacheKey(), faceImage(GetParam()).cacheKey());
 }
@@ -166,6 +174,28 @@ TEST_P(Icon, IsA16SquareWithTransparency) {
   EXPECT_GT(opaque, 30) << "icon is (almost) empty";
   EXPECT_LT(opaque, 16 * 16) << "icon has no transparent pixel";
   EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+}
+
+// On a 2x screen the menu draws the icon from a picture of 32 device pixels made from the SVG, not
+// the 16-pixel picture blown up: its edges are as fine as at 1x.
+TEST_P(Icon, IsDrawnAtEachScaleFromItsSvg) {
+  const QIcon icon = scalableMenuIcon(GetParam());
+  for (const qreal scale : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE(scale);
+    const QPixmap pixmap = icon.pixmap(QSize(IconSize, IconSize), scale);
+    const int pixels = qRound(IconSize * scale);
+    ASSERT_EQ(pixmap.size(), QSize(pixels, pixels));
+    const QImage sharp = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    if (scale == 1.0) {
+      EXPECT_EQ(sharp, menuIcon(GetParam()).toImage().convertToFormat(QImage::Format_ARGB32));
+      continue;
+    }
+    const QImage blownUp = menuIcon(GetParam())
+                               .toImage()
+                               .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_ARGB32);
+    EXPECT_NE(sharp, blownUp);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllIcons, Icon, ::testing::Range(0, IconCount));

@@ -69,6 +69,27 @@ TEST_F(ClockMenuTest, HasTheItemsInTheirOrderWithTheirMarks) {
     EXPECT_FALSE(withIcon->icon().isNull()) << withIcon->text().toStdString();
 }
 
+// The icons are drawn when the menu first shows them, and then look as the artwork does, in every
+// mode a menu uses.
+TEST_F(ClockMenuTest, IconsShowTheirArtwork) {
+  start();
+  ClockMenu *menu = window_->menu();
+  const std::pair<QAction *, int> icons[] = {
+      {menu->analogMenu()->menuAction(), 4}, {menu->opacityMenu()->menuAction(), 3},
+      {menu->fontAction(), 1},               {menu->backColorAction(), 2},
+      {menu->alarmSettingsAction(), 5},      {menu->formatAction(), 9},
+      {menu->aboutAction(), 6},              {menu->closeAction(), 0}};
+  for (const auto &[action, index] : icons) {
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected}) {
+      const QImage shown = action->icon().pixmap(QSize(16, 16), mode).toImage().convertToFormat(
+          QImage::Format_ARGB32);
+      const QImage artwork = QIcon(menuIcon(index)).pixmap(QSize(16, 16), mode).toImage().convertToFormat(
+          QImage::Format_ARGB32);
+      EXPECT_EQ(shown, artwork) << action->text().toStdString() << " mode " << mode;
+    }
+  }
+}
+
 TEST_F(ClockMenuTest, OpensOnARightClick) {
   start();
   window_->show();

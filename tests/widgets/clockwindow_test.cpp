@@ -3,6 +3,7 @@
 #include "clock/FacePicture.h"
 #include "format/DateTimeFormat.h"
 
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
@@ -228,4 +229,23 @@ TEST(ErrorReportBox, ShowsTheMessageWithBothInstructionsAndOkGoesOn) {
   EXPECT_EQ(title, "Pendrel");
   EXPECT_EQ(text, errorReportText("Boom"));
   EXPECT_EQ(nested, 1);
+}
+
+// A screen reader reads the current time from the time text, or in analog mode from the dial,
+// and the date as the clock window's description.
+TEST_F(ClockWindowTest, ExposesTheTimeAndTheDateToScreenReaders) {
+  start();
+  QAccessibleInterface *clock = QAccessible::queryAccessibleInterface(window_.get());
+  ASSERT_NE(clock, nullptr);
+  for (const bool analog : {false, true}) {
+    SCOPED_TRACE(analog);
+    clockSettings.analogOn = analog;
+    at(21, 45, 30);
+    window_->onTick();
+    QWidget *shown = analog ? static_cast<QWidget *>(window_->dial()) : window_->timeLabel();
+    QAccessibleInterface *time = QAccessible::queryAccessibleInterface(shown);
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->text(QAccessible::Name), "21:45:30");
+    EXPECT_EQ(clock->text(QAccessible::Description), "Wednesday 5 March 2025");
+  }
 }

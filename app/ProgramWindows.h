@@ -1,0 +1,42 @@
+#pragma once
+// The program's windows besides the clock: each created once at start, hidden, in a fixed order
+// after the clock window, and reused; the clock's menu opens them modally and the start-up shows
+// the splash.
+
+#include <memory>
+
+namespace pendrel {
+
+class AboutWindow;
+class AlarmSettingsDialog;
+class AlarmWindow;
+class ClockWindow;
+class FaceChooser;
+class FormatEditor;
+class SplashWindow;
+
+class ProgramWindows {
+public:
+  // Creates the windows and connects the clock's menu and start-up to them.
+  explicit ProgramWindows(ClockWindow &clock);
+  ~ProgramWindows();
+
+  AboutWindow &about() const { return *about_; }
+  FaceChooser &faceChooser() const { return *faceChooser_; }
+  AlarmSettingsDialog &alarmSettings() const { return *alarmSettings_; }
+  AlarmWindow &alarmWindow() const { return *alarmWindow_; }
+  SplashWindow &splash() const { return *splash_; }
+  FormatEditor &formatEditor() const { return *formatEditor_; }
+
+private:
+  ClockWindow &clock_;
+  // In the order of their creation.
+  std::unique_ptr<AboutWindow> about_;
+  std::unique_ptr<FaceChooser> faceChooser_;
+  std::unique_ptr<AlarmSettingsDialog> alarmSettings_;
+  std::unique_ptr<AlarmWindow> alarmWindow_;
+  std::unique_ptr<SplashWindow> splash_;
+  std::unique_ptr<FormatEditor> formatEditor_;
+};
+
+}  // namespace pendrel

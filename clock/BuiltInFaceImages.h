@@ -1,0 +1,17 @@
+#pragma once
+// The built-in faces as drawn at build time: resources/draw_faces.cpp draws each SVG face and
+// writes its pixels together with the source that places them in the program's read-only data,
+// so showing a face costs no drawing and no memory of its own.
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+namespace pendrel {
+
+constexpr std::size_t BuiltInFaceImageCount = 10;
+
+// Face 0 to 9, each 225 × 225 pixels of QImage::Format_ARGB32, row after row (900 bytes a row).
+extern const std::array<std::span<const std::byte>, BuiltInFaceImageCount> builtInFaceImages;
+
+}  // namespace pendrel

@@ -1,0 +1,20 @@
+#pragma once
+// Reading a picture file chosen as the clock's face.
+
+#include <QImage>
+
+#include <string>
+
+namespace pendrel {
+
+// The largest face picture file read, and the largest side a face picture is kept at.
+constexpr qint64 MaxFacePictureFileSize = 64 * 1024 * 1024;
+constexpr int MaxFacePictureSide = 450;
+
+// Reads a face picture file in the format its extension names (bmp, ico, jpg, jpeg, gif, png,
+// tif, tiff and whatever else Qt reads), each side at most MaxFacePictureSide pixels. Throws
+// std::runtime_error naming the file when it is missing, no regular file, larger than
+// MaxFacePictureFileSize, its extension is unknown or its content cannot be read in that format.
+QImage loadFacePictureFile(const std::string &path);
+
+}  // namespace pendrel

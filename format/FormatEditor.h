@@ -1,0 +1,133 @@
+#pragma once
+// The format editor: the date format is built by dragging token labels into a read-only builder
+// field, shown as a live sample and copied into the current format; the time format is one of
+// six. OK stores both in the settings record and refreshes the clock's date hint at once.
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QDropEvent;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMimeData;
+class QPushButton;
+class QToolButton;
+
+namespace pendrel {
+
+class ClockWindow;
+
+// The groups of date tokens. A built format holds at most one token of each group; separators
+// belong to none and may be dropped any number of times.
+enum class TokenGroup { None, DayOfWeek, Day, Month, Year };
+
+class FormatEditor : public QDialog {
+  Q_OBJECT
+public:
+  // The dialog's own drag type; its data is the dragged token's number as decimal text.
+  static constexpr const char *TokenMimeType = "application/x-pendrel-token";
+  static constexpr int TokenCount = 13;
+  // How many drops the builder keeps. A further drop is refused (the builder shows it does not
+  // accept one), so back-space can always take back every dropped token.
+  static constexpr int MaxDrops = 15;
+  // The six time formats, in list order.
+  static const std::array<const char *, 6> TimeFormats;
+
+  // `clock` is the window whose date hint OK refreshes; the dialog stays above it.
+  explicit FormatEditor(ClockWindow &clock);
+
+  // The drag data of token `token` (0 .. TokenCount - 1), as a drag from its label carries it.
+  static QMimeData *tokenMimeData(int token);
+  // The text a drop of token `token` adds to the builder, and its group.
+  static std::string appendedText(int token);
+  static TokenGroup tokenGroup(int token);
+
+  QLabel *tokenLabel(int token) const { return tokens_[static_cast<size_t>(token)]; }
+  QGroupBox *dateFormatBox() const { return dateFormatBox_; }
+  // The five boxes of token labels: day of week, day, month, year, separators.
+  const std::array<QGroupBox *, 5> &tokenBoxes() const { return tokenBoxes_; }
+  QLineEdit *builderField() const { return builder_; }
+  QLabel *sampleLabel() const { return sample_; }
+  QToolButton *clearButton() const { return clearButton_; }
+  QToolButton *backSpaceButton() const { return backSpaceButton_; }
+  QToolButton *copyButton() const { return copyButton_; }
+  QLabel *currentFormatCaption() const { return currentCaption_; }
+  QLineEdit *currentFormatField() const { return currentFormat_; }
+  QLabel *timeFormatCaption() const { return timeCaption_; }
+  QComboBox *timeFormatList() const { return timeFormats_; }
+  QPushButton *okButton() const { return okButton_; }
+  QPushButton *cancelButton() const { return cancelButton_; }
+
+  bool isLocked(TokenGroup group) const;
+  // Whether a press on the token's label starts a drag (its group is not locked).
+  bool isDraggable(int token) const;
+  // How many drops the builder holds now.
+  int dropCount() const { return static_cast<int>(drops_.size()); }
+
+  // Fills the dialog for a new editing session; runs each time the dialog is shown.
+  void activate();
+  // Appends a dropped token to the builder. Returns false, changing nothing, when the builder
+  // cannot take it (an unknown token, its group already used, or the builder full).
+  bool dropToken(int token);
+  // Takes back the last drop.
+  void backSpace();
+  // Empties the builder and unlocks every group.
+  void clearBuilder();
+  // Puts the builder's text into the current format field (an empty builder changes nothing).
+  void copyFormat();
+  // OK: stores the current date format, refreshes the clock's hint, stores the time format and
+  // closes. A date format that cannot be rendered throws after it is stored; the dialog then
+  // stays open and the time format is not stored.
+  void confirm();
+
+signals:
+  // A drag of a token label has started (the label's group was not locked).
+  void tokenDragStarted(int token);
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  struct Drop {
+    std::string text;
+    TokenGroup group;
+  };
+
+  void build();
+  void buildTokenLabels();
+  void startTokenDrag(int token, QPoint pressed);
+  bool isDropTarget(const QObject *widget) const;
+  void handleDrag(QWidget *target, QDropEvent *event);
+  bool canDrop(const QMimeData *data) const;
+  void builderChanged();
+  void setLocked(TokenGroup group, bool locked);
+  void centreOnScreen();
+
+  ClockWindow &clock_;
+  QGroupBox *dateFormatBox_ = nullptr;
+  std::array<QGroupBox *, 5> tokenBoxes_{};
+  std::array<QLabel *, TokenCount> tokens_{};
+  QLineEdit *builder_ = nullptr;
+  QLabel *sample_ = nullptr;
+  QToolButton *clearButton_ = nullptr;
+  QToolButton *backSpaceButton_ = nullptr;
+  QToolButton *copyButton_ = nullptr;
+  QLabel *currentCaption_ = nullptr;
+  QLineEdit *currentFormat_ = nullptr;
+  QLabel *timeCaption_ = nullptr;
+  QComboBox *timeFormats_ = nullptr;
+  QPushButton *okButton_ = nullptr;
+  QPushButton *cancelButton_ = nullptr;
+
+  std::vector<Drop> drops_;
+  std::array<bool, 5> locked_{};
+};
+
+}  // namespace pendrel

@@ -1,0 +1,62 @@
+#pragma once
+// The About window: the program, its maker and the maker's web address, in Dutch and English by
+// turns every five seconds. A click on the address opens it in the user's browser.
+
+#include <QDialog>
+#include <QUrl>
+
+class QLabel;
+class QTimer;
+
+namespace pendrel {
+
+class AboutWindow : public QDialog {
+  Q_OBJECT
+public:
+  // The language of the texts and of the address a click opens; None until the first showing.
+  enum class Language { None, Dutch, English };
+
+  static constexpr int LanguageInterval = 5000;  // milliseconds
+
+  explicit AboutWindow(QWidget *parent = nullptr);
+
+  Language language() const { return language_; }
+  QLabel *titleLabel() const { return titleLabel_; }
+  QLabel *makerLabel() const { return makerLabel_; }
+  QLabel *copyrightLabel() const { return copyrightLabel_; }
+  QLabel *websiteLabel() const { return websiteLabel_; }
+  QLabel *closeLabel() const { return closeLabel_; }
+  QTimer *languageTimer() const { return languageTimer_; }
+
+  // The maker's address in the language on show.
+  QUrl websiteUrl() const;
+
+  // Sets the texts for the language on show.
+  void showTexts();
+  // The timer's step: the other language.
+  void switchLanguage();
+  // Opens the address of the language on show; a failure shows nothing.
+  void openWebsite();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+  void changeEvent(QEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  // Each showing, and each return from another window of the program, starts in Dutch.
+  void activate();
+
+  QLabel *titleLabel_ = nullptr;
+  QLabel *makerLabel_ = nullptr;
+  QLabel *copyrightLabel_ = nullptr;
+  QLabel *websiteLabel_ = nullptr;
+  QLabel *closeLabel_ = nullptr;
+  QTimer *languageTimer_ = nullptr;
+  Language language_ = Language::None;
+  // Another window of this program took the focus while this one was on show.
+  bool leftForOwnWindow_ = false;
+};
+
+}  // namespace pendrel

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The About window and the face chooser, opened from the real clock's menu under a window manager:
+# each comes up modal in the middle of the screen. About turns from Dutch to English after five
+# seconds and its "Close" closes it; in the chooser "-->" and OK choose the next face, which the
+# clock keeps and saves.
+source "$(dirname "$0")/lib.sh"
+
+start_xvfb
+start_wm
+write_default_config
+start_app -nosplash
+win=$(find_clock)
+sleep 0.5
+read -r x y _ _ < <(window_geometry "$win")
+
+# The client area of a window lies in the middle of the 1024 × 768 screen, give or take its frame.
+check_centred() {
+  local name=$1 wx=$2 wy=$3 ww=$4 wh=$5 dx dy
+  dx=$((wx + ww / 2 - 512)) dy=$((wy + wh / 2 - 384))
+  ((dx >= -20 && dx <= 20 && dy >= -30 && dy <= 30)) || fail "$name is off the middle by $dx,$dy"
+}
+
+# Blue (0,0,255) pixels in a part of a screenshot.
+blue_pixels() {
+  /usr/bin/convert "$1" -crop "$2" +repage -fill white +opaque 'rgb(0,0,255)' -fill black -opaque 'rgb(0,0,255)' \
+    -negate -format '%[fx:int(w*h*mean)]' info:
+}
+
+# "About" is the item just above "Close".
+open_menu $((x + 5)) $((y + 5))
+xdotool key --delay 120 Up Up Return
+about=$(find_window '^About$')
+shown=$(date +%s%N)
+read -r ax ay aw ah < <(window_geometry "$about")
+[[ "${aw}x$ah" == 159x213 ]] || fail "About is ${aw}x$ah"
+check_centred About "$ax" "$ay" "$aw" "$ah"
+xprop -id "$about" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "About is not modal"
+screenshot "$WORK/dutch.png"
+[[ "$(pixel_in "$WORK/dutch.png" $((ax + 3)) $((ay + 3)))" == "255 255 0" ]] || fail "About is not yellow"
+pass "About: modal, 159x213, yellow, in the middle of the screen at $ax,$ay"
+
+# "Pendrel door" has more blue pixels than "Pendrel by".
+title="128x30+$((ax + 16))+$((ay + 16))"
+dutch=$(blue_pixels "$WORK/dutch.png" "$title")
+sleep "$(awk -v ms=$((($(date +%s%N) - shown) / 1000000)) 'BEGIN { print (5600 - ms) / 1000 }')"
+screenshot "$WORK/english.png"
+english=$(blue_pixels "$WORK/english.png" "$title")
+((dutch > english && english > 100)) || fail "no switch to English: $dutch then $english blue pixels"
+pass "Dutch first ($dutch blue pixels in the title), English after five seconds ($english)"
+
+xdotool mousemove --sync $((ax + 80)) $((ay + 196)) click 1
+for _ in $(seq 30); do
+  xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1 && fail "Close did not close About"
+pass "Close closes About"
+
+# Analog, then its fourth item "Clockface".
+open_menu $((x + 5)) $((y + 5))
+xdotool key --delay 120 Down Down Right Down Down Down Return
+chooser=$(find_window '^Choose Clockface$')
+read -r fx fy fw fh < <(window_geometry "$chooser")
+[[ "${fw}x$fh" == 251x327 ]] || fail "the chooser is ${fw}x$fh"
+check_centred "the chooser" "$fx" "$fy" "$fw" "$fh"
+xprop -id "$chooser" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the chooser is not modal"
+pass "face chooser: modal, 251x327, in the middle of the screen at $fx,$fy"
+
+screenshot "$WORK/face0.png"
+xdotool mousemove --sync $((fx + 188)) $((fy + 228)) click 1   # -->
+sleep 0.3
+screenshot "$WORK/face1.png"
+changed=$(/usr/bin/compare -metric AE "$WORK/face0.png[200x200+$((fx + 8))+$((fy + 8))]" \
+  "$WORK/face1.png[200x200+$((fx + 8))+$((fy + 8))]" null: 2>&1 || true)
+[[ ${changed%% *} -gt 100 ]] || fail "--> did not change the face ($changed pixels)"
+xdotool mousemove --sync $((fx + 125)) $((fy + 308)) click 1   # OK
+for _ in $(seq 30); do
+  xdotool search --onlyvisible --name '^Choose Clockface$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Choose Clockface$' >/dev/null 2>&1 && fail "OK did not close the chooser"
+pass "--> shows the next face, OK closes the chooser"
+
+# Close, the last item: the clock saves face 1.
+open_menu $((x + 5)) $((y + 5))
+xdotool key --delay 120 Up Return
+wait_exit 10
+[[ "$EXIT_CODE" == 0 ]] || fail "Close: exit $EXIT_CODE"
+grep -q '^ClockFace=1' "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" || fail "face not saved: $(grep ClockFace "$XDG_CONFIG_HOME/pendrel/pendrel.cfg")"
+pass "the chosen face is kept and saved (ClockFace=1)"

@@ -1,0 +1,124 @@
+// Odd and hostile settings files: read correctly or refused as unreadable, never mangled; no
+// unbounded reads; no temporary files left behind.
+
+#include "TestSupport.h"
+
+#include "app/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include <sys/time.h>
+#include <unistd.h>
+
+using namespace pendrel;
+using pendrel::test::fileNames;
+using pendrel::test::readBytes;
+using pendrel::test::writeBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string utf16(std::u16string_view text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t c : text) {
+    const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+    bytes += bigEndian ? hi : lo;
+    bytes += bigEndian ? lo : hi;
+  }
+  return bytes;
+}
+
+class HostileFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("pendrel-hostile-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(HostileFiles, TextThatIsNotUtf8IsRefusedAsUnreadable) {
+  const std::u16string settings = u"[CLOCK]\r\nPosition-X=300\r\n";
+  struct Case {
+    const char *name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"UTF-16 little endian", utf16(settings, false)},
+      {"UTF-16 big endian", utf16(settings, true)},
+      {"NUL byte", std::string("[CLOCK]\r\nPosition-X=3\0" "00\r\n", 25)},
+      {"Latin-1 byte", "[FONT]\r\nName=Caf\xE9\r\n"},
+      {"cut sequence", "[FONT]\r\nName=Caf\xC3"},
+      {"overlong slash", "[FONT]\r\nName=a\xC0\xAF\r\n"},
+      {"surrogate", "[FONT]\r\nName=\xED\xA0\x80\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_ / "pendrel.cfg";
+    writeBytes(file, c.bytes);
+    try {
+      IniFile::load(file.string());
+      ADD_FAILURE() << "loaded";
+    } catch (const FileError &e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Cannot read file \"" + file.string() + "\". Not a UTF-8 text file");
+    }
+    EXPECT_EQ(readBytes(file), c.bytes);
+  }
+  // Real UTF-8, with a byte-order mark and characters of every length, is read.
+  writeBytes(dir_ / "good.cfg", "\xEF\xBB\xBF[FONT]\r\nName=Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x95\x90\r\n");
+  EXPECT_EQ(IniFile::load((dir_ / "good.cfg").string()).value("FONT", "Name"),
+            "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x95\x90");
+}
+
+TEST_F(HostileFiles, ReadsAreBounded) {
+  // A link to an endless device is refused at once, not read until memory runs out.
+  fs::create_symlink("/dev/zero", dir_ / "zero.cfg");
+  EXPECT_THROW(readWholeFile((dir_ / "zero.cfg").string()), FileError);
+  // A regular file beyond the limit is refused naming the limit.
+  {
+    const fs::path big = dir_ / "big.cfg";
+    writeBytes(big, "");
+    fs::resize_file(big, MaxReadSize + 1);
+    try {
+      readWholeFile(big.string());
+      ADD_FAILURE() << "read a file over the limit";
+    } catch (const FileError &e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot read file \"" + big.string() + "\". Larger than 16 MB");
+    }
+  }
+  writeBytes(dir_ / "limit.cfg", std::string(4096, ';'));
+  EXPECT_EQ(readWholeFile((dir_ / "limit.cfg").string())->size(), 4096u);
+}
+
+TEST_F(HostileFiles, StaleTemporaryFilesOfInterruptedSavesAreRemoved) {
+  const fs::path file = dir_ / "pendrel.cfg";
+  writeBytes(file, "[CLOCK]\r\n");
+  const auto make = [&](const std::string &name, std::chrono::seconds age) {
+    writeBytes(dir_ / name, "half a save");
+    fs::last_write_time(dir_ / name, fs::file_time_type::clock::now() - age);
+  };
+  make(".pendrel.cfg.tmp4242_1", std::chrono::seconds(3600));   // ours, old: removed
+  make(".pendrel.cfg.tmp4242_2", std::chrono::seconds(120));    // ours, old: removed
+  make(".pendrel.cfg.tmp777_9", std::chrono::seconds(5));       // ours, a save running now: kept
+  make(".pendrel.cfg.tmpx_1", std::chrono::seconds(3600));      // not our pattern: kept
+  make(".other.cfg.tmp4242_1", std::chrono::seconds(3600));     // another file's: kept
+  make("pendrel.cfg.tmp4242_1", std::chrono::seconds(3600));    // no leading dot: kept
+
+  writeFileAtomically(file.string(), "[CLOCK]\r\nOnTop=-1\r\n", true);
+  EXPECT_EQ(fileNames(dir_),
+            (std::vector<std::string>{".other.cfg.tmp4242_1", ".pendrel.cfg.tmp777_9",
+                                      ".pendrel.cfg.tmpx_1", "pendrel.cfg", "pendrel.cfg.tmp4242_1"}));
+
+  // A save that fails leaves nothing of its own behind: here the file's place is a folder.
+  fs::create_directory(dir_ / "taken.cfg");
+  EXPECT_THROW(writeFileAtomically((dir_ / "taken.cfg").string(), "x", true), FileError);
+  EXPECT_EQ(fileNames(dir_).size(), 6u);
+}
+
+}  // namespace

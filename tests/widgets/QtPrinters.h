@@ -1,0 +1,20 @@
+#pragma once
+// GoogleTest prints Qt strings as text.
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList &list, std::ostream *out) {
+  *out << '{';
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    *out << (i ? ", " : "");
+    PrintTo(list[i], out);
+  }
+  *out << '}';
+}

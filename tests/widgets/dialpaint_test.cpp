@@ -1,0 +1,282 @@
+// What the clock shows on the screen, painted the quick way (the dial composed once per size,
+// face and back colour; each second only where a hand was or now is), against a plain full
+// drawing of the same moment: the back colour, the face stretched over it by Qt in one piece and
+// the three hands. They must be the same pixel for pixel.
+#include "ClockFixture.h"
+
+#include "clock/Artwork.h"
+#include "clock/ColorValue.h"
+#include "clock/DialGeometry.h"
+#include "clock/FacePicture.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QScreen>
+#include <QThreadPool>
+#include <QWindow>
+
+#include <array>
+#include <optional>
+#include <string>
+
+using namespace pendrel;
+using pendrel::testing_support::ClockFixture;
+
+namespace {
+
+// The dial as a full repaint draws it.
+QImage referenceDial(int size, const QImage &face, const QColor &back, QTime time) {
+  QImage image(size, size, QImage::Format_RGB32);
+  image.fill(back);
+  QPainter painter(&image);
+  if (!face.isNull())
+    painter.drawImage(0, 0, face.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  const int r = size / 2;
+  const auto ends = handEndPoints(size, time.hour(), time.minute(), time.second());
+  const std::array<int32_t, 3> colors = {clockSettings.colorHour, clockSettings.colorMinute,
+                                         clockSettings.colorSecond};
+  const std::array<int, 3> widths = {5, 3, 1};
+  for (size_t i = 0; i < 3; ++i) {
+    QPen pen(colorFromValue(colors[i], Qt::black));
+    pen.setWidth(widths[i]);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawLine(QPoint(r, r), QPoint(ends[i].x, ends[i].y));
+  }
+  return image;
+}
+
+// What the screen shows of the window (on the offscreen platform: its backing store), once the
+// event loop has done the updates a tick asked for.
+QImage shown(QWidget &window) {
+  QCoreApplication::processEvents();
+  return window.windowHandle()
+      ->screen()
+      ->grabWindow(window.winId())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// Where two pictures first differ inside `visible` (the window's shape: the window system shows
+// nothing else), or nothing when they are the same there.
+std::optional<std::string> difference(const QImage &actual, const QImage &expected,
+                                      const QRegion &visible) {
+  if (actual.size() != expected.size())
+    return "size " + std::to_string(actual.width()) + "x" + std::to_string(actual.height()) +
+           " instead of " + std::to_string(expected.width()) + "x" + std::to_string(expected.height());
+  for (int y = 0; y < actual.height(); ++y)
+    for (int x = 0; x < actual.width(); ++x)
+      if (visible.contains(QPoint(x, y)) && actual.pixel(x, y) != expected.pixel(x, y))
+        return "pixel (" + std::to_string(x) + "," + std::to_string(y) + ") is " +
+               QColor(actual.pixel(x, y)).name().toStdString() + ", expected " +
+               QColor(expected.pixel(x, y)).name().toStdString();
+  return std::nullopt;
+}
+
+// A face file with soft edges and half-transparent parts: every alpha value from 0 to 255.
+QString writeSoftFace(const QString &folder, QSize size) {
+  QImage image(size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  QRadialGradient gradient(QPointF(size.width() / 2.0, size.height() / 2.0), size.width() / 2.0);
+  gradient.setColorAt(0.0, QColor(255, 240, 0, 255));
+  gradient.setColorAt(0.6, QColor(20, 90, 200, 140));
+  gradient.setColorAt(1.0, QColor(200, 0, 80, 0));
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(gradient);
+  painter.setPen(QPen(QColor(0, 0, 0, 200), 7));
+  painter.drawEllipse(QRectF(QPointF(4, 4), QSizeF(size) - QSizeF(8, 8)));
+  painter.end();
+  const QString path = folder + QStringLiteral("/soft%1x%2.png").arg(size.width()).arg(size.height());
+  image.save(path, "PNG");
+  return path;
+}
+
+constexpr int SoftSquare = -100;  // face file 300 × 300
+constexpr int SoftOblong = -101;  // face file 250 × 170
+
+struct DialCase {
+  int size;
+  int face;  // built-in index, a negative one (empty dial) or one of the soft face files
+};
+
+std::string caseName(const testing::TestParamInfo<DialCase> &info) {
+  const int face = info.param.face;
+  const std::string faceName = face == SoftSquare   ? "softFile"
+                               : face == SoftOblong ? "oblongFile"
+                               : face < 0           ? "empty"
+                                                    : "face" + std::to_string(face);
+  return "size" + std::to_string(info.param.size) + "_" + faceName;
+}
+
+class DialPaintTest : public ClockFixture, public testing::WithParamInterface<DialCase> {
+protected:
+  // The window shown in analog mode at `size` with the face of the case, at 09:11:55.
+  void showDial(const DialCase &c) {
+    showAndStart();
+    if (c.face == SoftSquare || c.face == SoftOblong)
+      clockSettings.faceFile =
+          writeSoftFace(home_.path(), c.face == SoftSquare ? QSize(300, 300) : QSize(250, 170))
+              .toStdString();
+    else
+      clockSettings.clockFace = c.face;
+    window_->showFace();
+    QAction *size = c.size == ClockSizeBig      ? window_->menu()->bigAction()
+                    : c.size == ClockSizeMedium ? window_->menu()->mediumAction()
+                                                : window_->menu()->smallAction();
+    size->trigger();
+    window_->menu()->analogOnAction()->trigger();
+    at(9, 11, 55);
+    window_->onTick();
+    window_->onTick();  // the dial's size first, its shape at the next paint
+    ASSERT_EQ(window_->size(), QSize(c.size, c.size));
+    face_ = window_->dial()->picture();
+  }
+
+  QColor back() const { return window_->palette().color(QPalette::Window); }
+
+  void expectShows(QTime time, const std::string &when) {
+    const auto wrong = difference(shown(*window_), referenceDial(GetParam().size, face_, back(), time),
+                                  window_->mask());
+    EXPECT_FALSE(wrong) << when << ": " << wrong.value_or("");
+  }
+
+  QImage face_;
+};
+
+// Second by second across a minute and an hour-hand step (the hour hand moves at 09:12): every
+// frame on the screen is the full drawing of its moment.
+TEST_P(DialPaintTest, EverySecondShowsTheFullDrawingOfItsMoment) {
+  showDial(GetParam());
+  ASSERT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
+  for (QTime t(9, 11, 55); t <= QTime(9, 12, 6); t = t.addSecs(1)) {
+    at(t.hour(), t.minute(), t.second());
+    window_->onTick();
+    expectShows(t, t.toString().toStdString());
+  }
+  // A jump (the clock set forward) moves all hands at once.
+  at(15, 47, 12);
+  window_->onTick();
+  expectShows(QTime(15, 47, 12), "after a jump to 15:47:12");
+}
+
+// The hands are part of the dial's painting: the window painted again between two ticks, whole or
+// in part (uncovered, a menu closed over it), still shows them.
+TEST_P(DialPaintTest, HandsSurviveRepaintsBetweenTicks) {
+  showDial(GetParam());
+  at(10, 10, 30);
+  window_->onTick();
+  window_->repaint();
+  expectShows(QTime(10, 10, 30), "after a full repaint");
+  window_->dial()->repaint(QRect(GetParam().size / 2 - 20, GetParam().size / 2 - 20, 30, 40));
+  window_->repaint(QRect(0, 0, GetParam().size / 2, GetParam().size / 3));
+  expectShows(QTime(10, 10, 30), "after partial repaints");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizesAndFaces, DialPaintTest,
+    testing::ValuesIn([] {
+      std::vector<DialCase> cases;
+      for (const int size : {ClockSizeSmall, ClockSizeMedium, ClockSizeBig}) {
+        for (int face = 0; face < FaceCount; ++face)
+          cases.push_back({size, face});
+        for (const int face : {-1, SoftSquare, SoftOblong})
+          cases.push_back({size, face});
+      }
+      return cases;
+    }()),
+    caseName);
+
+using DialPaint = ClockFixture;
+
+// A new back colour, hand colour, face or size is shown at once, and at the next second too.
+TEST_F(DialPaint, ChangesOfColourFaceAndSizeAreShownWhole) {
+  showAndStart();
+  window_->menu()->bigAction()->trigger();
+  window_->menu()->analogOnAction()->trigger();
+  at(3, 0, 0);
+  window_->onTick();
+  window_->onTick();
+  const auto expect = [&](QTime time, const std::string &when) {
+    const QImage face = window_->dial()->picture();
+    const QColor back = window_->palette().color(QPalette::Window);
+    const auto wrong = difference(
+        shown(*window_), referenceDial(clockSettings.clockSize, face, back, time), window_->mask());
+    EXPECT_FALSE(wrong) << when << ": " << wrong.value_or("");
+  };
+
+  window_->setBackColorValue(0x00336699);
+  QCoreApplication::processEvents();
+  expect(QTime(3, 0, 0), "new back colour");
+  clockSettings.colorSecond = 0x0000FF00;
+  window_->updateDial();
+  QCoreApplication::processEvents();
+  expect(QTime(3, 0, 0), "new second hand colour");
+  clockSettings.clockFace = 6;
+  window_->showFace();
+  QCoreApplication::processEvents();
+  expect(QTime(3, 0, 0), "face 6");
+  at(3, 0, 1);
+  window_->onTick();
+  expect(QTime(3, 0, 1), "the next second on face 6");
+  window_->menu()->smallAction()->trigger();
+  at(3, 0, 2);
+  window_->onTick();
+  expect(QTime(3, 0, 2), "small dial");
+}
+
+// Digital mode: what each tick leaves on the screen is what a full repaint of the window gives.
+TEST_F(DialPaint, DigitalTicksLeaveTheFullDrawing) {
+  showAndStart();
+  for (const QTime t : {QTime(9, 59, 58), QTime(9, 59, 59), QTime(10, 0, 0), QTime(10, 0, 1)}) {
+    at(t.hour(), t.minute(), t.second());
+    window_->onTick();
+    const QImage afterTick = shown(*window_);
+    window_->repaint();
+    const auto wrong = difference(afterTick, shown(*window_), window_->mask());
+    EXPECT_FALSE(wrong) << t.toString().toStdString() << ": " << wrong.value_or("");
+  }
+  EXPECT_EQ(window_->timeLabel()->text(), "10:00:01");
+}
+
+// The process's threads, by their ids.
+QStringList threads() {
+  return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// Composing the dial (every size and built-in face, a face file) and ticking starts no thread:
+// Qt's thread pool stays unused. (Threads may end meanwhile; none may begin.)
+TEST_F(DialPaint, NoThreadIsStartedToDrawTheDial) {
+  showAndStart();
+  window_->menu()->analogOnAction()->trigger();
+  at(8, 20, 40);
+  window_->onTick();
+  window_->onTick();
+  // The pool's idle threads, left by earlier work in this process, end here; any new one would
+  // show in the count.
+  const QString file = writeSoftFace(home_.path(), QSize(300, 300));
+  QThreadPool::globalInstance()->waitForDone();
+  const QStringList before = threads();
+  for (QAction *size : {window_->menu()->smallAction(), window_->menu()->mediumAction(),
+                        window_->menu()->bigAction()}) {
+    size->trigger();
+    for (int face = -1; face <= FaceCount; ++face) {
+      if (face == FaceCount)
+        clockSettings.faceFile = file.toStdString();
+      else
+        clockSettings.clockFace = face;
+      window_->showFace();
+      window_->repaint();
+      at(8, 20, 41 + face);
+      window_->onTick();
+    }
+    clockSettings.faceFile.clear();
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
+  for (const QString &thread : threads())
+    EXPECT_TRUE(before.contains(thread)) << "thread " << thread.toStdString() << " started";
+}
+
+}  // namespace
