@@ -7,20 +7,17 @@
 #include "app/ClockSettings.h"
 #include "app/ErrorReport.h"
 #include "format/DateTimeFormat.h"
+#include "platform/ScreenCentre.h"
 #include "platform/SystemClock.h"
 
 #include <QCheckBox>
-#include <QCursor>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
-#include <QStyle>
 #include <QTimeEdit>
 
 #include <algorithm>
@@ -187,7 +184,7 @@ void AlarmSettingsDialog::showEvent(QShowEvent *event) {
   // message box closes over it; filling it then would throw away the file just chosen.
   if (!event->spontaneous())
     guarded([this] {
-      centreOnScreen();
+      centreOnScreen(*this);
       fillFromSettings();
     });
 }
@@ -289,15 +286,6 @@ void AlarmSettingsDialog::confirm() {
   else
     alarmClock().disarm();
   accept();
-}
-
-void AlarmSettingsDialog::centreOnScreen() {
-  QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-  if (screen == nullptr)
-    screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr)
-    return;
-  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->geometry()));
 }
 
 }  // namespace pendrel

@@ -68,7 +68,6 @@ private:
   void fillFromSettings();
   void showSelectedSound();
   void endPreview();
-  void centreOnScreen();
 
   QListWidget *soundList_ = nullptr;
   QPushButton *otherSoundButton_ = nullptr;

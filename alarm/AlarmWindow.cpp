@@ -4,15 +4,12 @@
 #include "alarm/AlarmSound.h"
 #include "app/ClockSettings.h"
 #include "app/ErrorReport.h"
+#include "platform/ScreenCentre.h"
 #include "platform/SystemClock.h"
 
-#include <QCursor>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
-#include <QStyle>
 
 namespace pendrel {
 
@@ -82,7 +79,7 @@ void AlarmWindow::showEvent(QShowEvent *event) {
   if (event->spontaneous())
     return;
   guarded([this] {
-    centreOnScreen();
+    centreOnScreen(*this);
     setBold(snoozeLabel_, false);
     setBold(okLabel_, false);
     pressedLabel_ = nullptr;
@@ -135,16 +132,6 @@ void AlarmWindow::setBold(QLabel *label, bool bold) {
   QFont font = label->font();
   font.setBold(bold);
   label->setFont(font);
-}
-
-void AlarmWindow::centreOnScreen() {
-  // The screen the user is looking at: where the pointer is.
-  QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-  if (screen == nullptr)
-    screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr)
-    return;
-  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->geometry()));
 }
 
 }  // namespace pendrel

@@ -42,7 +42,6 @@ protected:
 private:
   QLabel *makeButtonLabel(const char *name, const QString &text, int left);
   void setBold(QLabel *label, bool bold);
-  void centreOnScreen();
 
   QLabel *textLabel_ = nullptr;
   QLabel *snoozeLabel_ = nullptr;
