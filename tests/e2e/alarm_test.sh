@@ -157,12 +157,30 @@ close_clock
 pass "OK closed the window and stopped the sound; closing the clock saved $(alarm_keys)"
 kill "$XLOGO_PID" 2>/dev/null || true
 
-# 3. Stored armed for a time of day already past: it rings tomorrow, not now.
-config -1 $(( $(date +%s) - 60 ))
+# 3. Stored armed for a time of day already past: it rings tomorrow, not now. The menu's "Open
+# alarm settings" shows the dialog filled from the settings; Return (OK) keeps the alarm as it is.
+past=$(( $(date +%s) - 60 ))
+config -1 "$past"
 start_app -nosplash
-find_clock >/dev/null
+clock=$(find_clock)
+read -r x y _ _ < <(window_geometry "$clock")
+open_menu $((x + 5)) $((y + 5))
+# OnTop, Analog, Opacity, Font, Open alarm settings.
+xdotool key --delay 120 Down Down Down Down Down Return
+dialog=$(find_window '^Alarm settings$')
+read -r dx dy dw dh < <(window_geometry "$dialog")
+[[ "$dw $dh" == "264 217" ]] || fail "the alarm settings dialog is ${dw}x$dh"
+[[ $((dx + dw / 2)) -ge 510 && $((dx + dw / 2)) -le 514 && $((dy + dh / 2)) -ge 382 && $((dy + dh / 2)) -le 386 ]] ||
+  fail "the alarm settings dialog is not centred: ${dx},${dy}"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key Return
+for _ in $(seq 30); do
+  xdotool search --onlyvisible --name '^Alarm settings$' 2>/dev/null | grep -qx "$dialog" || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Alarm settings$' 2>/dev/null | grep -qx "$dialog" && fail "Return did not close the dialog"
 sleep 3
 [[ -z "$(xdotool search --onlyvisible --name '^Alarm$' 2>/dev/null)" ]] || fail "an alarm for a past time rang at once"
 close_clock
-[[ "$(alarm_key On)" == -1 ]] || fail "the alarm for tomorrow was not kept: $(alarm_keys)"
-pass "an alarm stored for a time already past today did not ring at start and stays armed"
+[[ "$(alarm_keys)" == "On=-1 Time=$(date -d "@$past" +%T)" ]] || fail "the alarm for tomorrow was not kept: $(alarm_keys)"
+pass "an alarm stored for a time already past today did not ring, also after OK in the settings dialog (opened from the menu, centred, 264x217), and stays armed"
