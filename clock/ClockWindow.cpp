@@ -8,6 +8,7 @@
 #include "clock/ClockMenu.h"
 #include "clock/ClockWindowSettings.h"
 #include "clock/ColorValue.h"
+#include "clock/DialHands.h"
 #include "clock/DialGeometry.h"
 #include "clock/FacePicture.h"
 #include "clock/TickSchedule.h"
@@ -26,8 +27,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <array>
-
 namespace pendrel {
 
 namespace {
@@ -37,24 +36,6 @@ QRegion regionFromSpans(const std::vector<MaskSpan> &spans) {
   for (const MaskSpan &span : spans)
     region += QRect(span.x, span.y, span.width, 1);
   return region;
-}
-
-constexpr std::array<HandSpec, 3> Hands = {HourHand, MinuteHand, SecondHand};
-
-// The pixels each hand can touch at a time of day on a dial of `size`: the box of its line from
-// the centre, widened by half its pen and two pixels (the round ends, and the pixels an aliased
-// wide line reaches beside its ideal edge).
-std::array<QRect, 3> handAreas(int size, QTime time) {
-  const int r = dialRadius(size);
-  const auto ends = handEndPoints(size, time.hour(), time.minute(), time.second());
-  std::array<QRect, 3> areas;
-  for (size_t i = 0; i < areas.size(); ++i) {
-    const int margin = Hands[i].width / 2 + 2;
-    areas[i] = QRect(QPoint(r, r), QPoint(ends[i].x, ends[i].y))
-                   .normalized()
-                   .adjusted(-margin, -margin, margin, margin);
-  }
-  return areas;
 }
 
 }  // namespace
@@ -239,13 +220,7 @@ void ClockWindow::analogTick() {
     return;
   }
   // Otherwise only where a hand was or now is: the rest of the dial is already on the screen.
-  const int size = clockSettings.clockSize;
-  const auto before = handAreas(size, previous);
-  const auto now = handAreas(size, handsTime_);
-  QRegion changed;
-  for (size_t i = 0; i < now.size(); ++i)
-    if (before[i] != now[i])
-      changed += before[i].united(now[i]);
+  const QRegion changed = movedHandsRegion(clockSettings.clockSize, previous, handsTime_);
   if (!changed.isEmpty())
     dial_->repaint(changed);
 }
@@ -360,23 +335,11 @@ void ClockWindow::paintEvent(QPaintEvent *) {
 void ClockWindow::paintHands(QPainter &painter, const QRect &area) const {
   if (!clockSettings.analogOn || !handsTime_.isValid())
     return;
-  const int size = clockSettings.clockSize;
-  const int r = dialRadius(size);
-  const auto ends = handEndPoints(size, handsTime_.hour(), handsTime_.minute(), handsTime_.second());
-  const auto areas = handAreas(size, handsTime_);
-  const std::array<int32_t, 3> colors = {clockSettings.colorHour, clockSettings.colorMinute,
-                                         clockSettings.colorSecond};
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  for (size_t i = 0; i < Hands.size(); ++i) {
-    if (!areas[i].intersects(area))
-      continue;  // nothing of this hand in the area being painted
-    QPen pen(colorFromValue(colors[i], palette().color(QPalette::WindowText)));
-    pen.setWidth(Hands[i].width);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    painter.drawLine(QPoint(r, r), QPoint(ends[i].x, ends[i].y));
-  }
-  painter.setPen(QPen(Qt::black, 1));
+  const QColor text = palette().color(QPalette::WindowText);
+  const HandColors colors = {colorFromValue(clockSettings.colorHour, text),
+                             colorFromValue(clockSettings.colorMinute, text),
+                             colorFromValue(clockSettings.colorSecond, text)};
+  pendrel::paintHands(painter, area, clockSettings.clockSize, handsTime_, colors);
 }
 
 void ClockWindow::showFace() {
