@@ -103,6 +103,7 @@ void ClockWindow::runCommandLine() {
 void ClockWindow::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   applyDeviceShape();
+  deviceShapePending_ = true;  // and again at the first paint, see paintEvent
   // The first showing starts the clock; the start-up runs from the event loop, after the window
   // is on the screen.
   if (!started_)
@@ -329,7 +330,15 @@ bool ClockWindow::layOut() {
 }
 
 void ClockWindow::paintEvent(QPaintEvent *) {
-  guarded([this] { layOut(); });
+  guarded([this] {
+    layOut();
+    // Qt's xcb layer may make the X window anew when it shows it (after a change of
+    // stay-on-top) and give it the logical mask: the first paint after a showing comes later.
+    if (deviceShapePending_) {
+      deviceShapePending_ = false;
+      applyDeviceShape();
+    }
+  });
 }
 
 void ClockWindow::paintHands(QPainter &painter, const QRect &area) const {

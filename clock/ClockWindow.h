@@ -135,6 +135,7 @@ private:
   mutable QRegion dialDeviceShape_;
   mutable int dialMaskSize_ = -1;
   mutable qreal dialMaskRatio_ = 0;
+  bool deviceShapePending_ = false;
   QDate hintDate_;
   QTime handsTime_;
 };

@@ -28,7 +28,10 @@ xcb_connection_t *shapeConnection() {
 bool devicePixelShapeSupported() { return shapeConnection() != nullptr; }
 
 bool setDevicePixelShape(QWidget *window, const QRegion &devicePixels) {
-  if (!window || !window->windowHandle() || !window->internalWinId())
+  // The native window's id as the platform has it now: Qt's xcb layer can make the X window anew
+  // (a change of stay-on-top, at the next showing) while the widget still holds the old id.
+  QWindow *handle = window ? window->windowHandle() : nullptr;
+  if (!handle || !handle->handle())
     return false;
   xcb_connection_t *connection = shapeConnection();
   if (!connection)
@@ -38,7 +41,7 @@ bool setDevicePixelShape(QWidget *window, const QRegion &devicePixels) {
   for (const QRect &r : devicePixels)
     rectangles.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
                           static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
-  const auto window_id = static_cast<xcb_window_t>(window->internalWinId());
+  const auto window_id = static_cast<xcb_window_t>(handle->winId());
   // An empty list is an empty shape, as an empty region is: nothing of the window shows.
   xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                        XCB_CLIP_ORDERING_UNSORTED, window_id, 0, 0,

@@ -4,7 +4,8 @@
 #    pixel inside it is painted (none shows the black root window behind);
 #  - the face is drawn at the device size, not a 1x picture blown up: a 2x dial has detail inside
 #    its 2 × 2 pixel blocks that a stretched 1x picture cannot have;
-#  - the hands repainted second by second leave the same dial as the moment painted whole.
+#  - the hands repainted second by second leave the same dial as the moment painted whole;
+#  - the shape is still cut in device pixels after the window is made anew (stay-on-top switched).
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
@@ -35,16 +36,10 @@ dial() {
 # The square NAME of a screenshot as a grey picture, for the checks in Python.
 grey() { /usr/bin/convert "$WORK/$1.png" -crop "$2" +repage -colorspace gray -depth 8 "pgm:$WORK/$1.pgm"; }
 
-for scale in 1.5 2; do
-  side=$(awk -v s="$scale" 'BEGIN{print int(200 * s + 0.5)}')
-  at=$(awk -v s="$scale" 'BEGIN{print int(100 * s + 0.5)}')
-
-  # The shape: an empty face, so the disc is white up to its edge.
-  config -1
-  dial "shape$scale" "$scale" '2025-03-05 09:12:00' 1.6
-  [[ "$GEOMETRY" == "$at $at $side $side" ]] || fail "at $scale the window is $GEOMETRY"
-  grey "shape$scale" "${side}x${side}+$at+$at"
-  python3 - "$WORK/shape$scale.pgm" "$side" <<'EOF' || fail "at $scale the shape is not the device disc"
+# Whether the grey picture NAME (SIDE pixels square, an empty white dial on the black root window)
+# shows exactly the disc of SIDE device pixels, painted to its edge; prints the rows that differ.
+disc_shape() {
+  python3 - "$WORK/$1.pgm" "$2" <<'EOF'
 import math, sys
 data = open(sys.argv[1], 'rb').read()
 side = int(sys.argv[2])
@@ -76,6 +71,18 @@ if wrong_rows or unpainted:
     print(f"{wrong_rows} rows differ from the disc, {unpainted} edge pixels not white")
     sys.exit(1)
 EOF
+}
+
+for scale in 1.5 2; do
+  side=$(awk -v s="$scale" 'BEGIN{print int(200 * s + 0.5)}')
+  at=$(awk -v s="$scale" 'BEGIN{print int(100 * s + 0.5)}')
+
+  # The shape: an empty face, so the disc is white up to its edge.
+  config -1
+  dial "shape$scale" "$scale" '2025-03-05 09:12:00' 1.6
+  [[ "$GEOMETRY" == "$at $at $side $side" ]] || fail "at $scale the window is $GEOMETRY"
+  grey "shape$scale" "${side}x${side}+$at+$at"
+  disc_shape "shape$scale" "$side" || fail "at $scale the shape is not the device disc"
   pass "at $scale the window is a disc of $side device pixels, painted to its edge"
 
   # The hands: reached second by second from 09:11:57 and painted whole at 09:12:00, face 0.
@@ -87,6 +94,28 @@ EOF
   [[ "$diff" == 0 ]] || fail "at $scale, $diff pixels differ between 09:12:00 painted whole and reached second by second"
   pass "at $scale the hands repainted second by second leave the dial painted whole"
 done
+
+# Switching "stay on top" makes Qt create the window anew; at 2x the shape is cut in device
+# pixels again.
+config -1
+QT_SCALE_FACTOR=2 start_app -nosplash
+win=$(find_clock)
+grep -q _NET_WM_STATE_ABOVE <<<"$(xprop -id "$win" _NET_WM_STATE)" || fail "the clock is not on top at start"
+open_menu 400 300
+# Its first item, "OnTop".
+xdotool key --delay 120 Down Return
+for _ in $(seq 30); do
+  grep -q _NET_WM_STATE_ABOVE <<<"$(xprop -id "$win" _NET_WM_STATE 2>/dev/null)" || break
+  sleep 0.1
+done
+grep -q _NET_WM_STATE_ABOVE <<<"$(xprop -id "$win" _NET_WM_STATE)" && fail "the menu did not switch stay-on-top off"
+sleep 1.2
+screenshot "$WORK/recreated.png"
+kill -TERM "$APP_PID"
+wait_exit 10
+grey recreated 400x400+200+200
+disc_shape recreated 400 || fail "after stay-on-top was switched off the shape is not the device disc"
+pass "after stay-on-top is switched off at 2x the window is still the device disc"
 
 # The face at 2x: in a 1x picture stretched to 2x, each 2 × 2 block of pixels is one colour; drawn
 # at the device size, the face's edges and marks fall inside the blocks. The blocks with detail in
