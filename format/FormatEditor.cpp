@@ -5,19 +5,18 @@
 #include "clock/Artwork.h"
 #include "clock/ClockWindow.h"
 #include "format/DateTimeFormat.h"
+#include "platform/ScreenCentre.h"
 #include "platform/SystemClock.h"
 
 #include <QComboBox>
 #include <QDrag>
 #include <QDropEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
 
@@ -251,18 +250,9 @@ void FormatEditor::showEvent(QShowEvent *event) {
   if (event->spontaneous())
     return;
   // Each showing starts a new editing session; coming back from another window does not.
-  centreOnScreen();
+  // On the clock's screen: the user works with the clock there.
+  centreOnScreen(*this, clock_.screen());
   guarded([this] { activate(); });
-}
-
-void FormatEditor::centreOnScreen() {
-  QScreen *screen = clock_.screen() != nullptr ? clock_.screen() : QGuiApplication::primaryScreen();
-  if (screen == nullptr)
-    return;
-  const QRect area = screen->geometry();
-  // The frame's size is known once the dialog has been shown; before that, the client's.
-  const QSize outer = frameGeometry().size();
-  move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
 }
 
 void FormatEditor::activate() {

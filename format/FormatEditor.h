@@ -108,7 +108,6 @@ private:
   bool canDrop(const QMimeData *data) const;
   void builderChanged();
   void setLocked(TokenGroup group, bool locked);
-  void centreOnScreen();
 
   ClockWindow &clock_;
   QGroupBox *dateFormatBox_ = nullptr;

@@ -6,8 +6,9 @@
 
 namespace pendrel {
 
-void centreOnScreen(QWidget &window) {
-  const QScreen *screen = QGuiApplication::primaryScreen();
+void centreOnScreen(QWidget &window, const QScreen *screen) {
+  if (screen == nullptr)
+    screen = QGuiApplication::primaryScreen();
   if (screen == nullptr)
     return;
   const QRect area = screen->geometry();
