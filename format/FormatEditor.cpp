@@ -29,29 +29,19 @@ const std::array<const char *, 6> FormatEditor::TimeFormats = {
 
 namespace {
 
-struct TokenEntry {
-  const char *caption;   // what the label shows
-  const char *appended;  // what a drop adds to the builder
-  TokenGroup group;
+const auto &Tokens = DateFormatBuilder::Tokens;
+
+struct LabelPlace {
   int x, y;  // place in its box's client area
 };
 
-// The token labels, in the order of their numbers. A day-of-week token brings its own space:
-// a day name is always followed by something else in a date.
-constexpr std::array<TokenEntry, FormatEditor::TokenCount> Tokens = {{
-    {"dddd", "dddd ", TokenGroup::DayOfWeek, 16, 0},
-    {"ddd", "ddd ", TokenGroup::DayOfWeek, 16, 24},
-    {"dd", "dd", TokenGroup::Day, 16, 0},
-    {"d", "d", TokenGroup::Day, 16, 24},
-    {"mmmm", "mmmm", TokenGroup::Month, 16, 0},
-    {"mmm", "mmm", TokenGroup::Month, 72, 0},
-    {"mm", "mm", TokenGroup::Month, 16, 24},
-    {"m", "m", TokenGroup::Month, 72, 24},
-    {"yyyy", "yyyy", TokenGroup::Year, 16, 0},
-    {"yy", "yy", TokenGroup::Year, 16, 24},
-    {"- (hyphen)", "-", TokenGroup::None, 16, 0},
-    {"/ (slash)", "/", TokenGroup::None, 80, 0},
-    {"^ (space)", " ", TokenGroup::None, 16, 24},
+// Where each token's label sits, in the order of the tokens' numbers.
+constexpr std::array<LabelPlace, FormatEditor::TokenCount> TokenPlaces = {{
+    {16, 0}, {16, 24},                     // dddd, ddd
+    {16, 0}, {16, 24},                     // dd, d
+    {16, 0}, {72, 0}, {16, 24}, {72, 24},  // mmmm, mmm, mm, m
+    {16, 0}, {16, 24},                     // yyyy, yy
+    {16, 0}, {80, 0}, {16, 24},            // hyphen, slash, space
 }};
 
 struct BoxEntry {
@@ -74,7 +64,7 @@ size_t boxOf(TokenGroup group) {
   return group == TokenGroup::None ? 4 : static_cast<size_t>(group) - 1;
 }
 
-bool validToken(int token) { return token >= 0 && token < FormatEditor::TokenCount; }
+bool validToken(int token) { return DateFormatBuilder::isToken(token); }
 
 // The token a drag carries, or -1 when it carries none of ours.
 int draggedToken(const QMimeData *data) {
@@ -115,9 +105,7 @@ std::string FormatEditor::appendedText(int token) {
   return validToken(token) ? Tokens[static_cast<size_t>(token)].appended : "";
 }
 
-TokenGroup FormatEditor::tokenGroup(int token) {
-  return validToken(token) ? Tokens[static_cast<size_t>(token)].group : TokenGroup::None;
-}
+TokenGroup FormatEditor::tokenGroup(int token) { return DateFormatBuilder::groupOf(token); }
 
 // ---- Building the dialog ----
 
@@ -231,13 +219,13 @@ void FormatEditor::build() {
 
 void FormatEditor::buildTokenLabels() {
   for (size_t i = 0; i < Tokens.size(); ++i) {
-    const TokenEntry &entry = Tokens[i];
+    const DateToken &entry = Tokens[i];
     QGroupBox *box = tokenBoxes_[boxOf(entry.group)];
     auto *label = new QLabel(QString::fromLatin1(entry.caption), box);
     label->setObjectName(QStringLiteral("token%1").arg(i));
     label->adjustSize();
     label->setCursor(Qt::OpenHandCursor);
-    placeInBox(box, label, entry.x, entry.y);
+    placeInBox(box, label, TokenPlaces[i].x, TokenPlaces[i].y);
     label->installEventFilter(this);
     tokens_[i] = label;
   }
@@ -259,7 +247,6 @@ void FormatEditor::activate() {
   // "/" is a slash from now on, in the whole program, so that what the editor builds with it
   // looks the same on every locale.
   localeFormat.dateSeparator = '/';
-  drops_.clear();
 
   const DateTime moment = now();
   for (size_t i = 0; i < Tokens.size(); ++i) {
@@ -281,18 +268,16 @@ void FormatEditor::activate() {
 
 // ---- Dragging and dropping ----
 
-bool FormatEditor::isLocked(TokenGroup group) const {
-  return group != TokenGroup::None && locked_[static_cast<size_t>(group)];
-}
+bool FormatEditor::isLocked(TokenGroup group) const { return format_.isUsed(group); }
 
 bool FormatEditor::isDraggable(int token) const {
   return validToken(token) && !isLocked(tokenGroup(token));
 }
 
-void FormatEditor::setLocked(TokenGroup group, bool locked) {
+void FormatEditor::showLocked(TokenGroup group) {
   if (group == TokenGroup::None)
     return;
-  locked_[static_cast<size_t>(group)] = locked;
+  const bool locked = isLocked(group);
   for (size_t i = 0; i < Tokens.size(); ++i) {
     if (Tokens[i].group != group)
       continue;
@@ -320,7 +305,7 @@ void FormatEditor::startTokenDrag(int token, QPoint pressed) {
 
 bool FormatEditor::canDrop(const QMimeData *data) const {
   const int token = draggedToken(data);
-  return token >= 0 && !isLocked(tokenGroup(token)) && dropCount() < MaxDrops;
+  return format_.canAppend(token);
 }
 
 bool FormatEditor::isDropTarget(const QObject *widget) const {
@@ -380,12 +365,10 @@ bool FormatEditor::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool FormatEditor::dropToken(int token) {
-  if (!validToken(token) || isLocked(tokenGroup(token)) || dropCount() >= MaxDrops)
+  if (!format_.append(token))
     return false;
-  const TokenEntry &entry = Tokens[static_cast<size_t>(token)];
-  drops_.push_back({entry.appended, entry.group});
-  setLocked(entry.group, true);
-  builder_->setText(builder_->text() + QString::fromLatin1(entry.appended));
+  showLocked(tokenGroup(token));
+  builder_->setText(QString::fromStdString(format_.text()));
   return true;
 }
 
@@ -401,25 +384,23 @@ void FormatEditor::builderChanged() {
 }
 
 void FormatEditor::backSpace() {
-  if (drops_.empty())
+  const int token = format_.takeBackLast();
+  if (token < 0)
     return;
-  const Drop top = drops_.back();
-  QString text = builder_->text();
-  text.chop(QString::fromStdString(top.text).size());
+  const QString text = QString::fromStdString(format_.text());
   builder_->setText(text);
   if (text.isEmpty())
     sample_->setText(Example);
-  setLocked(top.group, false);
-  drops_.pop_back();
+  showLocked(tokenGroup(token));
 }
 
 void FormatEditor::clearBuilder() {
   builder_->clear();
   sample_->setText(Example);
   sample_->adjustSize();
-  drops_.clear();
+  format_.clear();
   for (TokenGroup group : {TokenGroup::DayOfWeek, TokenGroup::Day, TokenGroup::Month, TokenGroup::Year})
-    setLocked(group, false);
+    showLocked(group);
 }
 
 void FormatEditor::copyFormat() {

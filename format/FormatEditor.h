@@ -3,6 +3,8 @@
 // field, shown as a live sample and copied into the current format; the time format is one of
 // six. OK stores both in the settings record and refreshes the clock's date hint at once.
 
+#include "format/DateFormatBuilder.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -23,19 +25,15 @@ namespace pendrel {
 
 class ClockWindow;
 
-// The groups of date tokens. A built format holds at most one token of each group; separators
-// belong to none and may be dropped any number of times.
-enum class TokenGroup { None, DayOfWeek, Day, Month, Year };
-
 class FormatEditor : public QDialog {
   Q_OBJECT
 public:
   // The dialog's own drag type; its data is the dragged token's number as decimal text.
   static constexpr const char *TokenMimeType = "application/x-pendrel-token";
-  static constexpr int TokenCount = 13;
+  static constexpr int TokenCount = DateFormatBuilder::TokenCount;
   // How many drops the builder keeps. A further drop is refused (the builder shows it does not
   // accept one), so back-space can always take back every dropped token.
-  static constexpr int MaxDrops = 15;
+  static constexpr int MaxDrops = DateFormatBuilder::MaxTokens;
   // The six time formats, in list order.
   static const std::array<const char *, 6> TimeFormats;
 
@@ -68,7 +66,7 @@ public:
   // Whether a press on the token's label starts a drag (its group is not locked).
   bool isDraggable(int token) const;
   // How many drops the builder holds now.
-  int dropCount() const { return static_cast<int>(drops_.size()); }
+  int dropCount() const { return format_.tokenCount(); }
 
   // Fills the dialog for a new editing session; runs each time the dialog is shown.
   void activate();
@@ -95,11 +93,6 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  struct Drop {
-    std::string text;
-    TokenGroup group;
-  };
-
   void build();
   void buildTokenLabels();
   void startTokenDrag(int token, QPoint pressed);
@@ -107,7 +100,8 @@ private:
   void handleDrag(QWidget *target, QDropEvent *event);
   bool canDrop(const QMimeData *data) const;
   void builderChanged();
-  void setLocked(TokenGroup group, bool locked);
+  // Shows the labels of `group` struck through and not draggable while the group is used.
+  void showLocked(TokenGroup group);
 
   ClockWindow &clock_;
   QGroupBox *dateFormatBox_ = nullptr;
@@ -125,8 +119,7 @@ private:
   QPushButton *okButton_ = nullptr;
   QPushButton *cancelButton_ = nullptr;
 
-  std::vector<Drop> drops_;
-  std::array<bool, 5> locked_{};
+  DateFormatBuilder format_;  // what the builder field shows
 };
 
 }  // namespace pendrel
