@@ -3,6 +3,7 @@
 #include "alarm/AlarmClock.h"
 #include "alarm/AlarmSchedule.h"
 #include "alarm/AlarmSound.h"
+#include "alarm/BuiltInSounds.h"
 #include "alarm/SoundReference.h"
 #include "app/ClockSettings.h"
 #include "app/ErrorReport.h"
@@ -31,7 +32,6 @@ namespace {
 const QString PlayText = QStringLiteral("Play alarm");
 const QString StopText = QStringLiteral("Stop alarm");
 const QString NotFoundText = QStringLiteral("Alarm niet gevonden");
-constexpr int BuiltInSoundEntries = 10;
 // Room either side of a button's text.
 constexpr int ButtonTextMargin = 16;
 
@@ -210,8 +210,8 @@ void AlarmSettingsDialog::fillFromSettings() {
   {
     const QSignalBlocker quiet(soundList_);
     soundList_->clear();
-    for (int n = 1; n <= BuiltInSoundEntries; ++n)
-      soundList_->addItem(QStringLiteral("Alarm%1").arg(n, 2, 10, QLatin1Char('0')));
+    for (const BuiltInSound &sound : builtInSounds())
+      soundList_->addItem(QString::fromUtf8(sound.caption.data(), static_cast<qsizetype>(sound.caption.size())));
     soundList_->setCurrentRow(0);
   }
 
@@ -221,17 +221,9 @@ void AlarmSettingsDialog::fillFromSettings() {
 }
 
 void AlarmSettingsDialog::showSelectedSound() {
-  if (isFileReference(selectedSound_)) {
-    const QString path = QString::fromStdString(std::string(fileReferencePath(selectedSound_)));
-    qsizetype cut = -1;
-    for (const QChar separator : {QLatin1Char('\\'), QLatin1Char('/'), QLatin1Char(':')})
-      cut = std::max(cut, path.lastIndexOf(separator));
-    soundLabel_->setText(path.mid(cut + 1));
-    soundLabel_->setToolTip(path.left(cut + 1));
-  } else {
-    soundLabel_->setText(QString::fromStdString(selectedSound_));
-    soundLabel_->setToolTip(QString());
-  }
+  const SoundCaption caption = soundCaption(selectedSound_);
+  soundLabel_->setText(QString::fromStdString(caption.name));
+  soundLabel_->setToolTip(QString::fromStdString(caption.folder));
   soundLabel_->adjustSize();
 }
 
@@ -250,7 +242,7 @@ void AlarmSettingsDialog::chooseSoundFile() {
   if (path.isEmpty())
     return;
   soundList_->clearSelection();
-  selectedSound_ = std::string(FileReferencePrefix) + path.toStdString();
+  selectedSound_ = fileReference(path.toStdString());
   showSelectedSound();
 }
 

@@ -57,10 +57,10 @@ QLabel *AlarmWindow::makeButtonLabel(const char *name, const QString &text, int 
   return label;
 }
 
-void AlarmWindow::checkAlarm() {
+void AlarmWindow::checkAlarm(const QDateTime &now) {
   if (isVisible())
     return;
-  if (!alarmClock().takeDue(nowLocal()))
+  if (!alarmClock().takeDue(now))
     return;
   // The alarm is disarmed by now: a tick inside the window's loop finds nothing to do.
   exec();

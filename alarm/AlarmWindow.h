@@ -7,6 +7,7 @@
 // It comes up without taking the keyboard: someone typing into another program goes on typing
 // there, and a stray key cannot dismiss the alarm.
 
+#include <QDateTime>
 #include <QDialog>
 
 class QLabel;
@@ -25,9 +26,10 @@ public:
   QLabel *snoozeLabel() const { return snoozeLabel_; }
   QLabel *okLabel() const { return okLabel_; }
 
-  // The tick's alarm check: when the armed alarm is due, disarms it and shows this window
-  // modally, returning when it has been closed. While the window is open it does nothing.
-  void checkAlarm();
+  // The tick's alarm check at the tick's moment `now`: when the armed alarm is due, disarms it
+  // and shows this window modally, returning when it has been closed. While the window is open
+  // it does nothing.
+  void checkAlarm(const QDateTime &now);
 
   // Snooze: the alarm rings again five minutes from now; the window closes.
   void snooze();

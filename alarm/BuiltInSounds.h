@@ -8,7 +8,8 @@
 namespace pendrel {
 
 struct BuiltInSound {
-  std::string_view name;             // "alarm01" to "alarm10"; the user sees "Alarm01"
+  std::string_view name;             // "alarm01" to "alarm10"
+  std::string_view caption;          // "Alarm01" to "Alarm10", as the user sees and stores it
   std::string_view type;             // always "WAV"
   std::span<const std::byte> image;  // the whole WAV file, never moved or freed
 };

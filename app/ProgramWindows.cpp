@@ -37,7 +37,7 @@ ProgramWindows::ProgramWindows(ClockWindow &clock) : clock_(clock) {
   openFromMenu(menu, &ClockMenu::alarmSettingsRequested, *alarmSettings_);
   openFromMenu(menu, &ClockMenu::aboutRequested, *about_);
   // The tick's alarm check opens the alarm window when the armed alarm is due.
-  clock_.setAlarmCheck([this] { alarmWindow_->checkAlarm(); });
+  clock_.setAlarmCheck([this](const QDateTime &now) { alarmWindow_->checkAlarm(now); });
   clock_.setSplash([this] { splash_->exec(); });
 }
 

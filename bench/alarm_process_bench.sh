@@ -18,37 +18,16 @@ WARMUP=3
 [[ "$PHASE_SECONDS" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [seconds] [path/to/pendrel]" >&2; exit 2; }
 [[ -x "$PENDREL" ]] || { echo "alarm_process_bench: no program at $PENDREL (build it first)" >&2; exit 2; }
 
-WORK=$(mktemp -d /tmp/pendrel-alarmbench.XXXXXX)
-PIDS=()
-cleanup() {
-  local pid
-  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "alarm_process_bench: $*" >&2; exit 1; }
+BENCH_NAME=alarm_process_bench
+source "$ROOT/bench/lib.sh"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset WAYLAND_DISPLAY SESSION_MANAGER || true
 
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$WORK/display" 2>"$WORK/xvfb.log" &
-PIDS+=($!)
-for _ in $(seq 100); do [[ -s "$WORK/display" ]] && break; sleep 0.05; done
-[[ -s "$WORK/display" ]] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(head -1 "$WORK/display")"
+start_xvfb alarm
+export DISPLAY=$XVFB_DISPLAY
 
 # "cpu_ns wakeups threads" of the process now.
-sample() {
-  local pid=$1 ns=0 sw=0 threads=0 f v
-  for f in /proc/"$pid"/task/*/schedstat; do
-    read -r v _ <"$f" 2>/dev/null && ns=$((ns + v)) && threads=$((threads + 1))
-  done
-  for f in /proc/"$pid"/task/*/status; do
-    v=$(awk '/^(voluntary|nonvoluntary)_ctxt_switches:/{s += $2} END{print s + 0}' "$f" 2>/dev/null || echo 0)
-    sw=$((sw + v))
-  done
-  echo "$ns $sw $threads"
-}
+sample() { task_sample "$1" | awk '{ns += $5; sw += $3 + $4; n++} END{print ns + 0, sw + 0, n + 0}'; }
 # measure NAME: one phase of PHASE_SECONDS; appends "name cpu_us wakeups threads_at_end".
 measure() {
   local before after

@@ -64,44 +64,14 @@ for tool in Xvfb xclock xdotool dbus-daemon python3; do
   command -v "$tool" >/dev/null || { echo "process_bench: $tool is missing (scripts/install-deps)" >&2; exit 2; }
 done
 
-WORK=$(mktemp -d /tmp/pendrel-procbench.XXXXXX)
-PIDS=()
-cleanup() {
-  local pid
-  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+BENCH_NAME=process_bench
+source "$ROOT/bench/lib.sh"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS QT_XCB_NO_MITSHM || true
 export XDG_RUNTIME_DIR=$WORK/runtime   # no session bus socket in it
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 TAG=pendrel-bench-$$-$RANDOM
 
-fail() { echo "process_bench: $*" >&2; exit 1; }
-
-# start_xvfb NAME [DISPLAY-NUMBER]: starts a private X server; sets XVFB_PID and XVFB_DISPLAY.
-start_xvfb() {
-  local file=$WORK/$1.display
-  if [[ -n "${2:-}" ]]; then
-    Xvfb ":$2" -screen 0 1024x768x24 -nolisten tcp 2>"$WORK/$1.xvfb.log" &
-    XVFB_PID=$!
-    XVFB_DISPLAY=":$2"
-    for _ in $(seq 100); do DISPLAY=$XVFB_DISPLAY xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-    # Another server on that number would answer too: this one must be the one running.
-    sleep 0.1
-    kill -0 "$XVFB_PID" 2>/dev/null && DISPLAY=$XVFB_DISPLAY xdpyinfo >/dev/null 2>&1 ||
-      fail "Xvfb :$2 did not start: $(cat "$WORK/$1.xvfb.log")"
-  else
-    Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$file" 2>"$WORK/$1.xvfb.log" &
-    XVFB_PID=$!
-    for _ in $(seq 100); do [[ -s "$file" ]] && break; sleep 0.05; done
-    [[ -s "$file" ]] || fail "Xvfb did not start: $(cat "$WORK/$1.xvfb.log")"
-    XVFB_DISPLAY=":$(head -1 "$file")"
-  fi
-  PIDS+=("$XVFB_PID")
-}
 
 stop() {
   local pid
@@ -170,16 +140,6 @@ startup_phase() {
 }
 
 # ---- 2. Idle runs ----
-# task_sample PID: one line per thread: "tid name voluntary involuntary cpu_ns".
-task_sample() {
-  local pid=$1 t name v n ns
-  for t in /proc/"$pid"/task/*; do
-    name=$(tr ' ' '_' <"$t/comm" 2>/dev/null) || continue
-    read -r v n < <(awk '/^voluntary_ctxt_switches:/{v=$2} /^nonvoluntary_ctxt_switches:/{n=$2} END{print v+0, n+0}' "$t/status" 2>/dev/null)
-    read -r ns _ <"$t/schedstat" 2>/dev/null || ns=0
-    echo "${t##*/} $name $v $n $ns"
-  done
-}
 cpu_ns() { task_sample "$1" | awk '{s += $5} END{print s + 0}'; }
 memory() { awk '/^Rss:/{r=$2} /^Pss:/{p=$2} /^Private_Clean:/{c=$2} /^Private_Dirty:/{d=$2} END{print r, p, c, d}' "/proc/$1/smaps_rollup"; }
 

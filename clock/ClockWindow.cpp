@@ -146,7 +146,7 @@ void ClockWindow::startUp() {
 
   // 5. The tick.
   tickEnabled_ = true;
-  armTick();
+  armTick(nowLocal().time());
 
   // The size and shape for the loaded mode, so that a window not yet shown is mapped with them
   // (in analog mode the first pass gives the dial's size, the second its shape).
@@ -181,20 +181,23 @@ void ClockWindow::endSession() {
 
 // ---- The tick ----
 
-void ClockWindow::armTick() {
+void ClockWindow::armTick(QTime now) {
   if (tickEnabled_)
-    tickTimer_->start(millisecondsToNextTick(nowLocal().time()));
+    tickTimer_->start(millisecondsToNextTick(now));
 }
 
 void ClockWindow::onTick() {
+  // One reading of the clock for the whole tick: the text, the hands and the date agree.
+  const QDateTime moment = nowLocal();
   // Arm the next tick before doing this one's work: a window opened from here runs a nested
   // event loop, and the clock must keep ticking inside it.
-  armTick();
-  guarded([this] {
+  armTick(moment.time());
+  guarded([this, &moment] {
     // 1. The time display.
-    const QString time = QString::fromStdString(renderDateTime(clockSettings.timeFormat, now()));
+    const QString time =
+        QString::fromStdString(renderDateTime(clockSettings.timeFormat, toDateTime(moment)));
     if (clockSettings.analogOn) {
-      analogTick();
+      analogTick(moment.time());
       // A screen reader reads the time from the dial as it does from the label.
       if (dial_->accessibleName() != time)
         dial_->setAccessibleName(time);
@@ -204,16 +207,16 @@ void ClockWindow::onTick() {
     }
     // 2. The alarm check.
     if (alarmCheck_)
-      alarmCheck_();
+      alarmCheck_(moment);
     // 3. The date hint, on the first tick of a new day.
-    if (dateHintIsStale(hintDate_, nowLocal().date()))
+    if (dateHintIsStale(hintDate_, moment.date()))
       setDateHint();
   });
 }
 
-void ClockWindow::analogTick() {
+void ClockWindow::analogTick(QTime now) {
   const QTime previous = handsTime_;
-  handsTime_ = nowLocal().time();
+  handsTime_ = now;
   // After a change of mode or size the layout still moves (size first, then shape): then the
   // whole window is painted again.
   if (layOut() || !previous.isValid()) {

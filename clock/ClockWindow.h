@@ -3,6 +3,7 @@
 // Its menu is ClockMenu; the mapping to and from the settings file is ClockWindowSettings.
 
 #include <QDate>
+#include <QDateTime>
 #include <QRegion>
 #include <QTime>
 #include <QWidget>
@@ -77,7 +78,9 @@ public:
   // One tick of the clock.
   void onTick();
   // Called by every tick after the time display is up to date (the alarm check).
-  void setAlarmCheck(std::function<void()> check) { alarmCheck_ = std::move(check); }
+  void setAlarmCheck(std::function<void(const QDateTime &now)> check) {
+    alarmCheck_ = std::move(check);
+  }
 
   // The shape the window should have now, in logical pixels (QWidget::mask). On a scaled X11
   // screen the analog window's shape is set in device pixels (deviceShape()), and this is the
@@ -107,8 +110,8 @@ private:
   void startDrag(Qt::MouseButton button, int x, int y);
   void drag(int x, int y);
   void endDrag();
-  void armTick();
-  void analogTick();
+  void armTick(QTime now);
+  void analogTick(QTime now);
   void paintHands(QPainter &painter, const QRect &area) const;
   void applyPalette();
   bool applyMask(const QRegion &mask);
@@ -119,7 +122,7 @@ private:
   QTimer *tickTimer_ = nullptr;
   ClockMenu *menu_ = nullptr;
   std::unique_ptr<ClockWindowSettings> settings_;
-  std::function<void()> alarmCheck_;
+  std::function<void(const QDateTime &now)> alarmCheck_;
   std::function<void()> showSplash_;
 
   bool resetDone_ = false;

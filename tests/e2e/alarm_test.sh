@@ -174,11 +174,7 @@ read -r dx dy dw dh < <(window_geometry "$dialog")
   fail "the alarm settings dialog is not centred: ${dx},${dy}"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
-for _ in $(seq 30); do
-  xdotool search --onlyvisible --name '^Alarm settings$' 2>/dev/null | grep -qx "$dialog" || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^Alarm settings$' 2>/dev/null | grep -qx "$dialog" && fail "Return did not close the dialog"
+wait_closed '^Alarm settings$' "Return did not close the dialog" "$dialog"
 sleep 3
 [[ -z "$(xdotool search --onlyvisible --name '^Alarm$' 2>/dev/null)" ]] || fail "an alarm for a past time rang at once"
 close_clock

@@ -62,11 +62,7 @@ xdotool mousemove --sync $((ex + 7 + 68)) $((ey + 248 + 11)) click --repeat 6 --
 sleep 0.2
 screenshot "$WORK/editor.png"
 xdotool mousemove --sync $((ex + 328 + 37)) $((ey + 272 + 12)) click 1
-for _ in $(seq 30); do
-  xdotool search --onlyvisible --name '^Format Date and Time$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^Format Date and Time$' >/dev/null 2>&1 && fail "OK left the editor open"
+wait_closed '^Format Date and Time$' "OK left the editor open"
 pass "dragged, copied and confirmed"
 
 # "h:mm am/pm" is shorter than "hh:mm:ss": the clock narrows at its next tick.

@@ -49,11 +49,7 @@ english=$(blue_pixels "$WORK/english.png" "$title")
 pass "Dutch first ($dutch blue pixels in the title), English after five seconds ($english)"
 
 xdotool mousemove --sync $((ax + 80)) $((ay + 196)) click 1
-for _ in $(seq 30); do
-  xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1 && fail "Close did not close About"
+wait_closed '^About$' "Close did not close About"
 pass "Close closes About"
 
 # Analog, then its fourth item "Clockface".
@@ -74,11 +70,7 @@ changed=$(/usr/bin/compare -metric AE "$WORK/face0.png[200x200+$((fx + 8))+$((fy
   "$WORK/face1.png[200x200+$((fx + 8))+$((fy + 8))]" null: 2>&1 || true)
 [[ ${changed%% *} -gt 100 ]] || fail "--> did not change the face ($changed pixels)"
 xdotool mousemove --sync $((fx + 125)) $((fy + 308)) click 1   # OK
-for _ in $(seq 30); do
-  xdotool search --onlyvisible --name '^Choose Clockface$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^Choose Clockface$' >/dev/null 2>&1 && fail "OK did not close the chooser"
+wait_closed '^Choose Clockface$' "OK did not close the chooser"
 pass "--> shows the next face, OK closes the chooser"
 
 # Close, the last item: the clock saves face 1.

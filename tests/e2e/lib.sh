@@ -89,6 +89,21 @@ find_window() {
 
 find_clock() { find_window '^frmPendrel$'; }
 
+# Waits up to three seconds until no visible window's name matches the pattern (with an id, until
+# that window is no longer visible); fails with the message if it is still there.
+wait_closed() {
+  local pattern=$1 message=$2 id=${3:-}
+  for _ in $(seq 30); do
+    if [[ -n "$id" ]]; then
+      xdotool search --onlyvisible --name "$pattern" 2>/dev/null | grep -qx "$id" || return 0
+    else
+      xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
+    fi
+    sleep 0.1
+  done
+  fail "$message"
+}
+
 # Answers the program's message box with a key (Return for OK, Escape for Cancel). A key sent
 # while the box is still being mapped can get lost, so the key goes again if the box is still
 # there after a few seconds; never sooner, or a second key could answer the next program's box.

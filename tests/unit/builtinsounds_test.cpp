@@ -59,6 +59,9 @@ TEST(BuiltInSounds, TenInOrderTakingTheirPromisedSpace) {
     SCOPED_TRACE(Sounds[i].name);
     EXPECT_EQ(sounds[i].name, Sounds[i].name);
     EXPECT_EQ(sounds[i].type, "WAV");
+    // The caption the settings list shows (and the settings file then stores) finds the sound.
+    EXPECT_EQ(sounds[i].caption, "A" + std::string(sounds[i].name.substr(1)));
+    EXPECT_EQ(findBuiltInSound(sounds[i].caption), &sounds[i]);
     EXPECT_EQ(sounds[i].image.size(), Sounds[i].imageBytes);
     total += sounds[i].image.size();
   }

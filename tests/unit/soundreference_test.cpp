@@ -50,3 +50,27 @@ TEST(EqualIgnoringAsciiCase, FoldsOnlyTheLettersAToZ) {
   EXPECT_FALSE(equalIgnoringAsciiCase("\xC3\xA4", "\xC3\x84"));  // ä and Ä stay different
   EXPECT_TRUE(equalIgnoringAsciiCase("\xC3\xA4x", "\xC3\xA4X"));
 }
+
+// The alarm settings dialog shows a file by its name and keeps its folder for the hint; any of
+// the three separators a stored path may hold cuts it, whichever comes last.
+TEST(SoundCaption, NamesAFileByItsNameWithTheFolderApart) {
+  struct Case {
+    const char *reference, *name, *folder;
+  };
+  for (const Case &c : {Case{"Alarm03", "Alarm03", ""},
+                        Case{"FILE:/home/ann/bell.wav", "bell.wav", "/home/ann/"},
+                        Case{"file:C:\\Sounds\\bell.wav", "bell.wav", "C:\\Sounds\\"},
+                        Case{"FILE:C:bell.wav", "bell.wav", "C:"},
+                        Case{"FILE:/a\\b:c/d.wav", "d.wav", "/a\\b:c/"},
+                        Case{"FILE:bell.wav", "bell.wav", ""},
+                        Case{"FILE:/home/ann/", "", "/home/ann/"},
+                        Case{"FILE:/m\xC3\xBAsica/\xC3\xA1.wav", "\xC3\xA1.wav", "/m\xC3\xBAsica/"},
+                        Case{"FILE:", "", ""}}) {
+    SCOPED_TRACE(c.reference);
+    const SoundCaption caption = soundCaption(c.reference);
+    EXPECT_EQ(caption.name, c.name);
+    EXPECT_EQ(caption.folder, c.folder);
+  }
+  EXPECT_EQ(fileReference("/home/ann/bell.wav"), "FILE:/home/ann/bell.wav");
+  EXPECT_EQ(fileReferencePath(fileReference("C:\\x.wav")), "C:\\x.wav");
+}

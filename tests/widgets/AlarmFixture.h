@@ -66,7 +66,7 @@ protected:
     alarmClock().disarm();
     alarmWindow_ = std::make_unique<AlarmWindow>();
     settingsDialog_ = std::make_unique<AlarmSettingsDialog>();
-    window_->setAlarmCheck([this] { alarmWindow_->checkAlarm(); });
+    window_->setAlarmCheck([this](const QDateTime &now) { alarmWindow_->checkAlarm(now); });
   }
 
   void TearDown() override {

@@ -127,7 +127,7 @@ TEST_F(AlarmCheck, AnAlarmStoredArmedForATimeAlreadyPastRingsTomorrow) {
   writeSettings("07:00:00", false);
   window_.reset();
   window_ = std::make_unique<ClockWindow>();
-  window_->setAlarmCheck([this] { alarmWindow_->checkAlarm(); });
+  window_->setAlarmCheck([this](const QDateTime &now) { alarmWindow_->checkAlarm(now); });
   at(6, 0, 0, 0, Today.addDays(3));
   start();
   expectTicks({{QTime(7, 0, 0, 600), false, Today.addDays(3)}});
