@@ -11,19 +11,14 @@ AUDIO=$WORK/audio.raw
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$AUDIO
 
 start_xvfb
-# openbox keeps files of its own under its HOME: give it another one.
-mkdir -p "$WORK/wm-home"
-HOME=$WORK/wm-home XDG_CONFIG_HOME= XDG_DATA_HOME= openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-OPENBOX_PID=$!
+start_wm
 XLOGO_PID=
-trap 'kill "$OPENBOX_PID" ${XLOGO_PID:+"$XLOGO_PID"} 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+# The clocks run from 10:00 of a set day: the alarms set a few seconds ahead and a minute back
+# stay on that day, whatever the time of day the test runs at.
+set_clock '2025-03-05 10:00:00'
 
-now() { date +%s.%N; }
+now() { fake_now; }
+fake_seconds() { local t; t=$(fake_now); echo "${t%.*}"; }
 # A settings file whose alarm is armed for the time of day of the epoch second $2.
 config() {  # ONTOP EPOCH
   write_default_config
@@ -51,7 +46,7 @@ wait_alarm() {
     id=$(xdotool search --onlyvisible --name '^Alarm$' 2>/dev/null | head -1 || true)
     [[ -n "$id" ]] && break
     python3 -c "import sys; sys.exit(0 if $(now) < $1 else 1)" || fail "no alarm window by $(date -d "@$1" +%T)"
-    sleep 0.05
+    sleep 0.1
   done
   echo "$id"
 }
@@ -61,8 +56,8 @@ start_xlogo() {
   XLOGO_PID=$!
   LOGO=$(find_window '^xlogo$')
   xdotool windowactivate --sync "$LOGO" 2>/dev/null || xdotool windowfocus --sync "$LOGO"
-  for _ in $(seq 30); do [[ $(($(active_window))) == $((LOGO)) ]] && return 0; sleep 0.1; done
-  fail "xlogo did not become the active window"
+  logo_active() { [[ $(($(active_window))) == $((LOGO)) ]]; }
+  wait_for 15 logo_active || fail "xlogo did not become the active window"
 }
 # The checks while the alarm rings, for the window $1: above every window, xlogo still active,
 # on the current workspace, yellow on the screen, the sound playing.
@@ -81,19 +76,15 @@ check_ringing() {
   screenshot "$WORK/ringing.png"
   pixel=$(pixel_in "$WORK/ringing.png" $((x + 20)) $((y + 20)))
   [[ "$pixel" == "255 255 0" ]] || fail "not yellow on the screen at its place: $pixel"
-  for _ in $(seq 50); do [[ $(nonzero_samples) -gt 1000 ]] && break; sleep 0.1; done
-  [[ $(nonzero_samples) -gt 1000 ]] || fail "no sound written: $(stat -c %s "$AUDIO" 2>/dev/null) bytes"
+  sound_written() { [[ $(nonzero_samples) -gt 1000 ]]; }
+  wait_for 15 sound_written || fail "no sound written: $(stat -c %s "$AUDIO" 2>/dev/null) bytes"
 }
 # Clicks the label at client x, y of the alarm window $1 and waits until the window is gone.
 click_alarm_label() {
   local alarm=$1 x y
   read -r x y _ _ < <(window_geometry "$alarm")
   xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^Alarm$' 2>/dev/null | grep -qx "$alarm" || return 0
-    sleep 0.1
-  done
-  fail "the alarm window stayed open after a click at $2,$3"
+  wait_closed '^Alarm$' "the alarm window stayed open after a click at $2,$3" "$alarm"
 }
 sound_stopped() {
   local before
@@ -106,25 +97,25 @@ close_clock() {
   clock=$(find_clock)
   read -r x y _ _ < <(window_geometry "$clock")
   xdotool mousemove --sync $((x + 8)) $((y + 8)) click --repeat 2 --delay 80 1
-  wait_exit 10
+  wait_exit
   [[ "$EXIT_CODE" == 0 ]] || fail "closing the clock: exit $EXIT_CODE"
 }
 
 # 1. The clock on top, xlogo active over it: the alarm rings at its time, above both; Snooze.
-due=$(( $(date +%s) + 6 ))
+due=$(( $(fake_seconds) + 6 ))
 config -1 "$due"
 start_app -nosplash
 find_clock >/dev/null
 start_xlogo
-alarm=$(wait_alarm $((due + 3)))
+alarm=$(wait_alarm $((due + 10)))
 appeared=$(now)
 python3 -c "import sys; sys.exit(0 if $appeared >= $due else 1)" ||
   fail "the alarm rang before its time ($appeared < $due)"
 check_ringing "$alarm"
 pass "the alarm rang at its time above the clock and the active xlogo, which kept the keyboard; sound written"
-clicked_from=$(date +%s)
+clicked_from=$(fake_seconds)
 click_alarm_label "$alarm" $((152 + 33)) $((176 + 11))
-clicked_to=$(date +%s)
+clicked_to=$(fake_seconds)
 sound_stopped || fail "the sound went on after Snooze"
 close_clock
 time=$(alarm_key Time)
@@ -139,14 +130,15 @@ kill "$XLOGO_PID" 2>/dev/null || true
 
 # 2. The clock not on top, on another workspace than the user, who works in xlogo: the alarm
 # comes up on the user's workspace, above xlogo; OK leaves it disarmed.
-due=$(( $(date +%s) + 6 ))
+due=$(( $(fake_seconds) + 6 ))
 config 0 "$due"
 start_app -nosplash
 find_clock >/dev/null
 xdotool set_desktop 1
-for _ in $(seq 30); do [[ $(xprop -root _NET_CURRENT_DESKTOP | awk '{print $NF}') == 1 ]] && break; sleep 0.1; done
+on_desktop_1() { [[ $(xprop -root _NET_CURRENT_DESKTOP | awk '{print $NF}') == 1 ]]; }
+wait_for 15 on_desktop_1 || fail "could not switch to workspace 1"
 start_xlogo
-alarm=$(wait_alarm $((due + 3)))
+alarm=$(wait_alarm $((due + 10)))
 check_ringing "$alarm"
 pass "with the clock not on top and on another workspace, the alarm came up on the user's, above the active xlogo"
 click_alarm_label "$alarm" $((232 + 33)) $((176 + 11))
@@ -159,7 +151,7 @@ kill "$XLOGO_PID" 2>/dev/null || true
 
 # 3. Stored armed for a time of day already past: it rings tomorrow, not now. The menu's "Open
 # alarm settings" shows the dialog filled from the settings; Return (OK) keeps the alarm as it is.
-past=$(( $(date +%s) - 60 ))
+past=$(( $(fake_seconds) - 60 ))
 config -1 "$past"
 start_app -nosplash
 clock=$(find_clock)
@@ -175,8 +167,10 @@ read -r dx dy dw dh < <(window_geometry "$dialog")
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
 wait_closed '^Alarm settings$' "Return did not close the dialog" "$dialog"
-sleep 3
-[[ -z "$(xdotool search --onlyvisible --name '^Alarm$' 2>/dev/null)" ]] || fail "an alarm for a past time rang at once"
+for _ in $(seq 30); do
+  [[ -z "$(xdotool search --onlyvisible --name '^Alarm$' 2>/dev/null)" ]] || fail "an alarm for a past time rang at once"
+  sleep 0.1
+done
 close_clock
 [[ "$(alarm_keys)" == "On=-1 Time=$(date -d "@$past" +%T)" ]] || fail "the alarm for tomorrow was not kept: $(alarm_keys)"
 pass "an alarm stored for a time already past today did not ring, also after OK in the settings dialog (opened from the menu, centred, 264x217), and stays armed"

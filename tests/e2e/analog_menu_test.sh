@@ -12,10 +12,8 @@ printf '%s\r\n' "[CLOCK]" "OnTop=-1" "Position-X=100" "Position-Y=100" "Analog=0
   "[ANALOG]" "ClockSize=Big" "ClockFace=-1" >"$dir/pendrel.cfg"
 
 # 15:47:12 frozen; the timers keep their own (real) monotonic clock.
-export FAKETIME_DONT_FAKE_MONOTONIC=1
 start_app_at '2025-03-05 15:47:12' -nosplash
 win=$(find_clock)
-sleep 0.5
 read -r x y w h < <(window_geometry "$win")
 
 # Right-click opens the menu beside the pointer.
@@ -24,13 +22,12 @@ pass "right-click opens the menu"
 
 # OnTop, Analog, then its first item "On".
 xdotool key --delay 120 Down Down Right Return
-sleep 1.6
-read -r x y w h < <(window_geometry "$win")
-[[ "${w}x${h}" == 200x200 ]] || fail "analog window is ${w}x${h}"
+analog_window() { read -r x y w h < <(window_geometry "$win"); [[ "${w}x${h}" == 200x200 ]]; }
+wait_for 15 analog_window || fail "analog window is ${w}x${h}"
+steady_dial dial "$win"
 [[ "$x $y" == "100 100" ]] || fail "the window moved to $x,$y"
 shape=$(shape_extents "$win")
 [[ "$shape" == "200x200+0+0" ]] || fail "shape extents $shape"
-screenshot "$WORK/dial.png"
 px() { pixel_in "$WORK/dial.png" "$@"; }
 # Outside the circle the (black) root window shows; inside, the white back colour.
 [[ $(px $((x + 1)) $((y + 1))) == "0 0 0" ]] || fail "corner is not cut away: $(px $((x + 1)) $((y + 1)))"
@@ -56,4 +53,4 @@ check_hand second 176 75 "255 0 0"
 pass "hands end at their points in their colours"
 
 kill -TERM "$APP_PID"
-wait_exit 10
+wait_exit

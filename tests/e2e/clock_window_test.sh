@@ -21,43 +21,41 @@ for size in 16 32 48; do
 done
 pass "the window carries the program's icon at 16, 32 and 48 pixels"
 
-# Let the first tick land, then check place, size and shape.
-sleep 1.3
-read -r x y w h < <(window_geometry "$win")
+# Place, size and shape, once the shape has followed the text's size.
+settle "$win"
+read -r x y w h <<<"$SETTLED"
+shape=$(shape_extents "$win")
 [[ "$x $y" == "60 5" ]] || fail "position $x,$y, expected 60,5"
 [[ $w -gt 20 && $h -gt 10 ]] || fail "size ${w}x${h}"
-shape=$(shape_extents "$win")
-[[ "$shape" == "$((w - 2))x$((h - 2))+1+1" ]] || fail "shape $shape for a ${w}x${h} window"
 pass "at 60,5, ${w}x${h}, shape $shape"
 
 # The time is drawn: dark text pixels on the light background, and the picture changes each second.
-screenshot "$WORK/a.png"
-sleep 1.1
-screenshot "$WORK/b.png"
+wait_tick "$win"
 crop="${w}x${h}+${x}+${y}"
-dark=$(/usr/bin/convert "$WORK/a.png" -crop "$crop" +repage -colorspace gray -threshold 50% -format '%[fx:int(w*h*(1-mean))]' info:)
+dark=$(/usr/bin/convert "$WORK/tick-before.png" -crop "$crop" +repage -colorspace gray -threshold 50% -format '%[fx:int(w*h*(1-mean))]' info:)
 [[ $dark -gt 20 ]] || fail "no text drawn ($dark dark pixels)"
-diff=$(/usr/bin/compare -metric AE "$WORK/a.png[$crop]" "$WORK/b.png[$crop]" null: 2>&1 || true)
-[[ ${diff%% *} -gt 0 ]] || fail "the time did not change between two screenshots"
-pass "time drawn ($dark dark pixels) and ticking ($diff pixels changed)"
+pass "time drawn ($dark dark pixels) and ticking"
 
 # Switching stay-on-top off from the menu keeps the place, the opacity and the shape.
 open_menu $((x + 5)) $((y + 5))
 xdotool key --delay 120 Down Return
-sleep 0.5
-win=$(find_clock)
+# Qt makes the window anew: look it up until the one found is no longer on top.
+not_on_top() { win=$(find_clock); ! xprop -id "$win" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
+wait_for 15 not_on_top || fail "still on top after OnTop was switched off"
 props=$(xprop -id "$win")
-grep -q '_NET_WM_STATE_ABOVE' <<<"$props" && fail "still on top after OnTop was switched off"
 grep -q '_NET_WM_WINDOW_OPACITY(CARDINAL) = 3217014719' <<<"$props" || fail "opacity lost: $(grep OPACITY <<<"$props")"
-read -r x2 y2 w2 h2 < <(window_geometry "$win")
-[[ "$x2 $y2 $w2 $h2" == "$x $y $w $h" ]] || fail "window moved or resized: $x2 $y2 $w2 $h2"
-[[ "$(shape_extents "$win")" == "$shape" ]] || fail "shape lost: $(shape_extents "$win")"
+same_window() {
+  read -r x2 y2 w2 h2 < <(window_geometry "$win")
+  [[ "$x2 $y2 $w2 $h2" == "$x $y $w $h" && "$(shape_extents "$win")" == "$shape" ]]
+}
+wait_for 15 same_window ||
+  fail "window moved, resized or lost its shape: $x2 $y2 $w2 $h2, shape $(shape_extents "$win")"
 pass "OnTop switched off at run time: same place, opacity and shape"
 
 # A double-click on the time ends the program with code 0 and saves.
 rm -f "$XDG_CONFIG_HOME/pendrel/pendrel.cfg"
 xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 80 1
-wait_exit 10
+wait_exit
 [[ "$EXIT_CODE" == 0 ]] || fail "double-click: exit $EXIT_CODE"
 [[ -f "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" ]] || fail "double-click: settings not saved"
 pass "double-click closes with exit code 0 and saves"
@@ -69,7 +67,7 @@ read -r x y w h < <(window_geometry "$win")
 xdotool mousemove --sync $((x + 5)) $((y + 5)) mousedown 1 mousemove --sync $((x + 45)) $((y + 45)) mouseup 1
 wait_position "$win" $((x + 40)) $((y + 40))
 kill -TERM "$APP_PID"
-wait_exit 10
+wait_exit
 [[ "$EXIT_CODE" == 0 ]] || fail "TERM: exit $EXIT_CODE"
 grep -q "^Position-X=$((x + 40))"$'\r'"\$" "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" ||
   fail "TERM did not save the new place: $(grep Position "$XDG_CONFIG_HOME/pendrel/pendrel.cfg")"
@@ -80,7 +78,7 @@ printf '%s\r\n' "[CLOCK]" "Position-X=10" "Position-Y=10" "[FORMAT]" "Date=day" 
 cp "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" "$WORK/bad.cfg"
 start_app -nosplash
 answer_box Escape
-wait_exit 10
+wait_exit
 [[ "$EXIT_CODE" != 0 && "$EXIT_CODE" != timeout ]] || fail "Cancel: exit $EXIT_CODE"
 cmp "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" "$WORK/bad.cfg" || fail "Cancel saved the settings"
 pass "Cancel in the error report ends the program (exit $EXIT_CODE) without saving"

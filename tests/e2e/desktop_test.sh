@@ -8,17 +8,7 @@ source "$(dirname "$0")/lib.sh"
 CFG=$XDG_CONFIG_HOME/pendrel/pendrel.cfg
 
 start_xvfb
-# openbox keeps files of its own under its HOME: give it another one.
-mkdir -p "$WORK/wm-home"
-HOME=$WORK/wm-home XDG_CONFIG_HOME= XDG_DATA_HOME= openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-OPENBOX_PID=$!
-trap 'kill "$OPENBOX_PID" 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
-pass "openbox runs"
+start_wm
 
 # A settings file with the place and stay-on-top state; the rest as a reset writes it.
 config() {  # ONTOP X Y
@@ -38,7 +28,7 @@ for ontop in -1 0; do
     read -r x y _ _ < <(window_geometry "$win")
     [[ "$x $y" == "300 200" ]] || fail "OnTop=$ontop, start $run: the clock came up at $x,$y, not 300,200"
     kill -TERM "$APP_PID"
-    wait_exit 10
+    wait_exit
     [[ "$EXIT_CODE" == 0 ]] || fail "TERM: exit $EXIT_CODE"
     [[ "$(position_in_file)" == "300 200" ]] || fail "OnTop=$ontop: saved $(position_in_file)"
   done
@@ -52,31 +42,30 @@ start_app -nosplash
 clock=$(find_clock)
 xlogo -geometry 200x200+250+150 >/dev/null 2>&1 &
 XLOGO_PID=$!
-trap 'kill "$OPENBOX_PID" "$XLOGO_PID" 2>/dev/null || true; cleanup' EXIT
 logo=$(find_window '^xlogo$')
 xdotool windowactivate --sync "$logo" 2>/dev/null || xdotool windowfocus --sync "$logo"
-sleep 0.3
-active=$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')
-stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
-clock_frame_index=-1 logo_index=-1 i=0
-for id in $stacking; do
-  [[ $((id)) == $((clock)) ]] && clock_frame_index=$i
-  [[ $((id)) == $((logo)) ]] && logo_index=$i
-  i=$((i + 1))
-done
-[[ $logo_index -ge 0 && $clock_frame_index -ge 0 ]] || fail "windows not in the stacking list: $stacking"
+# Once xlogo is active and both are stacked, the clock must be above it.
+stacked() {
+  local id i=0
+  active=$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')
+  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+  clock_frame_index=-1 logo_index=-1
+  for id in $stacking; do
+    [[ $((id)) == $((clock)) ]] && clock_frame_index=$i
+    [[ $((id)) == $((logo)) ]] && logo_index=$i
+    i=$((i + 1))
+  done
+  [[ $((active)) == $((logo)) && $logo_index -ge 0 && $clock_frame_index -ge 0 ]]
+}
+wait_for 15 stacked || fail "xlogo not active ($active) or the windows not in the stacking list: $stacking"
 [[ $clock_frame_index -gt $logo_index ]] || fail "the clock is below the active window: $stacking"
 pass "the clock stays above the active window (active $active, stacking $stacking)"
 
 tooltip_windows() { xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l; }
 before=$(tooltip_windows)
 xdotool mousemove --sync 310 210
-shown=no
-for _ in $(seq 40); do
-  sleep 0.1
-  [[ $(tooltip_windows) -gt $before ]] && { shown=yes; break; }
-done
-[[ $shown == yes ]] || fail "no date tooltip on hover while xlogo is active"
+tooltip_shown() { [[ $(tooltip_windows) -gt $before ]]; }
+wait_for 15 tooltip_shown || fail "no date tooltip on hover while xlogo is active"
 pass "the date shows on hover while another program is active"
 kill "$XLOGO_PID" 2>/dev/null || true
 
@@ -86,7 +75,7 @@ for signal in TERM HUP INT; do
   xdotool mousemove --sync $((x + 4)) $((y + 4)) mousedown 1 mousemove --sync $((x + 34)) $((y + 24)) mouseup 1
   wait_position "$clock" $((x + 30)) $((y + 20))
   kill -"$signal" "$APP_PID"
-  wait_exit 10
+  wait_exit
   [[ "$EXIT_CODE" == 0 ]] || fail "$signal: exit $EXIT_CODE"
   [[ "$(position_in_file)" == "$((x + 30)) $((y + 20))" ]] || fail "$signal saved $(position_in_file), not $((x + 30)) $((y + 20))"
   start_app -nosplash
@@ -101,7 +90,7 @@ open_menu $((x + 5)) $((y + 5))
 xdotool key --delay 120 Down Down Down Down Right Down Return
 find_window '^Select Color$' >/dev/null
 kill -TERM "$APP_PID"
-wait_exit 10
+wait_exit
 [[ "$EXIT_CODE" == 0 ]] || fail "TERM with the colour dialog open: exit $EXIT_CODE"
 [[ "$(position_in_file)" == "$x $y" ]] || fail "TERM with a dialog open saved $(position_in_file)"
 pass "TERM while a dialog is open ends the program with code 0 and saves"
@@ -117,9 +106,9 @@ clock=$(find_clock)
 read -r x y _ _ < <(window_geometry "$clock")
 xdotool mousemove --sync $((x + 4)) $((y + 4)) mousedown 1 mousemove --sync $((x + 24)) $((y + 14)) mouseup 1
 wait_position "$clock" $((x + 20)) $((y + 10))
-kill "$OPENBOX_PID" "$XVFB_PID"
+kill "$WM_PID" "$XVFB_PID"
 XVFB_PID=
-wait_exit 10
+wait_exit
 [[ "$EXIT_CODE" != timeout ]] || fail "the clock did not end when the X server went away"
 [[ "$(position_in_file)" == "$((x + 20)) $((y + 10))" ]] || fail "X server gone: saved $(position_in_file)"
 [[ $(grep -c '^\[' "$CFG") == 6 ]] || fail "the settings file is damaged: $(cat "$CFG")"

@@ -7,10 +7,13 @@ source "$(dirname "$0")/lib.sh"
 
 start_xvfb
 write_default_config
+# At 09:26 "h:mm am/pm" ("9:26 am") is narrower than "hh:mm:ss" ("09:26:00"); at 10:26 it would not be.
+set_clock '2025-03-05 09:26:00'
 start_app -nosplash
 win=$(find_clock)
-sleep 1.2
-read -r x y w h < <(window_geometry "$win")
+wait_tick "$win"
+settle "$win"
+read -r x y w h <<<"$SETTLED"
 
 # The menu item is found by its icon (the broom's yellow), wherever the enabled items put it.
 open_menu $((x + 5)) $((y + 5))
@@ -66,17 +69,13 @@ wait_closed '^Format Date and Time$' "OK left the editor open"
 pass "dragged, copied and confirmed"
 
 # "h:mm am/pm" is shorter than "hh:mm:ss": the clock narrows at its next tick.
-for _ in $(seq 30); do
-  read -r _ _ w2 _ < <(window_geometry "$win")
-  [[ $w2 -lt $w ]] && break
-  sleep 0.1
-done
-[[ $w2 -lt $w ]] || fail "the clock kept its width $w after the time format changed"
+narrower() { read -r _ _ w2 _ < <(window_geometry "$win"); [[ $w2 -lt $w ]]; }
+wait_for 15 narrower || fail "the clock kept its width $w after the time format changed"
 pass "the clock shows the new time format (width $w -> $w2)"
 
 read -r x y w h < <(window_geometry "$win")
 xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 80 1
-wait_exit 10
+wait_exit
 [[ "$EXIT_CODE" == 0 ]] || fail "exit code $EXIT_CODE"
 cfg=$XDG_CONFIG_HOME/pendrel/pendrel.cfg
 grep -q $'^Date=dddd yyyy\r$' "$cfg" || fail "saved date format: $(grep '^Date=' "$cfg" | cat -A)"

@@ -11,26 +11,11 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb
 dir=$XDG_CONFIG_HOME/pendrel
 mkdir -p "$dir"
-export FAKETIME_DONT_FAKE_MONOTONIC=1
-
 # An analog Big clock at 100,100 with a white back and face FACE.
 config() {
   printf '%s\r\n' "[CLOCK]" "OnTop=-1" "Position-X=100" "Position-Y=100" "Analog=-1" "" \
     "[OPACITY]" "Percentage=100" "" "[FONT]" "BackColor=16777215" "" \
     "[ANALOG]" "ClockSize=Big" "ClockFace=$1" >"$dir/pendrel.cfg"
-}
-
-# dial NAME SCALE TIME SECONDS: the screen after the clock has run SECONDS from its start.
-dial() {
-  local name=$1 scale=$2 time=$3 wait=$4 started win
-  started=$(date +%s%N)
-  QT_SCALE_FACTOR=$scale start_app_at "$time" -nosplash
-  win=$(find_clock)
-  sleep "$(awk -v s="$started" -v n="$(date +%s%N)" -v w="$wait" 'BEGIN{d = w - (n - s) / 1e9; print (d > 0 ? d : 0)}')"
-  GEOMETRY=$(window_geometry "$win")
-  screenshot "$WORK/$name.png"
-  kill -TERM "$APP_PID"
-  wait_exit 10
 }
 
 # The square NAME of a screenshot as a grey picture, for the checks in Python.
@@ -79,7 +64,7 @@ for scale in 1.5 2; do
 
   # The shape: an empty face, so the disc is white up to its edge.
   config -1
-  dial "shape$scale" "$scale" '2025-03-05 09:12:00' 1.6
+  QT_SCALE_FACTOR=$scale dial_whole "shape$scale" '2025-03-05 09:12:00'
   [[ "$GEOMETRY" == "$at $at $side $side" ]] || fail "at $scale the window is $GEOMETRY"
   grey "shape$scale" "${side}x${side}+$at+$at"
   disc_shape "shape$scale" "$side" || fail "at $scale the shape is not the device disc"
@@ -87,8 +72,8 @@ for scale in 1.5 2; do
 
   # The hands: reached second by second from 09:11:57 and painted whole at 09:12:00, face 0.
   config 0
-  dial "whole$scale" "$scale" '2025-03-05 09:12:00' 1.6
-  dial "stepped$scale" "$scale" '@2025-03-05 09:11:57' 3.4
+  QT_SCALE_FACTOR=$scale dial_whole "whole$scale" '2025-03-05 09:12:00'
+  QT_SCALE_FACTOR=$scale dial_stepped "stepped$scale" '2025-03-05 09:12:00' 3
   diff=$(/usr/bin/compare -metric AE "$WORK/whole$scale.png[${side}x${side}+$at+$at]" \
     "$WORK/stepped$scale.png[${side}x${side}+$at+$at]" null: 2>&1 || true)
   [[ "$diff" == 0 ]] || fail "at $scale, $diff pixels differ between 09:12:00 painted whole and reached second by second"
@@ -104,17 +89,13 @@ grep -q _NET_WM_STATE_ABOVE <<<"$(xprop -id "$win" _NET_WM_STATE)" || fail "the 
 open_menu 400 300
 # Its first item, "OnTop".
 xdotool key --delay 120 Down Return
-for _ in $(seq 30); do
-  grep -q _NET_WM_STATE_ABOVE <<<"$(xprop -id "$win" _NET_WM_STATE 2>/dev/null)" || break
-  sleep 0.1
-done
-grep -q _NET_WM_STATE_ABOVE <<<"$(xprop -id "$win" _NET_WM_STATE)" && fail "the menu did not switch stay-on-top off"
-sleep 1.2
-screenshot "$WORK/recreated.png"
+not_on_top() { ! grep -q _NET_WM_STATE_ABOVE <<<"$(xprop -id "$win" _NET_WM_STATE 2>/dev/null)"; }
+wait_for 15 not_on_top || fail "the menu did not switch stay-on-top off"
+# The window made anew is shaped and painted shortly after: wait for the disc, not for a time.
+device_disc() { screenshot "$WORK/recreated.png"; grey recreated 400x400+200+200; disc_shape recreated 400 >"$WORK/disc.log"; }
+wait_for 15 device_disc || fail "after stay-on-top was switched off the shape is not the device disc: $(tail -3 "$WORK/disc.log")"
 kill -TERM "$APP_PID"
-wait_exit 10
-grey recreated 400x400+200+200
-disc_shape recreated 400 || fail "after stay-on-top was switched off the shape is not the device disc"
+wait_exit
 pass "after stay-on-top is switched off at 2x the window is still the device disc"
 
 # The face at 2x: in a 1x picture stretched to 2x, each 2 × 2 block of pixels is one colour; drawn
@@ -122,7 +103,7 @@ pass "after stay-on-top is switched off at 2x the window is still the device dis
 # the dial with face 0, less those of the empty dial (hands and edge) at the same moment, against
 # the edge pixels of the same dial at 1x.
 config 0
-dial whole1 1 '2025-03-05 09:12:00' 1.6
+QT_SCALE_FACTOR=1 dial_whole whole1 '2025-03-05 09:12:00'
 grey whole1 200x200+100+100
 grey whole2 400x400+200+200
 grey shape2 400x400+200+200

@@ -14,7 +14,7 @@ unset DBUS_SESSION_BUS_ADDRESS
 export XDG_RUNTIME_DIR=$WORK/runtime   # no session bus socket in it
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 
-strace -f -qq -e trace=execve -o "$WORK/exec.log" "$PENDREL" -nosplash >"$WORK/app.log" 2>&1 &
+"${ON_SET_CLOCK[@]}" strace -f -qq -e trace=execve -o "$WORK/exec.log" "$PENDREL" -nosplash >"$WORK/app.log" 2>&1 &
 STRACE_PID=$!
 win=$(find_clock)
 APP_PID=$(pgrep -n -P "$STRACE_PID" || true)
@@ -23,7 +23,8 @@ read -r x y w h < <(window_geometry "$win")
 [[ "${w}x${h}" == 200x200 ]] || fail "the analog clock is ${w}x${h}"
 
 # Threads, after the dial has been composed and has ticked a few times.
-sleep 2.5
+wait_tick "$win"
+wait_tick "$win"
 threads=$(cat /proc/"$APP_PID"/task/*/comm | sort | tr '\n' ' ')
 for name in $threads; do
   case "$name" in
@@ -38,15 +39,9 @@ grep -q "execve(\"$PENDREL\"" "$WORK/exec.log" || fail "strace saw no start of t
 pass "no D-Bus daemon started without a session bus"
 
 # An expose of the whole screen (xrefresh) leaves the hands in place.
-red_pixels() {
-  /usr/bin/convert "$1" -crop "${w}x${h}+$x+$y" +repage -fill black +opaque '#ff0000' \
-    -fill white -opaque '#ff0000' -format '%[fx:round(mean*w*h)]' info:
-}
 xrefresh
-sleep 0.3
-screenshot "$WORK/exposed.png"
-red=$(red_pixels "$WORK/exposed.png")
-(( red >= 30 )) || fail "the second hand is gone after an expose ($red red pixels)"
+hands_shown() { screenshot "$WORK/exposed.png"; red=$(red_pixels_in "$WORK/exposed.png" "${w}x${h}+$x+$y"); ((red >= 30)); }
+wait_for 15 hands_shown || fail "the second hand is gone after an expose ($red red pixels)"
 pass "the hands survive an expose"
 
 # The clock is strace's child: strace ends with the clock's exit code.
@@ -58,25 +53,12 @@ APP_PID=
 
 # The same moment reached in two ways: painted whole (the first tick of a clock whose time stands at
 # 09:12:00), and through three seconds of partial paints from 09:11:57 (the last one moves all
-# three hands). The timers run on the real monotonic clock.
-export FAKETIME_DONT_FAKE_MONOTONIC=1
-dial_at() {
-  local name=$1 time=$2 wait=$3 started
-  started=$(date +%s%N)
-  start_app_at "$time" -nosplash
-  find_clock >/dev/null
-  sleep "$(awk -v s="$started" -v n="$(date +%s%N)" -v w="$wait" 'BEGIN{d = w - (n - s) / 1e9; print (d > 0 ? d : 0)}')"
-  screenshot "$WORK/$name.png"
-  kill -TERM "$APP_PID"
-  wait_exit 10
-}
-dial_at whole '2025-03-05 09:12:00' 1.6
-dial_at stepped '@2025-03-05 09:11:57' 3.4
+# three hands).
+dial_whole whole '2025-03-05 09:12:00'
+dial_stepped stepped '2025-03-05 09:12:00' 3
 diff=$(/usr/bin/compare -metric AE "$WORK/whole.png[${w}x${h}+$x+$y]" \
   "$WORK/stepped.png[${w}x${h}+$x+$y]" null: 2>&1 || true)
 [[ "$diff" == 0 ]] || fail "$diff pixels differ between 09:12:00 painted whole and reached second by second"
-red=$(red_pixels "$WORK/whole.png")
-(( red >= 30 )) || fail "no second hand at 09:12:00 ($red red pixels)"
 pass "a dial reached second by second equals the same moment painted whole"
 
 # With a session bus (and the accessibility bus it offers), assistive tools see the clock and
@@ -99,9 +81,9 @@ def walk(name, path, depth):
 for app, path in children('org.a11y.atspi.Registry', '/org/a11y/atspi/accessible/root'):
     walk(str(app), str(path), 0)
 EOF
-dbus-run-session -- bash -c '
+"${ON_SET_CLOCK[@]}" dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
     sleep 0.1
   done
@@ -111,7 +93,7 @@ dbus-run-session -- bash -c '
   clock=$!
   # The clock registers with the accessibility bus shortly after it shows; a loaded machine may
   # take a few seconds.
-  for _ in $(seq 20); do
+  for _ in $(seq 40); do
     sleep 0.5
     /usr/bin/python3 "$1/tree.py" >"$1/tree.txt" 2>&1
     grep -qx "1 frmPendrel" "$1/tree.txt" && grep -qE "^2 [0-9]{2}:[0-9]{2}:[0-9]{2}$" "$1/tree.txt" && break

@@ -10,7 +10,6 @@ start_wm
 write_default_config
 start_app -nosplash
 win=$(find_clock)
-sleep 0.5
 read -r x y _ _ < <(window_geometry "$win")
 
 # The client area of a window lies in the middle of the 1024 × 768 screen, give or take its frame.
@@ -35,18 +34,29 @@ read -r ax ay aw ah < <(window_geometry "$about")
 [[ "${aw}x$ah" == 159x213 ]] || fail "About is ${aw}x$ah"
 check_centred About "$ax" "$ay" "$aw" "$ah"
 xprop -id "$about" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "About is not modal"
-screenshot "$WORK/dutch.png"
-[[ "$(pixel_in "$WORK/dutch.png" $((ax + 3)) $((ay + 3)))" == "255 255 0" ]] || fail "About is not yellow"
-pass "About: modal, 159x213, yellow, in the middle of the screen at $ax,$ay"
-
 # "Pendrel door" has more blue pixels than "Pendrel by".
 title="128x30+$((ax + 16))+$((ay + 16))"
-dutch=$(blue_pixels "$WORK/dutch.png" "$title")
-sleep "$(awk -v ms=$((($(date +%s%N) - shown) / 1000000)) 'BEGIN { print (5600 - ms) / 1000 }')"
-screenshot "$WORK/english.png"
-english=$(blue_pixels "$WORK/english.png" "$title")
-((dutch > english && english > 100)) || fail "no switch to English: $dutch then $english blue pixels"
-pass "Dutch first ($dutch blue pixels in the title), English after five seconds ($english)"
+about_drawn() {
+  screenshot "$WORK/dutch.png"
+  [[ "$(pixel_in "$WORK/dutch.png" $((ax + 3)) $((ay + 3)))" == "255 255 0" ]] &&
+    dutch=$(blue_pixels "$WORK/dutch.png" "$title") && ((dutch > 100))
+}
+wait_for 15 about_drawn || fail "About is not drawn yellow with its blue title"
+pass "About: modal, 159x213, yellow, in the middle of the screen at $ax,$ay"
+
+english=$dutch
+in_english() {
+  screenshot "$WORK/english.png"
+  english=$(blue_pixels "$WORK/english.png" "$title")
+  ((english < dutch))
+}
+wait_for 20 in_english || fail "no switch to English within 20 s: $dutch blue pixels all along"
+switched_ms=$((($(date +%s%N) - shown) / 1000000))
+((english > 100)) || fail "the English title has only $english blue pixels"
+# Seen after the window appeared: the switch, due five seconds after the showing, cannot be seen
+# much sooner than that (a slow first look only makes the time seen shorter).
+((switched_ms > 3500)) || fail "About switched to English after $switched_ms ms, not five seconds"
+pass "Dutch first ($dutch blue pixels in the title), English after $switched_ms ms ($english)"
 
 xdotool mousemove --sync $((ax + 80)) $((ay + 196)) click 1
 wait_closed '^About$' "Close did not close About"
@@ -64,11 +74,13 @@ pass "face chooser: modal, 251x327, in the middle of the screen at $fx,$fy"
 
 screenshot "$WORK/face0.png"
 xdotool mousemove --sync $((fx + 188)) $((fy + 228)) click 1   # -->
-sleep 0.3
-screenshot "$WORK/face1.png"
-changed=$(/usr/bin/compare -metric AE "$WORK/face0.png[200x200+$((fx + 8))+$((fy + 8))]" \
-  "$WORK/face1.png[200x200+$((fx + 8))+$((fy + 8))]" null: 2>&1 || true)
-[[ ${changed%% *} -gt 100 ]] || fail "--> did not change the face ($changed pixels)"
+face_changed() {
+  screenshot "$WORK/face1.png"
+  changed=$(/usr/bin/compare -metric AE "$WORK/face0.png[200x200+$((fx + 8))+$((fy + 8))]" \
+    "$WORK/face1.png[200x200+$((fx + 8))+$((fy + 8))]" null: 2>&1 || true)
+  [[ ${changed%% *} -gt 100 ]]
+}
+wait_for 15 face_changed || fail "--> did not change the face ($changed pixels)"
 xdotool mousemove --sync $((fx + 125)) $((fy + 308)) click 1   # OK
 wait_closed '^Choose Clockface$' "OK did not close the chooser"
 pass "--> shows the next face, OK closes the chooser"
@@ -76,7 +88,7 @@ pass "--> shows the next face, OK closes the chooser"
 # Close, the last item: the clock saves face 1.
 open_menu $((x + 5)) $((y + 5))
 xdotool key --delay 120 Up Return
-wait_exit 10
+wait_exit
 [[ "$EXIT_CODE" == 0 ]] || fail "Close: exit $EXIT_CODE"
 grep -q '^ClockFace=1' "$XDG_CONFIG_HOME/pendrel/pendrel.cfg" || fail "face not saved: $(grep ClockFace "$XDG_CONFIG_HOME/pendrel/pendrel.cfg")"
 pass "the chosen face is kept and saved (ClockFace=1)"

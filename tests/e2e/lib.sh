@@ -44,34 +44,92 @@ trap cleanup EXIT
 start_xvfb() {
   Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset >"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
-  for _ in $(seq 100); do [[ -s "$WORK/display" ]] && break; sleep 0.05; done
-  [[ -s "$WORK/display" ]] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  wait_for 20 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
   export DISPLAY=":$(head -1 "$WORK/display")"
 }
 
-# Starts a real window manager (openbox) on the Xvfb display and waits until it manages windows.
-start_wm() {
-  openbox --sm-disable >"$WORK/wm.log" 2>&1 &
-  WM_PID=$!
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.05
+# Runs the command every tenth of a second until it succeeds; returns 1 if it has not after LIMIT
+# seconds. Every wait in these tests is for a condition, with room for a loaded machine.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
   done
-  fail "openbox did not start: $(cat "$WORK/wm.log")"
 }
 
-# Starts the program with the given arguments in the background.
+# Starts a real window manager (openbox, with a home folder of its own for the files it keeps) and
+# waits until it manages windows: openbox announces itself before it has finished starting, and
+# a window mapped in that gap is never shown. So a probe window must get its frame first.
+start_wm() {
+  mkdir -p "$WORK/wm-home"
+  HOME=$WORK/wm-home XDG_CONFIG_HOME= XDG_DATA_HOME= openbox --sm-disable >"$WORK/wm.log" 2>&1 &
+  WM_PID=$!
+  wait_for 20 eval "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
+    fail "openbox did not start: $(cat "$WORK/wm.log")"
+  local probe probe_pid
+  xlogo -geometry 40x40+0+0 -title pendrel-wm-probe >/dev/null 2>&1 &
+  probe_pid=$!
+  framed() {
+    probe=$(xdotool search --name '^pendrel-wm-probe$' 2>/dev/null | head -1 || true)
+    [[ -n "$probe" ]] && xprop -id "$probe" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
+  }
+  wait_for 20 framed || fail "openbox did not frame a window: $(cat "$WORK/wm.log")"
+  kill "$probe_pid" 2>/dev/null || true
+  wait "$probe_pid" 2>/dev/null || true
+}
+
+# The library that fakes the wall clock, in this machine's multiarch folder.
+faketime_library() {
+  local lib
+  for lib in "/usr/lib/$(gcc -print-multiarch 2>/dev/null)/faketime/libfaketime.so.1" \
+             $(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' || true); do
+    [[ -f "$lib" ]] && { echo "$lib"; return 0; }
+  done
+  fail "libfaketime is not installed (Debian package libfaketime)"
+}
+FAKETIME_LIB=$(faketime_library)
+
+# The real time as epoch seconds, also when the whole test run is under libfaketime.
+real_now() { env -u LD_PRELOAD date +%s.%N; }
+
+# Every clock a test starts runs on a set clock, never on the time of day: set_clock "YYYY-MM-DD
+# hh:mm:ss" moves it to that moment, from which it runs on. All clocks started afterwards and
+# fake_now share that one clock (a relative offset, where an "@" start would begin anew in each).
+set_clock() {
+  FAKE_OFFSET=$(($(date -d "$1" +%s) - $(env -u LD_PRELOAD date +%s)))
+  # A command prefix that runs a program on the set clock: "${ON_SET_CLOCK[@]}" program args.
+  # Only the wall clock is faked: the timers keep the real monotonic clock, and file times stay
+  # real, or fontconfig would find every font cache stale and rescan (as root, rewrite) it.
+  ON_SET_CLOCK=(env "FAKETIME=$(printf '%+d' "$FAKE_OFFSET")" "LD_PRELOAD=$FAKETIME_LIB" NO_FAKE_STAT=1
+                FAKETIME_DONT_FAKE_MONOTONIC=1)
+}
+set_clock '2025-03-05 09:26:00'
+
+# Epoch seconds (with a fraction) on the set clock.
+fake_now() { awk -v r="$(real_now)" -v o="$FAKE_OFFSET" 'BEGIN { printf "%.3f\n", r + o }'; }
+
+# Starts the program with the given arguments in the background, on the set clock.
 start_app() {
-  "$PENDREL" "$@" >"$WORK/app.log" 2>&1 &
+  "${ON_SET_CLOCK[@]}" "$PENDREL" "$@" >"$WORK/app.log" 2>&1 &
   APP_PID=$!
 }
 
-# Starts the program like start_app with its wall clock set by libfaketime: "YYYY-MM-DD hh:mm:ss"
-# stands still, "@YYYY-MM-DD hh:mm:ss" runs on from there. The library is preloaded rather than
-# run through the faketime wrapper, which forks: a signal sent to the wrapper never reaches the clock.
+# Starts the program like start_app with its wall clock at a moment of its own: "YYYY-MM-DD
+# hh:mm:ss" stands still, "@YYYY-MM-DD hh:mm:ss" runs on from there.
 start_app_at() {
   local time=$1; shift
-  FAKETIME=$time LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
+  FAKETIME=$time start_app_with_faketime "$@"
+}
+
+# The library is preloaded rather than run through the faketime wrapper, which forks: a signal
+# sent to the wrapper never reaches the clock. FAKETIME comes from the caller, or
+# FAKETIME_TIMESTAMP_FILE names a file that sets the time. Only the wall clock is faked, as above.
+start_app_with_faketime() {
+  local unset=()
+  [[ -n "${FAKETIME_TIMESTAMP_FILE:-}" ]] && unset=(-u FAKETIME)
+  env "${unset[@]}" LD_PRELOAD="$FAKETIME_LIB" NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
     "$PENDREL" "$@" >"$WORK/app.log" 2>&1 &
   APP_PID=$!
 }
@@ -79,29 +137,25 @@ start_app_at() {
 # Prints the id of the first visible window whose name matches the pattern, once it is mapped.
 find_window() {
   local id=
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-    [[ -n "$id" ]] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  fail "no window named $1 appeared"
+  visible_window() { id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true); [[ -n "$id" ]]; }
+  wait_for 20 visible_window "$1" || fail "no window named $1 appeared"
+  echo "$id"
 }
 
 find_clock() { find_window '^frmPendrel$'; }
 
-# Waits up to three seconds until no visible window's name matches the pattern (with an id, until
-# that window is no longer visible); fails with the message if it is still there.
+# Waits until no visible window's name matches the pattern (with an id, until that window is no
+# longer visible); fails with the message if it is still there after fifteen seconds.
 wait_closed() {
   local pattern=$1 message=$2 id=${3:-}
-  for _ in $(seq 30); do
+  window_gone() {
     if [[ -n "$id" ]]; then
-      xdotool search --onlyvisible --name "$pattern" 2>/dev/null | grep -qx "$id" || return 0
+      ! xdotool search --onlyvisible --name "$pattern" 2>/dev/null | grep -qx "$id"
     else
-      xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
+      ! xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1
     fi
-    sleep 0.1
-  done
-  fail "$message"
+  }
+  wait_for 15 window_gone || fail "$message"
 }
 
 # Answers the program's message box with a key (Return for OK, Escape for Cancel). A key sent
@@ -123,18 +177,17 @@ answer_box() {
   done
 }
 
-# Waits for the program to end; sets EXIT_CODE to its exit code, or to "timeout".
+# Waits for the program to end, up to LIMIT seconds (twenty unless told); sets EXIT_CODE to its
+# exit code, or to "timeout".
 wait_exit() {
-  local timeout=${1:-10}
+  local deadline=$((SECONDS + ${1:-20}))
   EXIT_CODE=timeout
-  for _ in $(seq $((timeout * 10))); do
-    if ! kill -0 "$APP_PID" 2>/dev/null; then
-      if wait "$APP_PID"; then EXIT_CODE=0; else EXIT_CODE=$?; fi
-      APP_PID=
-      return 0
-    fi
+  while kill -0 "$APP_PID" 2>/dev/null; do
+    ((SECONDS < deadline)) || return 0
     sleep 0.1
   done
+  if wait "$APP_PID"; then EXIT_CODE=0; else EXIT_CODE=$?; fi
+  APP_PID=
 }
 
 # geometry ID -> "X Y W H"
@@ -158,28 +211,115 @@ screenshot() { /usr/bin/import -silent -window root "$1"; }
 
 # Right-clicks at X Y and waits until the menu is drawn below and to the right of the pointer.
 open_menu() {
-  local x=$1 y=$2 area changed
+  local x=$1 y=$2 area
   area="150x150+$((x + 2))+$((y + 2))"
   screenshot "$WORK/menu-before.png"
   xdotool mousemove --sync "$x" "$y" click 3
-  for _ in $(seq 30); do
-    sleep 0.1
+  menu_drawn() {
+    local changed
     screenshot "$WORK/menu-after.png"
     changed=$(/usr/bin/compare -metric AE "$WORK/menu-before.png[$area]" "$WORK/menu-after.png[$area]" null: 2>&1 || true)
-    [[ ${changed%% *} -gt 1000 ]] && { sleep 0.1; return 0; }
-  done
-  fail "no menu appeared after a right-click at $x,$y"
+    [[ ${changed%% *} -gt 1000 ]]
+  }
+  wait_for 15 menu_drawn || fail "no menu appeared after a right-click at $x,$y"
+  sleep 0.1
 }
 
-# Waits until the window is at X Y; fails with its place after a few seconds.
+# Waits until the window is at X Y; fails with its place after fifteen seconds.
 wait_position() {
-  local win=$1 want="$2 $3" x y
-  for _ in $(seq 30); do
-    read -r x y _ _ < <(window_geometry "$win")
-    [[ "$x $y" == "$want" ]] && return 0
-    sleep 0.1
+  local win=$1 want="$2 $3" x= y=
+  at_place() { read -r x y _ _ < <(window_geometry "$win"); [[ "$x $y" == "$want" ]]; }
+  wait_for 15 at_place || fail "window at $x,$y, expected $want"
+}
+
+# Waits until the window's picture changes: the clock has ticked (it shows seconds and runs on).
+wait_tick() {
+  local win=$1 x y w h
+  read -r x y w h < <(window_geometry "$win")
+  screenshot "$WORK/tick-before.png"
+  picture_changed() {
+    local diff
+    screenshot "$WORK/tick-after.png"
+    diff=$(/usr/bin/compare -metric AE "$WORK/tick-before.png[${w}x$h+$x+$y]" \
+      "$WORK/tick-after.png[${w}x$h+$x+$y]" null: 2>&1 || true)
+    [[ ${diff%% *} -gt 0 ]]
+  }
+  wait_for 15 picture_changed || fail "the clock's picture did not change (no tick)"
+}
+
+# Waits until the shaped window's shape is its size less a one-pixel frame (a digital clock's size
+# follows its text, and its shape follows); sets SETTLED to "X Y W H". Fails with what it last saw.
+settle() {
+  local win=$1 x y w h shape=
+  shape_fits() {
+    read -r x y w h < <(window_geometry "$win")
+    shape=$(shape_extents "$win")
+    [[ "$shape" == "$((w - 2))x$((h - 2))+1+1" ]]
+  }
+  wait_for 15 shape_fits || fail "shape $shape for a ${w}x${h} window"
+  SETTLED="$x $y $w $h"
+}
+
+# Pure red pixels (the second hand's colour) in the part GEOMETRY ("WxH+X+Y") of a screenshot.
+red_pixels_in() {
+  /usr/bin/convert "$1" -crop "$2" +repage -fill black +opaque '#ff0000' -fill white -opaque '#ff0000' \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Waits until the window shows the second hand and its picture holds still (the clock's time stands
+# still, or this second's paint is done); the screenshot is then $WORK/NAME.png, and GEOMETRY the
+# window's "X Y W H".
+steady_dial() {
+  local name=$1 win=$2 x y w h diff
+  dial_holds_still() {
+    read -r x y w h < <(window_geometry "$win")
+    screenshot "$WORK/$name.png"
+    (($(red_pixels_in "$WORK/$name.png" "${w}x$h+$x+$y") >= 30)) || return 1
+    sleep 0.3
+    screenshot "$WORK/$name-again.png"
+    diff=$(/usr/bin/compare -metric AE "$WORK/$name.png[${w}x$h+$x+$y]" "$WORK/$name-again.png[${w}x$h+$x+$y]" null: 2>&1 || true)
+    [[ "$diff" == 0 ]]
+  }
+  wait_for 20 dial_holds_still || fail "the dial did not come to show its hands and hold still"
+  GEOMETRY="$x $y $w $h"
+}
+
+# The analog clock at a moment that stands still, painted whole at its first tick: the screen once
+# it shows the hands is $WORK/NAME.png; the clock is closed again. Usage: dial_whole NAME "YYYY-MM-DD
+# hh:mm:ss" [switches].
+dial_whole() {
+  local name=$1 time=$2
+  shift 2
+  start_app_at "$time" -nosplash "$@"
+  steady_dial "$name" "$(find_clock)"
+  kill -TERM "$APP_PID"
+  wait_exit
+}
+
+# The same moment reached second by second: the clock starts STEPS seconds before it, and the time
+# moves on one second each time the clock has shown the last one, so every second is painted over
+# the one before. Usage: dial_stepped NAME "YYYY-MM-DD hh:mm:ss" STEPS.
+dial_stepped() {
+  local name=$1 end step win x y w h
+  end=$(date -d "$2" +%s)
+  date -d "@$((end - $3))" '+%Y-%m-%d %H:%M:%S' >"$WORK/$name.time"
+  FAKETIME_TIMESTAMP_FILE=$WORK/$name.time FAKETIME_NO_CACHE=1 start_app_with_faketime -nosplash
+  win=$(find_clock)
+  steady_dial "$name" "$win"
+  read -r x y w h <<<"$GEOMETRY"
+  for ((step = $3 - 1; step >= 0; step--)); do
+    cp "$WORK/$name.png" "$WORK/$name-before.png"
+    date -d "@$((end - step))" '+%Y-%m-%d %H:%M:%S' >"$WORK/$name.time"
+    next_second_shown() {
+      screenshot "$WORK/$name.png"
+      [[ "$(/usr/bin/compare -metric AE "$WORK/$name-before.png[${w}x$h+$x+$y]" \
+        "$WORK/$name.png[${w}x$h+$x+$y]" null: 2>&1 || true)" != 0 ]]
+    }
+    wait_for 15 next_second_shown || fail "the clock did not move on to $(cat "$WORK/$name.time")"
   done
-  fail "window at $x,$y, expected $want"
+  steady_dial "$name" "$win"
+  kill -TERM "$APP_PID"
+  wait_exit
 }
 
 # The default configuration, as a reset writes it.

@@ -18,15 +18,16 @@ settings() {  # $1 $2: the position
 }
 settings 150 60 >"$dir/pendrel.cfg"
 
+# Noon: the alarm's 07:30 has passed today, so it cannot ring into the test.
+set_clock '2025-03-05 12:00:00'
 start_app -nosplash
 win=$(find_clock)
-sleep 1.2
-read -r x y w h < <(window_geometry "$win")
+settle "$win"
+read -r x y w h <<<"$SETTLED"
 [[ "$x $y" == "150 60" ]] || fail "position $x,$y"
 opacity=$(xprop -id "$win" _NET_WM_WINDOW_OPACITY | awk '{print $NF}')
 want=$(python3 -c 'print(int(128 / 255 * 0xffffffff))')
 [[ "$opacity" == "$want" ]] || fail "opacity $opacity, expected $want"
-[[ "$(shape_extents "$win")" == "$((w - 2))x$((h - 2))+1+1" ]] || fail "shape"
 pass "restored at 150,60 with opacity 128 and size ${w}x${h}"
 
 # Drag it by (+30, +20), then double-click to close.
@@ -35,7 +36,7 @@ xdotool mousemove --sync $((x + 10)) $((y + 8)) mousedown 1 mousemove --sync $((
 wait_position "$win" 180 80
 x2=180 y2=80
 xdotool mousemove --sync $((x2 + w / 2)) $((y2 + h / 2)) click --repeat 2 --delay 80 1
-wait_exit 10
+wait_exit
 [[ "$EXIT_CODE" == 0 ]] || fail "exit code $EXIT_CODE"
 settings 180 80 >"$WORK/expected.cfg"
 cmp "$dir/pendrel.cfg" "$WORK/expected.cfg" || { diff <(cat -A "$WORK/expected.cfg") <(cat -A "$dir/pendrel.cfg") >&2; fail "saved file differs"; }
@@ -47,7 +48,7 @@ start_app -reset
 find_window '^Pendrel$' >/dev/null
 xdotool search --onlyvisible --name '^frmPendrel$' >/dev/null 2>&1 && fail "the clock was shown during a reset"
 answer_box Return
-wait_exit 10
+wait_exit
 [[ "$EXIT_CODE" == 0 ]] || fail "reset exit code $EXIT_CODE"
 [[ $(wc -l <"$dir/pendrel.cfg") == 34 ]] || fail "reset file has $(wc -l <"$dir/pendrel.cfg") lines"
 head -2 "$dir/pendrel.cfg" | cmp - <(printf '[CLOCK]\r\nOnTop=-1\r\n') || fail "reset file content"
@@ -62,7 +63,7 @@ mkdir -p "$XDG_DATA_HOME/pendrel"
 cp "$dir/pendrel.cfg" "$WORK/global.cfg"
 start_app -local -reset
 answer_box Return
-wait_exit 10
+wait_exit
 [[ "$EXIT_CODE" == 0 ]] || fail "-local -reset exit code $EXIT_CODE"
 [[ -f "$XDG_DATA_HOME/pendrel/pendrel.cfg" ]] || fail "-local -reset wrote no local file"
 cmp "$dir/pendrel.cfg" "$WORK/global.cfg" || fail "-local -reset changed the all-users file"

@@ -12,12 +12,14 @@ start_xvfb
 start_wm
 write_default_config
 start_app
-started=$(date +%s%N)
 splash=$(find_window '^Splash$')
+# The splash's ten seconds count from its appearance, not from the launch: a start-up takes longer
+# on a machine with many fonts or under load.
+started=$(date +%s%N)
 pass "window Splash shown ($splash)"
 
 # The same program with -nosplash, started while the splash is up.
-"$PENDREL" -nosplash >"$WORK/nosplash.log" 2>&1 &
+"${ON_SET_CLOCK[@]}" "$PENDREL" -nosplash >"$WORK/nosplash.log" 2>&1 &
 B_PID=$!
 b_started=$(date +%s%N)
 
@@ -29,9 +31,13 @@ grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x1, 0x0' <<<"$props" || fail "
 grep -q '_NET_WM_STATE_ABOVE' <<<"$props" || fail "splash not on top: $(grep '_NET_WM_STATE(' <<<"$props")"
 read -r x y w h < <(window_geometry "$splash")
 [[ "$x $y $w $h" == "414 292 195 184" ]] || fail "splash at $x,$y ${w}x$h, expected 414,292 195x184 (centred)"
-screenshot "$WORK/splash.png"
-[[ "$(pixel_in "$WORK/splash.png" $((x + 3)) $((y + 3)))" == "255 255 0" ]] || fail "splash not yellow"
-[[ "$(pixel_in "$WORK/splash.png" $((x + 16 + 5)) $((y + 136 + 6)))" == "0 255 255" ]] || fail "no cyan screen in the picture"
+splash_drawn() {
+  screenshot "$WORK/splash.png"
+  [[ "$(pixel_in "$WORK/splash.png" $((x + 3)) $((y + 3)))" == "255 255 0" &&
+     "$(pixel_in "$WORK/splash.png" $((x + 16 + 5)) $((y + 136 + 6)))" == "0 255 255" ]]
+}
+wait_for 5 splash_drawn || fail "splash not drawn yellow with the cyan screen of its picture: $(
+  pixel_in "$WORK/splash.png" $((x + 3)) $((y + 3))), $(pixel_in "$WORK/splash.png" $((x + 21)) $((y + 142)))"
 pass "frameless, on top, centred at $x,$y, 195x184, yellow, with its picture"
 
 # The bar's filled part, in pixels along its middle row (its colour differs from its empty part).
@@ -48,24 +54,24 @@ while :; do
     fail "the clock is shown while the splash is up ($(elapsed_ms) ms)"
   [[ -n "$(visible "$B_PID" '^Splash$')" ]] && fail "-nosplash showed a splash"
   [[ -z "$b_clock" ]] && b_clock=$(visible "$B_PID" '^frmPendrel$') && [[ -n "$b_clock" ]] &&
-    b_ms=$(elapsed_ms)
+    b_ms=$((($(date +%s%N) - b_started) / 1000000))
   if [[ -z "$(visible "$APP_PID" '^Splash$')" ]]; then gone=$(elapsed_ms); break; fi
-  (($(elapsed_ms) > 15000)) && fail "the splash did not close within 15 s"
+  (($(elapsed_ms) > 20000)) && fail "the splash did not close within 20 s"
   [[ -z "${later:-}" ]] && (($(elapsed_ms) > 5000)) && later=$(filled)
   sleep 0.2
 done
 [[ -n "$b_clock" ]] || fail "the -nosplash clock did not show while the splash was up"
-((b_ms < 4000)) || fail "the -nosplash clock took $b_ms ms"
+# Well before the splash's ten seconds: it does not wait for them.
+((b_ms < 7000)) || fail "the -nosplash clock took $b_ms ms"
 pass "with -nosplash the clock showed at once (after $b_ms ms) and no splash"
 ((first > later && later > 0)) || fail "the bar did not empty step by step: $first then $later pixels"
 pass "the bar emptied: $first pixels, then $later"
-((gone > 7000 && gone < 12000)) || fail "the splash closed after $gone ms, expected about 10 s"
+((gone > 8000 && gone < 14000)) || fail "the splash closed after $gone ms, expected about 10 s"
 pass "the splash closed itself after $gone ms"
 
 win=$(find_clock)
 read -r cx cy _ _ < <(window_geometry "$win")
 [[ "$cx $cy" == "60 5" ]] || fail "clock at $cx,$cy, expected its stored place 60,5"
-sleep 0.5
 kill -0 "$APP_PID" 2>/dev/null || fail "the program ended when the splash closed"
 pass "the clock then shows at its stored place and runs on"
 

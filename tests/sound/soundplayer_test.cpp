@@ -100,12 +100,25 @@ TEST_F(SoundPlayerTest, StopSilencesAndLeavesNoAudioThread) {
 }
 
 TEST_F(SoundPlayerTest, LeavesSigtermAndSigintToTheProgram) {
+  // The test starts from the default dispositions, whatever it inherited (nohup or a background
+  // job ignore SIGINT), after checking that no handler is there already from an earlier sound.
+  struct sigaction inherited[2] {};
+  const int signals[2] = {SIGTERM, SIGINT};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(sigaction(signals[i], nullptr, &inherited[i]), 0);
+    EXPECT_TRUE(inherited[i].sa_handler == SIG_DFL || inherited[i].sa_handler == SIG_IGN)
+        << "signal " << signals[i] << " has a handler before the sound plays";
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    ASSERT_EQ(sigaction(signals[i], &defaults, nullptr), 0);
+  }
   const std::string image = wavImage(rampFrames(ShortSound, 100));
   ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
-  for (const int signal : {SIGTERM, SIGINT}) {
+  for (int i = 0; i < 2; ++i) {
     struct sigaction action {};
-    ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
-    EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
+    ASSERT_EQ(sigaction(signals[i], nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signals[i];
+    sigaction(signals[i], &inherited[i], nullptr);
   }
 }
 

@@ -127,7 +127,7 @@ TEST_P(Face, OuterZoneIsCentred) {
 // The faces are drawn at build time: what the program carries is the SVG picture as drawn now.
 TEST_P(Face, IsItsSvgPictureAsDrawn) {
   const QString svg =
-      QStringLiteral(QT_TESTCASE_SOURCEDIR "/../resources/faces/face%1.svg").arg(GetParam());
+      QStringLiteral(":/face-sources/face%1.svg").arg(GetParam());
   EXPECT_EQ(faceImage(GetParam()), drawFace(svg, FacePictureSize));
 }
 
