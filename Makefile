@@ -66,7 +66,7 @@ test-package:
 # `make test SANITIZE=1` also runs the unit and widget tests in an ASan/UBSan build.
 test:
 	@scripts/install-deps test
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory build CMAKE_FLAGS='$(CMAKE_FLAGS) -DPENDREL_WERROR=ON'
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	@scripts/run-tests-as-user $(BUILD)
 	@$(MAKE) --no-print-directory fuzz-smoke

@@ -1,9 +1,9 @@
 // Pendrel: a small desktop clock.
 
-#include "app/CommandLine.h"
-#include "app/PendrelApplication.h"
-#include "app/ProgramWindows.h"
-#include "app/SessionEnd.h"
+#include "settings/CommandLine.h"
+#include "program/PendrelApplication.h"
+#include "program/ProgramWindows.h"
+#include "program/SessionEnd.h"
 #include "clock/Artwork.h"
 #include "clock/ClockWindow.h"
 #include "clock/ClockWindowSettings.h"

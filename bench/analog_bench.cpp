@@ -5,9 +5,9 @@
 // Qt's raster engine can hand parts of a large drawing to its worker threads (the yardstick's
 // smoothly scaled picture does), so the CPU column is the whole process's CPU time, not just the
 // calling thread's; wall time includes the waits for those workers.
-#include "app/ClockSettings.h"
-#include "app/ErrorReport.h"
-#include "app/PendrelApplication.h"
+#include "settings/ClockSettings.h"
+#include "common/ErrorReport.h"
+#include "program/PendrelApplication.h"
 #include "clock/Artwork.h"
 #include "clock/FacePicture.h"
 #include "clock/ClockMenu.h"

@@ -4,10 +4,10 @@
 // the wall clock were never shown or shown twice, and how late after the whole second the new
 // text was set. The exit code is 1 when a second was skipped or repeated, 2 on a usage or
 // start-up error.
-#include "app/ClockSettings.h"
-#include "app/CommandLine.h"
-#include "app/ErrorReport.h"
-#include "app/PendrelApplication.h"
+#include "settings/ClockSettings.h"
+#include "settings/CommandLine.h"
+#include "common/ErrorReport.h"
+#include "program/PendrelApplication.h"
 #include "clock/ClockWindow.h"
 #include "platform/LocaleData.h"
 

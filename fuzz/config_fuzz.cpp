@@ -2,8 +2,8 @@
 // locale picked by the first byte: after the first round trip has settled the values into the
 // forms the clock writes, a second round trip changes nothing, neither the text nor a value.
 
-#include "app/ConfigFile.h"
-#include "app/IniFile.h"
+#include "settings/ConfigFile.h"
+#include "settings/IniFile.h"
 #include "format/DateTimeFormat.h"
 #include "platform/LocaleData.h"
 

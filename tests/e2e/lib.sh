@@ -68,16 +68,24 @@ start_wm() {
   WM_PID=$!
   wait_for 20 eval "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
     fail "openbox did not start: $(cat "$WORK/wm.log")"
-  local probe probe_pid
-  xlogo -geometry 40x40+0+0 -title pendrel-wm-probe >/dev/null 2>&1 &
-  probe_pid=$!
+  # A probe mapped in that gap is lost itself: each one gets a few seconds, then the next one goes.
+  local probe probe_pid attempt
   framed() {
     probe=$(xdotool search --name '^pendrel-wm-probe$' 2>/dev/null | head -1 || true)
     [[ -n "$probe" ]] && xprop -id "$probe" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
   }
-  wait_for 20 framed || fail "openbox did not frame a window: $(cat "$WORK/wm.log")"
-  kill "$probe_pid" 2>/dev/null || true
-  wait "$probe_pid" 2>/dev/null || true
+  for attempt in 1 2 3 4 5; do
+    xlogo -geometry 40x40+0+0 -title pendrel-wm-probe >/dev/null 2>&1 &
+    probe_pid=$!
+    if wait_for 5 framed; then
+      kill "$probe_pid" 2>/dev/null || true
+      wait "$probe_pid" 2>/dev/null || true
+      return 0
+    fi
+    kill "$probe_pid" 2>/dev/null || true
+    wait "$probe_pid" 2>/dev/null || true
+  done
+  fail "openbox did not frame a window: $(cat "$WORK/wm.log")"
 }
 
 # The library that fakes the wall clock, in this machine's multiarch folder.

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "app/ConfigFile.h"
-#include "app/IniFile.h"
+#include "settings/ConfigFile.h"
+#include "settings/IniFile.h"
 #include "format/DateTimeFormat.h"
 #include "platform/ConfigFolders.h"
 

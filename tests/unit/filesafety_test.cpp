@@ -4,8 +4,8 @@
 
 #include "TestSupport.h"
 
-#include "app/ConfigFile.h"
-#include "app/IniFile.h"
+#include "settings/ConfigFile.h"
+#include "settings/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "TestSupport.h"
 
-#include "app/IniFile.h"
+#include "settings/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/IniFile.h"
+#include "settings/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A clock window on the offscreen platform with a settable time and a private settings folder.
 
-#include "app/ClockSettings.h"
-#include "app/ErrorReport.h"
+#include "settings/ClockSettings.h"
+#include "common/ErrorReport.h"
 #include "clock/ClockMenu.h"
 #include "clock/ClockWindow.h"
 #include "clock/ClockWindowSettings.h"

@@ -1,4 +1,4 @@
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "info/AboutWindow.h"
 #include "platform/UrlOpener.h"
 #include "QtPrinters.h"

@@ -1,7 +1,7 @@
 #include "ClockFixture.h"
 
-#include "app/CommandLine.h"
-#include "app/ConfigFile.h"
+#include "settings/CommandLine.h"
+#include "settings/ConfigFile.h"
 #include "clock/ColorValue.h"
 #include "clock/FacePicture.h"
 

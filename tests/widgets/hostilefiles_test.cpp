@@ -1,7 +1,7 @@
 // Hostile face pictures and error texts: bounded memory, bounded boxes, messages that say what is
 // really wrong.
 
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "clock/FacePicture.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ClockFixture.h"
 
-#include "app/CommandLine.h"
+#include "settings/CommandLine.h"
 #include "clock/Artwork.h"
 #include "info/AboutWindow.h"
 #include "info/SplashWindow.h"

@@ -1,6 +1,6 @@
 // Runs the widget tests inside one QApplication (offscreen platform).
 
-#include "app/PendrelApplication.h"
+#include "program/PendrelApplication.h"
 #include "platform/LocaleData.h"
 
 #include <gtest/gtest.h>

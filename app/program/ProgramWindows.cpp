@@ -1,0 +1,46 @@
+#include "program/ProgramWindows.h"
+
+#include "alarm/AlarmSettingsDialog.h"
+#include "alarm/AlarmWindow.h"
+#include "common/ErrorReport.h"
+#include "clock/ClockMenu.h"
+#include "clock/ClockWindow.h"
+#include "clock/FaceChooser.h"
+#include "format/FormatEditor.h"
+#include "info/AboutWindow.h"
+#include "info/SplashWindow.h"
+
+namespace pendrel {
+
+namespace {
+
+// Connects a menu request to showing `window` modally; the menu item is enabled by this.
+template <class Signal, class Window>
+void openFromMenu(ClockMenu *menu, Signal signal, Window &window) {
+  QObject::connect(menu, signal, &window, [&window] { guarded([&window] { window.exec(); }); });
+}
+
+}  // namespace
+
+ProgramWindows::ProgramWindows(ClockWindow &clock) : clock_(clock) {
+  about_ = std::make_unique<AboutWindow>();
+  faceChooser_ = std::make_unique<FaceChooser>();
+  alarmSettings_ = std::make_unique<AlarmSettingsDialog>();
+  alarmWindow_ = std::make_unique<AlarmWindow>();
+  // The splash counts down from its creation, not from its showing.
+  splash_ = std::make_unique<SplashWindow>();
+  formatEditor_ = std::make_unique<FormatEditor>(clock_);
+
+  ClockMenu *menu = clock_.menu();
+  openFromMenu(menu, &ClockMenu::faceChooserRequested, *faceChooser_);
+  openFromMenu(menu, &ClockMenu::formatEditorRequested, *formatEditor_);
+  openFromMenu(menu, &ClockMenu::alarmSettingsRequested, *alarmSettings_);
+  openFromMenu(menu, &ClockMenu::aboutRequested, *about_);
+  // The tick's alarm check opens the alarm window when the armed alarm is due.
+  clock_.setAlarmCheck([this](const QDateTime &now) { alarmWindow_->checkAlarm(now); });
+  clock_.setSplash([this] { splash_->exec(); });
+}
+
+ProgramWindows::~ProgramWindows() = default;
+
+}  // namespace pendrel

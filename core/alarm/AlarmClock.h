@@ -1,0 +1,49 @@
+#pragma once
+// The program's one alarm as it runs: the settings record keeps whether it is armed (alarmOn) and
+// its time of day (alarmTime); this keeps the moment it is due, which the settings file does not
+// hold. An armed alarm is due at the first moment after arming at which the local clock passes the
+// alarm time, so an alarm armed at 22:00 for 06:30 rings the next morning, not at once.
+//
+// The moments come from the caller (nowLocal() in the program), so tests can set any moment.
+
+#include "settings/ClockSettings.h"
+
+#include <QDateTime>
+
+namespace pendrel {
+
+class AlarmClock {
+public:
+  explicit AlarmClock(ClockSettings &settings) : settings_(settings) {}
+
+  // Arms the alarm for the settings' alarm time as of `armedAt`: alarmOn becomes true and the due
+  // moment is that time of day today if it is still ahead, else tomorrow.
+  void arm(const QDateTime &armedAt);
+  // alarmOn false and no due moment.
+  void disarm();
+  // Rings again five minutes after the click (across midnight too): the alarm time becomes the
+  // time of day of that moment and the alarm is armed.
+  void snooze(const QDateTime &clickedAt);
+
+  // The tick's check. True once the armed alarm is due at `now` (strictly later than the due
+  // moment, however much later: a clock put forward or a machine woken from sleep rings at once);
+  // the alarm is then disarmed before the caller shows anything, so a check made while it rings
+  // finds nothing to do.
+  // An alarm switched on in the settings record without arm() (or whose alarm time was changed
+  // there since) is armed here, as of `now`, so that it cannot stay silent for ever.
+  bool takeDue(const QDateTime &now);
+
+  // When the armed alarm rings; invalid while it is not armed.
+  QDateTime dueMoment() const;
+
+private:
+  ClockSettings &settings_;
+  QDateTime due_;
+  // The alarm time the due moment was worked out for.
+  DateTime armedFor_ = 0;
+};
+
+// The alarm of the program, on the program-wide settings record.
+AlarmClock &alarmClock();
+
+}  // namespace pendrel

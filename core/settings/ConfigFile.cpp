@@ -1,0 +1,316 @@
+#include "settings/ConfigFile.h"
+
+#include "settings/IniFile.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace pendrel {
+
+namespace {
+
+constexpr std::string_view DefaultDateFormat = "dddd d mmmm yyyy";
+constexpr std::string_view DefaultTimeFormat = "hh:mm:ss";
+constexpr std::array<std::string_view, 5> OtherTimeFormats = {
+    "hh:mm:ss am/pm", "hh:mm am/pm", "hh:mm", "h:mm:ss am/pm", "h:mm am/pm"};
+
+std::string lowerAZ(std::string text) {
+  for (char &c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string upperAZ(std::string text) {
+  for (char &c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// Reads one key of the configuration file with its fallback rules.
+class Reader {
+public:
+  explicit Reader(const IniFile &ini) : ini_(ini) {}
+
+  std::optional<std::string> raw(std::string_view section, std::string_view key) const {
+    return ini_.value(section, key);
+  }
+
+  // Only "-1" is true.
+  bool boolean(std::string_view section, std::string_view key) const {
+    return raw(section, key) == std::optional<std::string>("-1");
+  }
+
+  int32_t integer(std::string_view section, std::string_view key, int32_t fallback) const {
+    const std::optional<std::string> text = raw(section, key);
+    if (!text) return fallback;
+    return parseInt32(*text).value_or(fallback);
+  }
+
+  // The value, or `fallback` when the key is missing or its value is empty.
+  std::string text(std::string_view section, std::string_view key, std::string_view fallback) const {
+    std::optional<std::string> value = raw(section, key);
+    if (!value || value->empty()) return std::string(fallback);
+    return std::move(*value);
+  }
+
+private:
+  const IniFile &ini_;
+};
+
+void readStyle(const std::string &words, ConfigValues &values) {
+  values.bold = values.italic = values.strikeOut = values.underline = false;
+  const std::string list = words + ",";
+  size_t start = 0;
+  for (size_t comma = list.find(','); comma != std::string::npos;
+       start = comma + 1, comma = list.find(',', start)) {
+    const std::string_view piece = trimControl(std::string_view(list).substr(start, comma - start));
+    if (sameNameAZ(piece, "BOLD")) values.bold = true;
+    else if (sameNameAZ(piece, "ITALIC")) values.italic = true;
+    else if (sameNameAZ(piece, "STRIKEOUT")) values.strikeOut = true;
+    else if (sameNameAZ(piece, "UNDERLINE")) values.underline = true;
+  }
+}
+
+std::string styleWords(const ConfigValues &values) {
+  std::string words = "Standard";
+  if (values.bold) words += ",Bold";
+  if (values.italic) words += ",Italic";
+  if (values.strikeOut) words += ",StrikeOut";
+  if (values.underline) words += ",Underline";
+  return words;
+}
+
+DateTime readAlarmTime(const std::optional<std::string> &text) {
+  if (!text || text->empty()) return 0.5;
+  try {
+    return parseTimeText(*text);
+  } catch (const std::exception &) {
+    return 0.5;
+  }
+}
+
+// Each line of `content` (ended by CR LF, LF or CR, or by the end of the text) ended with CR LF.
+std::string withCrLfLines(std::string_view content) {
+  std::string out;
+  out.reserve(content.size() + content.size() / 16 + 2);
+  size_t start = 0;
+  while (start < content.size()) {
+    size_t end = content.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = content.size();
+    out += content.substr(start, end - start);
+    out += "\r\n";
+    if (end < content.size() && content[end] == '\r' && end + 1 < content.size() &&
+        content[end + 1] == '\n')
+      ++end;
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<int32_t> parseInt32(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  int64_t magnitude = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > int64_t{2147483648}) return std::nullopt;
+  }
+  const int64_t result = negative ? -magnitude : magnitude;
+  if (result > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(result);
+}
+
+ConfigValues readConfigValues(const IniFile &ini) {
+  const Reader read(ini);
+  ConfigValues v;
+
+  v.onTop = read.boolean("CLOCK", "OnTop");
+  v.left = read.integer("CLOCK", "Position-X", v.left);
+  v.top = read.integer("CLOCK", "Position-Y", v.top);
+  v.analog = read.boolean("CLOCK", "Analog");
+
+  v.fontName = read.raw("FONT", "Name").value_or(v.fontName);
+  v.fontSize = read.integer("FONT", "Size", v.fontSize);
+  readStyle(read.raw("FONT", "Style").value_or(""), v);
+  v.foreColor = read.integer("FONT", "ForeColor", v.foreColor);
+  v.backColor = read.integer("FONT", "BackColor", v.backColor);
+
+  const std::string percentage = read.raw("OPACITY", "Percentage").value_or("");
+  v.percentage = (percentage == "25" || percentage == "50" || percentage == "75") ? percentage : "100";
+
+  const std::string size = upperAZ(read.raw("ANALOG", "ClockSize").value_or(""));
+  v.clockSize = size == "MEDIUM" ? 160 : size == "BIG" ? 200 : 120;
+  v.colorHour = read.integer("ANALOG", "ColorHour", v.colorHour);
+  v.colorMinute = read.integer("ANALOG", "ColorMinute", v.colorMinute);
+  v.colorSecond = read.integer("ANALOG", "ColorSecond", v.colorSecond);
+  v.clockFace = read.integer("ANALOG", "ClockFace", v.clockFace);
+  v.faceFile = read.raw("ANALOG", "FaceFile").value_or("");
+
+  v.alarmSound = read.text("ALARM", "Sound", v.alarmSound);
+  v.alarmText = read.text("ALARM", "Text", v.alarmText);
+  v.alarmTime = readAlarmTime(read.raw("ALARM", "Time"));
+  v.alarmFixed = read.boolean("ALARM", "Fixed");
+  v.alarmOn = read.boolean("ALARM", "On");
+
+  v.dateFormat = lowerAZ(read.raw("FORMAT", "Date").value_or(""));
+  if (v.dateFormat.empty()) v.dateFormat = DefaultDateFormat;
+  const std::string timeFormat = lowerAZ(read.raw("FORMAT", "Time").value_or(""));
+  v.timeFormat = DefaultTimeFormat;
+  for (std::string_view accepted : OtherTimeFormats)
+    if (timeFormat == accepted) v.timeFormat = timeFormat;
+  return v;
+}
+
+void writeConfigValues(IniFile &ini, const ConfigValues &v) {
+  auto boolean = [](bool on) { return on ? "-1" : "0"; };
+  ini.setValue("CLOCK", "OnTop", boolean(v.onTop));
+  ini.setValue("CLOCK", "Position-X", std::to_string(v.left));
+  ini.setValue("CLOCK", "Position-Y", std::to_string(v.top));
+  ini.setValue("CLOCK", "Analog", boolean(v.analog));
+  ini.setValue("FONT", "Name", v.fontName);
+  ini.setValue("FONT", "Size", std::to_string(v.fontSize));
+  ini.setValue("FONT", "Style", styleWords(v));
+  ini.setValue("FONT", "ForeColor", std::to_string(v.foreColor));
+  ini.setValue("FONT", "BackColor", std::to_string(v.backColor));
+  ini.setValue("OPACITY", "Percentage", v.percentage);
+  ini.setValue("ANALOG", "ClockSize", v.clockSize == 160 ? "Medium" : v.clockSize == 200 ? "Big" : "Small");
+  ini.setValue("ANALOG", "ColorHour", std::to_string(v.colorHour));
+  ini.setValue("ANALOG", "ColorMinute", std::to_string(v.colorMinute));
+  ini.setValue("ANALOG", "ColorSecond", std::to_string(v.colorSecond));
+  ini.setValue("ANALOG", "ClockFace", std::to_string(v.clockFace));
+  ini.setValue("ANALOG", "FaceFile", v.faceFile);
+  ini.setValue("ALARM", "Sound", v.alarmSound);
+  ini.setValue("ALARM", "Text", v.alarmText);
+  ini.setValue("ALARM", "Time", renderDateTime("tt", v.alarmTime));
+  ini.setValue("ALARM", "Fixed", boolean(v.alarmFixed));
+  ini.setValue("ALARM", "On", boolean(v.alarmOn));
+  ini.setValue("FORMAT", "Date", v.dateFormat);
+  ini.setValue("FORMAT", "Time", v.timeFormat);
+}
+
+std::string percentageText(bool checked100, bool checked75, bool checked50, bool checked25) {
+  if (checked25) return "25";
+  if (checked50) return "50";
+  if (checked75) return "75";
+  if (checked100) return "100";
+  return "";
+}
+
+int opacityAlpha(const std::string &percentage) {
+  if (percentage == "25") return 64;
+  if (percentage == "50") return 128;
+  if (percentage == "75") return 191;
+  return 255;
+}
+
+ShownFontSize shownFontSize(int32_t stored) {
+  ShownFontSize shown;
+  if (stored > 0) {
+    shown.pointSize = std::min<int32_t>(stored, MaxPointSize);
+    shown.keepStored = stored > MaxPointSize;
+  } else if (stored < 0) {
+    // Negated in 64 bits: -INT32_MIN does not fit.
+    const int64_t pixels = -static_cast<int64_t>(stored);
+    shown.pixelSize = static_cast<int>(std::min<int64_t>(pixels, MaxPixelSize));
+    shown.keepStored = pixels > MaxPixelSize;
+  } else {
+    shown.keepStored = true;
+  }
+  return shown;
+}
+
+int32_t shownPosition(int32_t stored) {
+  return std::clamp(stored, MinWindowPosition, MaxWindowPosition);
+}
+
+int32_t positionToSave(int32_t stored, int32_t shown) {
+  return shown == shownPosition(stored) ? stored : shown;
+}
+
+void updateConfigFile(const std::string &path, const ConfigValues &values) {
+  IniFile ini = IniFile::load(path);
+  writeConfigValues(ini, values);
+  ini.save(path);
+}
+
+std::string defaultConfigText() {
+  static constexpr std::array<std::string_view, 34> Lines = {
+      "[CLOCK]",
+      "OnTop=-1",
+      "Position-X=60",
+      "Position-Y=5",
+      "Analog=0",
+      "",
+      "[FONT]",
+      "Name=Microsoft Sans Serif",
+      "Size=16",
+      "ForeColor=0",
+      "BackColor=536870912",
+      "Style=Standard",
+      "",
+      "[OPACITY]",
+      "Percentage=75",
+      "",
+      "[ANALOG]",
+      "ClockSize=Medium",
+      "ColorHour=32768",
+      "ColorMinute=16711680",
+      "ColorSecond=255",
+      "ClockFace=0",
+      "FaceFile=",
+      "",
+      "[ALARM]",
+      "Sound=Alarm01",
+      "Text=Wake up!",
+      "Time=12:00:00",
+      "Fixed=0",
+      "On=0",
+      "",
+      "[FORMAT]",
+      "Date=dddd d mmmm yyyy",
+      "Time=hh:mm:ss",
+  };
+  std::string text;
+  for (std::string_view line : Lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::string resetConfigFile(const std::string &path, DateTime now) {
+  namespace fs = std::filesystem;
+  const fs::path file(path);
+  std::string backupPath;
+  if (const std::optional<std::string> old = readWholeFile(path)) {
+    // A file the user may not write is not reset; nothing else is written either.
+    requireWritableIfExists(path);
+    // A backup never replaces another one: a second reset in the same second gets the next free
+    // name, so the original settings always survive in some backup.
+    const std::string stem = (file.parent_path() / file.stem()).string() + "_" +
+                             renderDateTime("yyyymmdd_hh_nn_ss", now);
+    const std::string backupText = withCrLfLines(*old);
+    for (int n = 1;; ++n) {
+      backupPath = n == 1 ? stem + ".cfg" : stem + "_" + std::to_string(n) + ".cfg";
+      if (writeNewFile(backupPath, backupText, path))
+        break;
+      if (n >= 1000)
+        throw FileError("Cannot create file \"" + backupPath + "\". File exists");
+    }
+  }
+  writeFileAtomically(path, defaultConfigText(), false);
+  return backupPath;
+}
+
+}  // namespace pendrel

@@ -1,0 +1,207 @@
+#include "settings/IniFile.h"
+
+#include <stdexcept>
+
+namespace pendrel {
+
+namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view LineEnd = "\r\n";
+
+bool isControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+char lowerAZ(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool isUtf8Text(std::string_view bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == 0)
+      return false;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    // Lead byte: the sequence length and the smallest code point it may carry (no overlong forms).
+    size_t length = 0;
+    char32_t point = 0, least = 0;
+    if ((c & 0xE0) == 0xC0) {
+      length = 2, point = c & 0x1F, least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      length = 3, point = c & 0x0F, least = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      length = 4, point = c & 0x07, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (i + length > bytes.size())
+      return false;
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80)
+        return false;
+      point = (point << 6) | (next & 0x3F);
+    }
+    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+      return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string_view trimControl(std::string_view text) {
+  while (!text.empty() && isControl(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isControl(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool sameNameAZ(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lowerAZ(a[i]) != lowerAZ(b[i])) return false;
+  return true;
+}
+
+IniFile IniFile::parse(std::string_view bytes) {
+  IniFile ini;
+  if (bytes.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
+    ini.bom_ = true;
+    bytes.remove_prefix(ByteOrderMark.size());
+  }
+
+  auto addLine = [&ini](std::string_view raw) {
+    const std::string_view text = trimControl(raw);
+    if (text.empty()) return;
+    std::vector<Line> &lines = ini.sections_.empty() ? ini.preamble_ : ini.sections_.back().lines;
+    Line line;
+    if (text.front() == ';') {
+      line.kind = Line::Kind::Comment;
+      line.text = text;
+    } else if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+      ini.sections_.push_back(Section{std::string(text.substr(1, text.size() - 2)), {}});
+      return;
+    } else if (const size_t eq = text.find('=');
+               !ini.sections_.empty() && eq != std::string_view::npos) {
+      line.kind = Line::Kind::Entry;
+      line.key = trimControl(text.substr(0, eq));
+      line.value = trimControl(text.substr(eq + 1));
+    } else {
+      line.kind = Line::Kind::Other;
+      line.text = text;
+    }
+    lines.push_back(std::move(line));
+  };
+
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = bytes.size();
+    addLine(bytes.substr(start, end - start));
+    if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
+      ++end;
+    start = end + 1;
+  }
+  return ini;
+}
+
+IniFile IniFile::load(const std::string &path) {
+  std::optional<std::string> content = readWholeFile(path);
+  if (!content) {
+    IniFile ini;
+    ini.existed_ = false;
+    return ini;
+  }
+  // A file in another encoding (UTF-16 with its byte-order mark, say) would be read as nonsense and
+  // mangled by the next save: it is refused as unreadable and then left alone.
+  if (!isUtf8Text(*content))
+    throw FileError("Cannot read file \"" + path + "\". Not a UTF-8 text file");
+  return parse(*content);
+}
+
+std::string IniFile::serialize() const {
+  std::string out;
+  auto writeLine = [&out](const Line &line) {
+    if (line.kind == Line::Kind::Entry) {
+      out += line.key;
+      out += '=';
+      out += line.value;
+    } else {
+      out += line.text;
+    }
+    out += LineEnd;
+  };
+  for (const Line &line : preamble_) writeLine(line);
+  for (size_t i = 0; i < sections_.size(); ++i) {
+    if (i > 0) out += LineEnd;
+    out += '[';
+    out += sections_[i].name;
+    out += ']';
+    out += LineEnd;
+    for (const Line &line : sections_[i].lines) writeLine(line);
+  }
+  if (bom_) {
+    out.insert(0, ByteOrderMark);
+  } else if (out.starts_with(ByteOrderMark)) {
+    // The first line itself begins with the bytes of a byte-order mark (after control characters
+    // that trimming removed). An empty line in front keeps them text when the file is read again.
+    out.insert(0, LineEnd);
+  }
+  return out;
+}
+
+void IniFile::save(const std::string &path) const { writeFileAtomically(path, serialize(), true); }
+
+const IniFile::Section *IniFile::findSection(std::string_view name) const {
+  for (const Section &section : sections_)
+    if (sameNameAZ(section.name, name)) return &section;
+  return nullptr;
+}
+
+IniFile::Section *IniFile::findSection(std::string_view name) {
+  return const_cast<Section *>(static_cast<const IniFile *>(this)->findSection(name));
+}
+
+std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
+  const Section *found = findSection(section);
+  if (!found) return std::nullopt;
+  key = trimControl(key);
+  for (const Line &line : found->lines)
+    if (line.kind == Line::Kind::Entry && sameNameAZ(line.key, key)) return line.value;
+  return std::nullopt;
+}
+
+void IniFile::setValue(std::string_view section, std::string_view key, std::string_view value) {
+  if (section.find_first_of("\r\n") != std::string_view::npos)
+    throw std::invalid_argument("Section name with a line break: " + std::string(section));
+  key = trimControl(key);
+  if (key.find_first_of("=\r\n") != std::string_view::npos ||
+      (!key.empty() && (key.front() == ';' || key.front() == '[')))
+    throw std::invalid_argument("Key that a configuration file cannot hold: " + std::string(key));
+
+  std::string stored(value);
+  for (char &c : stored)
+    if (c == '\r' || c == '\n') c = ' ';
+  stored = trimControl(stored);
+
+  Section *found = findSection(section);
+  if (!found) {
+    sections_.push_back(Section{std::string(section), {}});
+    found = &sections_.back();
+  }
+  for (Line &line : found->lines) {
+    if (line.kind == Line::Kind::Entry && sameNameAZ(line.key, key)) {
+      line.value = std::move(stored);
+      return;
+    }
+  }
+  Line line;
+  line.kind = Line::Kind::Entry;
+  line.key = key;
+  line.value = std::move(stored);
+  found->lines.push_back(std::move(line));
+}
+
+}  // namespace pendrel

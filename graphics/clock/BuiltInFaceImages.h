@@ -1,0 +1,21 @@
+#pragma once
+// The built-in faces as drawn at build time: resources/draw_faces.cpp draws each SVG face and
+// writes its pixels together with the source that places them in the program's read-only data,
+// so showing a face costs no drawing and no memory of its own.
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+namespace pendrel {
+
+// The built-in faces, numbered 0 to FaceCount - 1, each FacePictureSize pixels square.
+constexpr int FaceCount = 10;
+constexpr int FacePictureSize = 225;
+
+constexpr std::size_t BuiltInFaceImageCount = FaceCount;
+
+// Face 0 to 9, each 225 × 225 pixels of QImage::Format_ARGB32, row after row (900 bytes a row).
+extern const std::array<std::span<const std::byte>, BuiltInFaceImageCount> builtInFaceImages;
+
+}  // namespace pendrel

@@ -1,0 +1,283 @@
+#include "alarm/AlarmSettingsDialog.h"
+
+#include "alarm/AlarmClock.h"
+#include "alarm/AlarmSchedule.h"
+#include "alarm/AlarmSound.h"
+#include "alarm/BuiltInSounds.h"
+#include "alarm/SoundReference.h"
+#include "settings/ClockSettings.h"
+#include "common/ErrorReport.h"
+#include "format/DateTimeFormat.h"
+#include "platform/ScreenCentre.h"
+#include "platform/SystemClock.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimeEdit>
+
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+
+namespace pendrel {
+
+namespace {
+
+const QString PlayText = QStringLiteral("Play alarm");
+const QString StopText = QStringLiteral("Stop alarm");
+const QString NotFoundText = QStringLiteral("Alarm niet gevonden");
+// Room either side of a button's text.
+constexpr int ButtonTextMargin = 16;
+
+// 24-hour hours, minutes and seconds with leading zeroes, joined by the locale's time separator
+// (quoted, so that a letter would be shown and not read as a field).
+QString timeDisplayFormat(char separator) {
+  QString sep = QString(QChar::fromLatin1(separator));
+  if (sep.at(0).isLetter() || sep == QLatin1String("'"))
+    sep = QLatin1Char('\'') + sep + QLatin1Char('\'');
+  return QStringLiteral("HH") + sep + QStringLiteral("mm") + sep + QStringLiteral("ss");
+}
+
+QString defaultFileChooser(QWidget *parent) {
+  std::unique_ptr<QFileDialog> dialog(AlarmSettingsDialog::makeSoundFileDialog(parent));
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    return {};
+  return dialog->selectedFiles().constFirst();
+}
+
+void defaultMessageBox(QWidget *parent, const QString &text) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pendrel"), text, QMessageBox::Ok, parent);
+  box.setObjectName(QStringLiteral("alarmMessage"));
+  box.exec();
+}
+
+}  // namespace
+
+AlarmSettingsDialog::AlarmSettingsDialog()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("alarmSettingsDialog"));
+  setWindowTitle(QStringLiteral("Alarm settings"));
+  setFixedSize(ClientWidth, ClientHeight);
+  setFileChooser({});
+  setMessageBox({});
+
+  auto label = [this](const char *name, const QString &text, QRect geometry) {
+    auto *l = new QLabel(text, this);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(geometry);
+    return l;
+  };
+  auto button = [this](const char *name, const QString &text, QRect geometry) {
+    auto *b = new QPushButton(text, this);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    return b;
+  };
+  auto checkBox = [this](const char *name, const QString &text, QRect geometry) {
+    auto *c = new QCheckBox(text, this);
+    c->setObjectName(QLatin1String(name));
+    c->setGeometry(geometry);
+    return c;
+  };
+
+  label("chooseSoundLabel", QStringLiteral("Choose alarm"), QRect(8, 8, 73, 15));
+  soundList_ = new QListWidget(this);
+  soundList_->setObjectName(QStringLiteral("soundList"));
+  soundList_->setGeometry(8, 24, 83, 94);
+  soundList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  otherSoundButton_ =
+      button("otherSoundButton", QStringLiteral("Other alarm"), QRect(8, 128, 75, 25));
+  soundLabel_ = label("soundLabel", QString(), QRect(8, 160, 45, 15));
+  // A file name is shown as it is, never read as markup.
+  soundLabel_->setTextFormat(Qt::PlainText);
+  playButton_ = button("playButton", PlayText, QRect(8, 184, 75, 25));
+
+  label("alarmTimeLabel", QStringLiteral("Set alarm time"), QRect(104, 8, 76, 15));
+  timeEdit_ = new QTimeEdit(this);
+  timeEdit_->setObjectName(QStringLiteral("timeEdit"));
+  timeEdit_->setGeometry(104, 27, 65, 23);
+  timeEdit_->setDisplayFormat(timeDisplayFormat(localeFormat.timeSeparator));
+  timeEdit_->setTime(QTime(12, 0));
+  fixedCheckBox_ = checkBox("fixedCheckBox", QStringLiteral("Fixed"), QRect(195, 28, 47, 19));
+  label("alarmTextLabel", QStringLiteral("Enter alarm text"), QRect(104, 56, 82, 15));
+  textEdit_ = new QLineEdit(QStringLiteral("Wake up!!!"), this);
+  textEdit_->setObjectName(QStringLiteral("textEdit"));
+  textEdit_->setGeometry(104, 72, 154, 23);
+  alarmOnCheckBox_ =
+      checkBox("alarmOnCheckBox", QStringLiteral("Alarm on"), QRect(104, 104, 69, 19));
+  okButton_ = button("okButton", QStringLiteral("OK"), QRect(133, 184, 60, 25));
+  cancelButton_ = button("cancelButton", QStringLiteral("Cancel"), QRect(198, 184, 60, 25));
+  // Return confirms, wherever the focus is, unless it is on another button; without a default
+  // Qt would make the first button, "Other alarm", answer it.
+  okButton_->setDefault(true);
+
+  // Every control keeps its place. One whose text needs more room in the desktop's font than the
+  // design gives it grows to the right, so that no text is cut off.
+  auto atLeast = [](QWidget *control, int width) {
+    control->resize(std::max(control->width(), width), control->height());
+  };
+  for (QWidget *control : findChildren<QLabel *>())
+    if (control != soundLabel_)
+      atLeast(control, control->sizeHint().width());
+  for (QWidget *control :
+       std::initializer_list<QWidget *>{timeEdit_, fixedCheckBox_, alarmOnCheckBox_})
+    atLeast(control, control->sizeHint().width());
+  auto textWidth = [](const QPushButton *b, const QString &text) {
+    return b->fontMetrics().horizontalAdvance(text) + ButtonTextMargin;
+  };
+  for (QPushButton *b : {otherSoundButton_, okButton_, cancelButton_})
+    atLeast(b, textWidth(b, b->text()));
+  atLeast(playButton_,
+          std::max(textWidth(playButton_, PlayText), textWidth(playButton_, StopText)));
+
+  QWidget *tabOrder[] = {soundList_, otherSoundButton_, playButton_, timeEdit_,    fixedCheckBox_,
+                         textEdit_,  alarmOnCheckBox_,  okButton_,   cancelButton_};
+  for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+    setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+  // An entry chosen with the mouse or the keys chooses that sound; a click on the entry that is
+  // already selected too (after showing, Alarm01 is selected whatever the sound).
+  connect(soundList_, &QListWidget::itemSelectionChanged, this,
+          [this] { guarded([this] { chooseListedSound(); }); });
+  connect(soundList_, &QListWidget::itemClicked, this,
+          [this] { guarded([this] { chooseListedSound(); }); });
+  connect(otherSoundButton_, &QPushButton::clicked, this,
+          [this] { guarded([this] { chooseSoundFile(); }); });
+  connect(playButton_, &QPushButton::clicked, this,
+          [this] { guarded([this] { togglePreview(); }); });
+  connect(okButton_, &QPushButton::clicked, this, [this] { guarded([this] { confirm(); }); });
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { guarded([this] { reject(); }); });
+}
+
+void AlarmSettingsDialog::setFileChooser(FileChooser chooser) {
+  chooseFile_ = chooser ? std::move(chooser) : FileChooser(defaultFileChooser);
+}
+
+void AlarmSettingsDialog::setMessageBox(MessageBox box) {
+  showMessage_ = box ? std::move(box) : MessageBox(defaultMessageBox);
+}
+
+QFileDialog *AlarmSettingsDialog::makeSoundFileDialog(QWidget *parent) {
+  auto *dialog = new QFileDialog(parent);
+  dialog->setObjectName(QStringLiteral("soundFileDialog"));
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  // Qt's own dialog matches the filter without regard to case, so "*.WAV" shows bell.wav too;
+  // a desktop's native dialog may not.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setNameFilter(QStringLiteral("WAV (*.WAV)"));
+  return dialog;
+}
+
+// ---- Showing and closing ----
+
+void AlarmSettingsDialog::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  // Filled once per showing. Qt makes the dialog active again whenever the file dialog or a
+  // message box closes over it; filling it then would throw away the file just chosen.
+  if (!event->spontaneous())
+    guarded([this] {
+      centreOnScreen(*this);
+      fillFromSettings();
+    });
+}
+
+void AlarmSettingsDialog::hideEvent(QHideEvent *event) {
+  QDialog::hideEvent(event);
+  // OK, Cancel, the close box and Escape all end a preview.
+  if (!event->spontaneous())
+    guarded([this] { endPreview(); });
+}
+
+void AlarmSettingsDialog::fillFromSettings() {
+  selectedSound_ = clockSettings.alarmSound;
+  showSelectedSound();
+  textEdit_->setText(QString::fromStdString(clockSettings.alarmText));
+  timeEdit_->setDisplayFormat(timeDisplayFormat(localeFormat.timeSeparator));
+  timeEdit_->setTime(timeOfDayFromFraction(clockSettings.alarmTime));
+  alarmOnCheckBox_->setChecked(clockSettings.alarmOn);
+  fixedCheckBox_->setChecked(clockSettings.alarmFixed);
+
+  // The built-in sounds, the first one selected whatever the sound is; the selection does not
+  // choose it.
+  {
+    const QSignalBlocker quiet(soundList_);
+    soundList_->clear();
+    for (const BuiltInSound &sound : builtInSounds())
+      soundList_->addItem(QString::fromUtf8(sound.caption.data(), static_cast<qsizetype>(sound.caption.size())));
+    soundList_->setCurrentRow(0);
+  }
+
+  // A disarmed alarm without a fixed time is offered the next half or whole hour.
+  if (!clockSettings.alarmOn && !clockSettings.alarmFixed)
+    timeEdit_->setTime(proposedAlarmTime(nowLocal().time()));
+}
+
+void AlarmSettingsDialog::showSelectedSound() {
+  const SoundCaption caption = soundCaption(selectedSound_);
+  soundLabel_->setText(QString::fromStdString(caption.name));
+  soundLabel_->setToolTip(QString::fromStdString(caption.folder));
+  soundLabel_->adjustSize();
+}
+
+// ---- The commands ----
+
+void AlarmSettingsDialog::chooseListedSound() {
+  const QList<QListWidgetItem *> selected = soundList_->selectedItems();
+  if (selected.isEmpty())
+    return;
+  selectedSound_ = selected.constFirst()->text().toStdString();
+  showSelectedSound();
+}
+
+void AlarmSettingsDialog::chooseSoundFile() {
+  const QString path = chooseFile_(this);
+  if (path.isEmpty())
+    return;
+  soundList_->clearSelection();
+  selectedSound_ = fileReference(path.toStdString());
+  showSelectedSound();
+}
+
+void AlarmSettingsDialog::togglePreview() {
+  if (playButton_->text() != PlayText) {
+    endPreview();
+    return;
+  }
+  playButton_->setText(StopText);
+  soundList_->setEnabled(false);
+  if (!playAlarmSound(selectedSound_)) {
+    showMessage_(this, NotFoundText);
+    playButton_->setText(PlayText);
+    soundList_->setEnabled(true);
+  }
+}
+
+void AlarmSettingsDialog::endPreview() {
+  playButton_->setText(PlayText);
+  soundList_->setEnabled(true);
+  stopAlarmSound();
+}
+
+void AlarmSettingsDialog::confirm() {
+  clockSettings.alarmSound = selectedSound_;
+  clockSettings.alarmOn = alarmOnCheckBox_->isChecked();
+  clockSettings.alarmTime = timeOfDayFraction(timeEdit_->time());
+  clockSettings.alarmText = textEdit_->text().toStdString();
+  clockSettings.alarmFixed = fixedCheckBox_->isChecked();
+  // The alarm rings at the next passing of its time: today if still ahead, else tomorrow.
+  if (clockSettings.alarmOn)
+    alarmClock().arm(nowLocal());
+  else
+    alarmClock().disarm();
+  accept();
+}
+
+}  // namespace pendrel

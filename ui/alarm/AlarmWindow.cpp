@@ -1,0 +1,137 @@
+#include "alarm/AlarmWindow.h"
+
+#include "alarm/AlarmClock.h"
+#include "alarm/AlarmSound.h"
+#include "settings/ClockSettings.h"
+#include "common/ErrorReport.h"
+#include "platform/ScreenCentre.h"
+#include "platform/SystemClock.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace pendrel {
+
+AlarmWindow::AlarmWindow()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus) {
+  setObjectName(QStringLiteral("alarmWindow"));
+  setWindowTitle(QStringLiteral("Alarm"));
+  setFixedSize(ClientWidth, ClientHeight);
+  // Shown without being made the active window: the keyboard stays with the program in use.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
+
+  QPalette yellow = palette();
+  yellow.setColor(QPalette::Window, QColor(255, 255, 0));
+  setPalette(yellow);
+  setAutoFillBackground(true);
+
+  textLabel_ = new QLabel(this);
+  textLabel_->setObjectName(QStringLiteral("alarmTextLabel"));
+  textLabel_->setGeometry(8, 80, 288, 32);
+  textLabel_->setAlignment(Qt::AlignCenter);
+  // The user's own text, shown as typed (never read as markup).
+  textLabel_->setTextFormat(Qt::PlainText);
+  QFont textFont = textLabel_->font();
+  textFont.setPixelSize(15);
+  textFont.setBold(true);
+  textLabel_->setFont(textFont);
+  QPalette blue = textLabel_->palette();
+  blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+  textLabel_->setPalette(blue);
+
+  snoozeLabel_ = makeButtonLabel("snoozeLabel", QStringLiteral("Snooze"), 152);
+  okLabel_ = makeButtonLabel("okLabel", QStringLiteral("OK"), 232);
+}
+
+QLabel *AlarmWindow::makeButtonLabel(const char *name, const QString &text, int left) {
+  auto *label = new QLabel(text, this);
+  label->setObjectName(QLatin1String(name));
+  label->setGeometry(left, 176, 67, 23);
+  label->setAlignment(Qt::AlignCenter);
+  label->setFocusPolicy(Qt::NoFocus);
+  label->installEventFilter(this);
+  return label;
+}
+
+void AlarmWindow::checkAlarm(const QDateTime &now) {
+  if (isVisible())
+    return;
+  if (!alarmClock().takeDue(now))
+    return;
+  // The alarm is disarmed by now: a tick inside the window's loop finds nothing to do.
+  exec();
+}
+
+void AlarmWindow::snooze() {
+  alarmClock().snooze(nowLocal());
+  accept();
+}
+
+void AlarmWindow::dismiss() { accept(); }
+
+void AlarmWindow::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  // A spontaneous show is the window system mapping the window again, not a new alarm.
+  if (event->spontaneous())
+    return;
+  guarded([this] {
+    centreOnScreen(*this);
+    setBold(snoozeLabel_, false);
+    setBold(okLabel_, false);
+    pressedLabel_ = nullptr;
+    textLabel_->setText(QString::fromStdString(clockSettings.alarmText));
+    // A sound that cannot be played gives way to the first built-in one: an alarm never rings
+    // silently.
+    playAlarmSoundOrFallback(clockSettings.alarmSound);
+  });
+}
+
+void AlarmWindow::hideEvent(QHideEvent *event) {
+  QDialog::hideEvent(event);
+  // However the window closes (OK, Snooze, the close box, Escape), the sound ends with it.
+  if (!event->spontaneous())
+    guarded([] { stopAlarmSound(); });
+}
+
+bool AlarmWindow::eventFilter(QObject *watched, QEvent *event) {
+  auto *label = qobject_cast<QLabel *>(watched);
+  if (label != snoozeLabel_ && label != okLabel_)
+    return QDialog::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::Enter:
+      guarded([&] { setBold(label, true); });
+      break;
+    case QEvent::Leave:
+      guarded([&] { setBold(label, false); });
+      break;
+    case QEvent::MouseButtonPress:
+      if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        pressedLabel_ = label;
+      return true;
+    case QEvent::MouseButtonRelease: {
+      const auto *mouse = static_cast<QMouseEvent *>(event);
+      const bool clicked = mouse->button() == Qt::LeftButton && pressedLabel_ == label &&
+                           label->rect().contains(mouse->position().toPoint());
+      if (mouse->button() == Qt::LeftButton)
+        pressedLabel_ = nullptr;
+      if (clicked)
+        guarded([&] { label == snoozeLabel_ ? snooze() : dismiss(); });
+      return true;
+    }
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void AlarmWindow::setBold(QLabel *label, bool bold) {
+  QFont font = label->font();
+  font.setBold(bold);
+  label->setFont(font);
+}
+
+}  // namespace pendrel

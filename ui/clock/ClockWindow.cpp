@@ -1,0 +1,500 @@
+#include "clock/ClockWindow.h"
+
+#include "settings/ClockSettings.h"
+#include "settings/CommandLine.h"
+#include "settings/ConfigFile.h"
+#include "common/ErrorReport.h"
+#include "clock/Artwork.h"
+#include "clock/ClockMenu.h"
+#include "clock/ClockWindowSettings.h"
+#include "clock/ColorValue.h"
+#include "clock/DialHands.h"
+#include "clock/DialGeometry.h"
+#include "clock/FacePicture.h"
+#include "clock/TickSchedule.h"
+#include "format/DateTimeFormat.h"
+#include "platform/ConfigFolders.h"
+#include "platform/LocaleData.h"
+#include "platform/SystemClock.h"
+#include "platform/WindowShape.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+
+namespace pendrel {
+
+namespace {
+
+QRegion regionFromSpans(const std::vector<MaskSpan> &spans) {
+  QRegion region;
+  for (const MaskSpan &span : spans)
+    region += QRect(span.x, span.y, span.width, 1);
+  return region;
+}
+
+}  // namespace
+
+ClockWindow::ClockWindow()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("clockWindow"));
+  setWindowTitle(QStringLiteral("frmPendrel"));
+  setAutoFillBackground(true);
+  // The date is shown as the tooltip; a desktop clock is almost never the active window.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+
+  timeLabel_ = new QLabel(QStringLiteral("00:00:00"), this);
+  timeLabel_->setObjectName(QStringLiteral("timeLabel"));
+  timeLabel_->move(0, 0);
+  timeLabel_->setAutoFillBackground(false);  // the window's back colour shows behind the text
+  timeLabel_->adjustSize();
+  timeLabel_->installEventFilter(this);
+
+  dial_ = new FacePicture(this);
+  dial_->setObjectName(QStringLiteral("dial"));
+  dial_->setGeometry(0, 0, ClockSizeSmall, ClockSizeSmall);
+  dial_->hide();
+  dial_->installEventFilter(this);
+  dial_->setOverlay([this](QPainter &painter, const QRect &area) { paintHands(painter, area); });
+
+  tickTimer_ = new QTimer(this);
+  tickTimer_->setObjectName(QStringLiteral("tickTimer"));
+  tickTimer_->setSingleShot(true);
+  tickTimer_->setTimerType(Qt::PreciseTimer);
+  connect(tickTimer_, &QTimer::timeout, this, [this] { onTick(); });
+
+  menu_ = new ClockMenu(*this);
+  settings_ = std::make_unique<ClockWindowSettings>(*this);
+  applyPalette();
+  resize(timeLabel_->size());
+  setWindowOpacity(alpha_ / 255.0);
+
+  guarded([this] { runCommandLine(); });
+}
+
+ClockWindow::~ClockWindow() = default;
+
+// ---- Creation, start-up, closing ----
+
+void ClockWindow::runCommandLine() {
+  clockSettings.globalConfig = !hasSwitch("local");
+  if (!hasSwitch("reset"))
+    return;
+  try {
+    resetConfigFile(configFilePath(clockSettings.globalConfig), now());
+  } catch (...) {
+    // The reset failed: say why and go on to a normal start.
+    reportException(std::current_exception());
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pendrel"),
+                  QStringLiteral("Pendrel reset. Start program without switches."),
+                  QMessageBox::Ok);
+  box.setObjectName(QStringLiteral("resetMessage"));
+  box.exec();
+  resetDone_ = true;
+}
+
+void ClockWindow::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  applyDeviceShape();
+  deviceShapePending_ = true;  // and again at the first paint, see paintEvent
+  // The first showing starts the clock; the start-up runs from the event loop, after the window
+  // is on the screen.
+  if (!started_)
+    QMetaObject::invokeMethod(this, [this] { guarded([this] { startUp(); }); },
+                              Qt::QueuedConnection);
+}
+
+void ClockWindow::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !started_)
+    guarded([this] { startUp(); });
+  else if (event->type() == QEvent::LocaleChange)
+    guarded([] { loadSystemLocaleFormat(); });
+  QWidget::changeEvent(event);
+}
+
+void ClockWindow::startUp() {
+  if (started_)
+    return;
+  started_ = true;
+
+  // 1. The splash window, while the clock itself is hidden.
+  if (showSplash_ && !hasSwitch("nosplash")) {
+    const bool visible = isVisible();
+    hide();
+    guarded(showSplash_);
+    if (visible)
+      show();
+  }
+
+  // 2. Code defaults.
+  clockSettings.setCodeDefaults();
+  dial_->setGeometry(0, 0, ClockSizeSmall, ClockSizeSmall);
+  dial_->hide();
+
+  // 3. The date hint. An error here is reported and the start-up goes on, so the tick still starts.
+  guarded([this] { setDateHint(); });
+
+  // 4. The settings file.
+  settings_->load();
+
+  // 5. The tick.
+  tickEnabled_ = true;
+  armTick(nowLocal().time());
+
+  // The size and shape for the loaded mode, so that a window not yet shown is mapped with them
+  // (in analog mode the first pass gives the dial's size, the second its shape).
+  guarded([this] {
+    layOut();
+    layOut();
+  });
+}
+
+void ClockWindow::closeEvent(QCloseEvent *event) {
+  bool saved = true;
+  // Before the settings are loaded the window holds defaults: closing then must not store them.
+  if (settings_->loaded())
+    guarded([&] { saved = settings_->save(); });
+  if (!saved) {
+    // The settings could not be written: the clock stays open, nothing is lost.
+    event->ignore();
+    return;
+  }
+  tickTimer_->stop();
+  tickEnabled_ = false;
+  event->accept();
+}
+
+void ClockWindow::endSession() {
+  settings_->saveAtSessionEnd();
+  tickTimer_->stop();
+  tickEnabled_ = false;
+  // Leaves every event loop, those of open dialogs and message boxes included.
+  QCoreApplication::exit(0);
+}
+
+// ---- The tick ----
+
+void ClockWindow::armTick(QTime now) {
+  if (tickEnabled_)
+    tickTimer_->start(millisecondsToNextTick(now));
+}
+
+void ClockWindow::onTick() {
+  // One reading of the clock for the whole tick: the text, the hands and the date agree.
+  const QDateTime moment = nowLocal();
+  // Arm the next tick before doing this one's work: a window opened from here runs a nested
+  // event loop, and the clock must keep ticking inside it.
+  armTick(moment.time());
+  guarded([this, &moment] {
+    // 1. The time display.
+    const QString time =
+        QString::fromStdString(renderDateTime(clockSettings.timeFormat, toDateTime(moment)));
+    if (clockSettings.analogOn) {
+      analogTick(moment.time());
+      // A screen reader reads the time from the dial as it does from the label.
+      if (dial_->accessibleName() != time)
+        dial_->setAccessibleName(time);
+    } else {
+      timeLabel_->setText(time);
+      timeLabel_->adjustSize();
+    }
+    // 2. The alarm check.
+    if (alarmCheck_)
+      alarmCheck_(moment);
+    // 3. The date hint, on the first tick of a new day.
+    if (dateHintIsStale(hintDate_, moment.date()))
+      setDateHint();
+  });
+}
+
+void ClockWindow::analogTick(QTime now) {
+  const QTime previous = handsTime_;
+  handsTime_ = now;
+  // After a change of mode or size the layout still moves (size first, then shape): then the
+  // whole window is painted again.
+  if (layOut() || !previous.isValid()) {
+    repaint();
+    return;
+  }
+  // Otherwise only where a hand was or now is: the rest of the dial is already on the screen.
+  const QRegion changed = movedHandsRegion(clockSettings.clockSize, previous, handsTime_);
+  if (!changed.isEmpty())
+    dial_->repaint(changed);
+}
+
+void ClockWindow::setDateHint() {
+  const QDateTime moment = nowLocal();
+  // Remember the day first: a format that cannot be rendered must not be retried every second.
+  hintDate_ = moment.date();
+  const QString date =
+      QString::fromStdString(renderDateTime(clockSettings.dateFormat, toDateTime(moment)));
+  setToolTip(date);
+  setAccessibleDescription(date);
+}
+
+// ---- Mode and size ----
+
+void ClockWindow::setAnalogMode(bool on) {
+  clockSettings.analogOn = on;
+  handsTime_ = QTime();  // the hands appear with the next tick
+  fullRepaint();
+}
+
+void ClockWindow::setClockSize(int size) {
+  clockSettings.clockSize = size;
+  fullRepaint();
+}
+
+// ---- Painting and layout ----
+
+void ClockWindow::fullRepaint() {
+  layOut();
+  repaint();  // paints the dial picture too, before returning
+}
+
+QRegion ClockWindow::expectedMask() const {
+  if (clockSettings.analogOn) {
+    // The dial's shape depends on its size and the screen's scale only: build it once for each.
+    const int size = clockSettings.clockSize;
+    const qreal ratio = devicePixelRatioF();
+    if (dialMaskSize_ != size || dialMaskRatio_ != ratio) {
+      if (ratio != 1 && devicePixelShapeSupported()) {
+        const auto device = dialDeviceMaskSpans(size, ratio);
+        dialDeviceShape_ = regionFromSpans(device);
+        dialMask_ = regionFromSpans(logicalCover(device, ratio));
+      } else {
+        dialDeviceShape_ = QRegion();
+        dialMask_ = regionFromSpans(dialMaskSpans(size));
+      }
+      dialMaskSize_ = size;
+      dialMaskRatio_ = ratio;
+    }
+    return dialMask_;
+  }
+  const MaskRect r = digitalMaskRect(timeLabel_->width(), timeLabel_->height());
+  return QRegion(r.x, r.y, r.width, r.height);
+}
+
+QRegion ClockWindow::deviceShape() const {
+  return clockSettings.analogOn && mask() == expectedMask() ? dialDeviceShape_ : QRegion();
+}
+
+bool ClockWindow::applyMask(const QRegion &mask) {
+  if (mask == this->mask())
+    return false;
+  setMask(mask);
+  applyDeviceShape();
+  return true;
+}
+
+void ClockWindow::applyDeviceShape() {
+  // Qt gives the native window the logical mask, scaled (when the mask is set and when the window
+  // is made); the finer shape replaces it.
+  const QRegion shape = deviceShape();
+  if (!shape.isEmpty())
+    setDevicePixelShape(this, shape);
+}
+
+bool ClockWindow::layOut() {
+  bool changed = false;
+  if (!clockSettings.analogOn) {
+    dial_->hide();
+    if (size() != timeLabel_->size()) {
+      resize(timeLabel_->size());
+      changed = true;
+    }
+    changed |= applyMask(expectedMask());
+    timeLabel_->show();
+    return changed;
+  }
+  const int s = clockSettings.clockSize;
+  // A shape only fits a window of its own size; after a change of mode or size it takes effect
+  // at the first paint at which the window has the dial's size.
+  if (size() == QSize(s, s))
+    changed |= applyMask(expectedMask());
+  timeLabel_->hide();
+  if (dial_->geometry() != QRect(0, 0, s, s) || dial_->isHidden()) {
+    dial_->setGeometry(0, 0, s, s);
+    dial_->show();
+    changed = true;
+  }
+  if (size() != QSize(s, s)) {
+    resize(s, s);
+    changed = true;
+  }
+  return changed;
+}
+
+void ClockWindow::paintEvent(QPaintEvent *) {
+  guarded([this] {
+    layOut();
+    // Qt's xcb layer may make the X window anew when it shows it (after a change of
+    // stay-on-top) and give it the logical mask: the first paint after a showing comes later.
+    if (deviceShapePending_) {
+      deviceShapePending_ = false;
+      applyDeviceShape();
+    }
+  });
+}
+
+void ClockWindow::paintHands(QPainter &painter, const QRect &area) const {
+  if (!clockSettings.analogOn || !handsTime_.isValid())
+    return;
+  const QColor text = palette().color(QPalette::WindowText);
+  const HandColors colors = {colorFromValue(clockSettings.colorHour, text),
+                             colorFromValue(clockSettings.colorMinute, text),
+                             colorFromValue(clockSettings.colorSecond, text)};
+  pendrel::paintHands(painter, area, clockSettings.clockSize, handsTime_, colors);
+}
+
+void ClockWindow::showFace() {
+  if (!clockSettings.faceFile.empty()) {
+    dial_->setPicture(loadFacePictureFile(clockSettings.faceFile));
+    return;
+  }
+  const int face = clockSettings.clockFace;
+  dial_->setPicture(faceImage(face), [face](QSize pixels) { return faceImage(face, pixels.width()); });
+}
+
+void ClockWindow::updateDial() { dial_->update(); }
+
+// ---- The label and the mouse ----
+
+void ClockWindow::followLabel() {
+  // The window follows the label; its top-left corner stays where it is.
+  if (!clockSettings.analogOn)
+    resize(timeLabel_->size());
+}
+
+void ClockWindow::startDrag(Qt::MouseButton button, int x, int y) {
+  dragActive_ = button == Qt::LeftButton;
+  dragStart_ = QPoint(x, y);
+}
+
+void ClockWindow::drag(int x, int y) {
+  if (!dragActive_)
+    return;
+  move(this->x() + (x - dragStart_.x()), this->y() + (y - dragStart_.y()));
+}
+
+void ClockWindow::endDrag() { dragActive_ = false; }
+
+bool ClockWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == timeLabel_ || watched == dial_) {
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+      // A double-click on the time text closes the clock; on the dial it does nothing.
+      if (watched == timeLabel_ &&
+          static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        guarded([this] { close(); });
+        return true;
+      }
+      break;
+    case QEvent::Resize:
+      if (watched == timeLabel_)
+        guarded([this] { followLabel(); });
+      break;
+    default:
+      break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// The label and the dial do not take mouse presses, so they reach the window with the pointer in
+// window coordinates, which are the pressed part's coordinates too (both sit at the top-left).
+void ClockWindow::mousePressEvent(QMouseEvent *event) {
+  // Where the window system places windows itself (Wayland), only it can move the clock.
+  if (event->button() == Qt::LeftButton &&
+      QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()) {
+    windowHandle()->startSystemMove();
+    event->accept();
+    return;
+  }
+  const QPoint p = event->position().toPoint();
+  guarded([&] { startDrag(event->button(), p.x(), p.y()); });
+  event->accept();
+}
+
+void ClockWindow::mouseMoveEvent(QMouseEvent *event) {
+  // The pointer in the pressed part's coordinates, taken from the screen position and the place
+  // this window has now. The event's own window position can be stale: when a move is still on
+  // its way to the window system, it counts the previous step twice and the window runs ahead.
+  const QPoint p = event->globalPosition().toPoint() - pos();
+  guarded([&] { drag(p.x(), p.y()); });
+  event->accept();
+}
+
+void ClockWindow::mouseReleaseEvent(QMouseEvent *event) {
+  guarded([this] { endDrag(); });
+  event->accept();
+}
+
+void ClockWindow::contextMenuEvent(QContextMenuEvent *event) {
+  menu_->popup(event->globalPos());
+  event->accept();
+}
+
+// ---- Window state ----
+
+bool ClockWindow::stayOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+void ClockWindow::setStayOnTop(bool on) {
+  menu_->showStayOnTop(on);
+  if (stayOnTop() == on)
+    return;
+  // Changing the flag re-creates the native window: keep its place, shape and opacity.
+  const QPoint position = pos();
+  const bool visible = isVisible();
+  const QRegion shape = mask();
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  move(position);
+  if (!shape.isEmpty())
+    setMask(shape);
+  setWindowOpacity(alpha_ / 255.0);
+  if (visible)
+    show();
+}
+
+void ClockWindow::setAlphaBlendValue(int alpha) {
+  alpha_ = alpha;
+  setWindowOpacity(alpha / 255.0);
+}
+
+void ClockWindow::applyPalette() {
+  QPalette window = palette();
+  window.setColor(QPalette::Window,
+                  colorFromValue(backColor_, QApplication::palette().color(QPalette::Window)));
+  setPalette(window);
+  QPalette text = timeLabel_->palette();
+  text.setColor(QPalette::WindowText,
+                colorFromValue(foreColor_, QApplication::palette().color(QPalette::WindowText)));
+  timeLabel_->setPalette(text);
+}
+
+void ClockWindow::setBackColorValue(int32_t value) {
+  backColor_ = value;
+  applyPalette();
+  update();
+}
+
+void ClockWindow::setForeColorValue(int32_t value) {
+  foreColor_ = value;
+  applyPalette();
+}
+
+QFont ClockWindow::timeFont() const { return timeLabel_->font(); }
+
+void ClockWindow::setTimeFont(const QFont &font) {
+  timeLabel_->setFont(font);
+  timeLabel_->adjustSize();
+}
+
+}  // namespace pendrel

@@ -1,0 +1,138 @@
+#include "clock/FaceChooser.h"
+
+#include "settings/ClockSettings.h"
+#include "common/ErrorReport.h"
+#include "clock/Artwork.h"
+#include "clock/FacePicture.h"
+#include "platform/ScreenCentre.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace pendrel {
+
+namespace {
+
+std::optional<QString> askForPictureFile(QWidget *parent, const QString &filter) {
+  const QString file = QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+  if (file.isEmpty())
+    return std::nullopt;
+  return file;
+}
+
+}  // namespace
+
+const QString FaceChooser::FileFilter =
+    QStringLiteral("graphic (*.bmp *.ico *.jpg *.jpeg *.gif *.png *.tif *.tiff)");
+
+FaceChooser::FaceChooser(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+  setObjectName(QStringLiteral("faceChooser"));
+  setWindowTitle(QStringLiteral("Choose Clockface"));
+  setFixedSize(251, 327);
+
+  picture_ = new FacePicture(this);
+  picture_->setObjectName(QStringLiteral("facePicture"));
+  picture_->setGeometry(8, 8, 200, 200);
+
+  auto button = [this](const char *name, const QString &caption, QRect place) {
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(place);
+    return b;
+  };
+  previousButton_ = button("previousButton", QStringLiteral("<--"), QRect(8, 216, 40, 25));
+  indexLabel_ = new QLabel(QStringLiteral("lblIndex"), this);
+  indexLabel_->setObjectName(QStringLiteral("indexLabel"));
+  indexLabel_->setGeometry(56, 220, 104, 15);
+  indexLabel_->setAlignment(Qt::AlignCenter);
+  nextButton_ = button("nextButton", QStringLiteral("-->"), QRect(168, 216, 40, 25));
+  otherFaceButton_ = button("otherFaceButton", QStringLiteral("Other face"), QRect(8, 256, 75, 25));
+  okButton_ = button("okButton", QStringLiteral("OK"), QRect(88, 296, 75, 25));
+  cancelButton_ = button("cancelButton", QStringLiteral("Cancel"), QRect(171, 296, 75, 25));
+  setTabOrder(previousButton_, nextButton_);
+  setTabOrder(nextButton_, otherFaceButton_);
+  setTabOrder(otherFaceButton_, okButton_);
+  setTabOrder(okButton_, cancelButton_);
+
+  auto on = [this](QPushButton *b, void (FaceChooser::*handler)()) {
+    connect(b, &QPushButton::clicked, this,
+            [this, handler] { guarded([&] { (this->*handler)(); }); });
+  };
+  on(previousButton_, &FaceChooser::showPreviousFace);
+  on(nextButton_, &FaceChooser::showNextFace);
+  on(otherFaceButton_, &FaceChooser::chooseFaceFile);
+  on(okButton_, &FaceChooser::confirm);
+  on(cancelButton_, &FaceChooser::reject);
+}
+
+void FaceChooser::showEvent(QShowEvent *event) {
+  // Placed before the window is mapped, so the window manager keeps the place.
+  if (!event->spontaneous())
+    guarded([this] {
+      centreOnScreen(*this);
+      startFromSettings();
+    });
+  QDialog::showEvent(event);
+}
+
+// Runs at each opening only. Coming back from the file dialog, or from the alarm window opened
+// over the chooser, is no new opening: the choice made so far stays.
+void FaceChooser::startFromSettings() {
+  selectedFace_ = clockSettings.clockFace;
+  selectedFaceFile_ = clockSettings.faceFile;
+  if (!selectedFaceFile_.empty())
+    showFaceFile(selectedFaceFile_);
+  else
+    showBuiltInFace();
+}
+
+void FaceChooser::showBuiltInFace() {
+  selectedFaceFile_.clear();
+  indexLabel_->setToolTip(QString());
+  const int face = selectedFace_;
+  picture_->setPicture(faceImage(face), [face](QSize pixels) { return faceImage(face, pixels.width()); });
+  indexLabel_->setText(QString::number(selectedFace_));
+}
+
+void FaceChooser::showFaceFile(const std::string &path) {
+  picture_->setPicture(loadFacePictureFile(path));
+  indexLabel_->setText(QStringLiteral("File"));
+  indexLabel_->setToolTip(QString::fromStdString(path));
+}
+
+void FaceChooser::showPreviousFace() {
+  if (--selectedFace_ < 0)
+    selectedFace_ = FaceCount - 1;
+  showBuiltInFace();
+}
+
+void FaceChooser::showNextFace() {
+  if (++selectedFace_ >= FaceCount)
+    selectedFace_ = 0;
+  showBuiltInFace();
+}
+
+void FaceChooser::chooseFaceFile() {
+  const std::optional<QString> path =
+      fileDialog_ ? fileDialog_(this, FileFilter) : askForPictureFile(this, FileFilter);
+  if (!path) {
+    // The built-in face becomes the choice again, though a file picture may stay on show.
+    selectedFaceFile_.clear();
+    return;
+  }
+  // The path is the choice even when its picture cannot be read: OK would still store it.
+  selectedFaceFile_ = path->toStdString();
+  showFaceFile(selectedFaceFile_);
+}
+
+void FaceChooser::confirm() {
+  clockSettings.clockFace = selectedFace_;
+  clockSettings.faceFile = selectedFaceFile_;
+  accept();
+}
+
+}  // namespace pendrel
