@@ -2,16 +2,14 @@
 // The sound reference: the one string that names the alarm sound everywhere in the program,
 // either the name of a built-in sound ("Alarm01") or "FILE:" followed by the path of a WAV file.
 
+#include "text/AsciiCase.h"
+
 #include <string>
 #include <string_view>
 
 namespace pendrel {
 
 constexpr std::string_view FileReferencePrefix = "FILE:";
-
-// True when both are equal once the ASCII letters a-z are taken as capitals. Other bytes, UTF-8
-// letters included, must match exactly.
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // A reference is of the file form when its first five characters, ignoring the case of a-z,
 // are "FILE:" ("file:" and "File:" too).

@@ -1,5 +1,7 @@
 #include "format/DateTimeFormat.h"
 
+#include "text/AsciiCase.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -79,17 +81,13 @@ Fields splitMoment(DateTime moment) {
   return f;
 }
 
-constexpr char foldAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // True when `text` holds `lowerToken` at `pos`, ASCII letters compared without regard to case.
 bool hasTokenAt(std::string_view text, std::size_t pos, std::string_view lowerToken) {
   if (text.size() - pos < lowerToken.size()) {
     return false;
   }
   for (std::size_t k = 0; k < lowerToken.size(); ++k) {
-    if (foldAscii(text[pos + k]) != foldAscii(lowerToken[k])) {
+    if (asciiUpper(text[pos + k]) != asciiUpper(lowerToken[k])) {
       return false;
     }
   }
@@ -160,7 +158,7 @@ public:
     std::size_t i = 0;
     while (i < n) {
       const char c = format[i];
-      const char upper = foldAscii(c);
+      const char upper = asciiUpper(c);
       switch (upper) {
       case '\'':
       case '"': {
@@ -196,7 +194,7 @@ public:
       case 'Z':
       case ' ': {
         std::size_t end = i + 1;
-        while (end < n && foldAscii(format[end]) == upper) {
+        while (end < n && asciiUpper(format[end]) == upper) {
           ++end;
         }
         renderRun(upper, end - i, previousRun, twelveHour, level, timeFlag);

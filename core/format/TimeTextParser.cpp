@@ -1,5 +1,7 @@
 #include "format/DateTimeFormat.h"
 
+#include "text/AsciiCase.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -13,7 +15,6 @@ namespace {
 
 constexpr std::int64_t MsPerDay = 86'400'000;
 
-constexpr char foldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Compares a word of a time text with a designator, without regard to letter case.
 bool sameWord(std::string_view word, std::string_view designator) {
@@ -26,7 +27,7 @@ bool sameWord(std::string_view word, std::string_view designator) {
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) {
     return std::equal(word.begin(), word.end(), designator.begin(), designator.end(),
-                      [](char x, char y) { return foldAscii(x) == foldAscii(y); });
+                      [](char x, char y) { return asciiUpper(x) == asciiUpper(y); });
   }
   const QString a = QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
   const QString b = QString::fromUtf8(designator.data(), static_cast<qsizetype>(designator.size()));

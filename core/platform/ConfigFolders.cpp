@@ -1,5 +1,7 @@
 #include "platform/ConfigFolders.h"
 
+#include "text/AsciiCase.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -50,10 +52,7 @@ FolderEnvironment currentFolderEnvironment() {
 std::string applicationName(const std::string &executablePath) {
   // File names of the program are matched without regard to letter case, so that "Pendrel" and
   // "pendrel" read, save and reset the same file.
-  std::string name = std::filesystem::path(executablePath).stem().string();
-  for (char &c : name)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return name;
+  return toAsciiLower(std::filesystem::path(executablePath).stem().string());
 }
 
 std::string configDirectory(bool global, const FolderEnvironment &env) {

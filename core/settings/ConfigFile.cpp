@@ -1,5 +1,7 @@
 #include "settings/ConfigFile.h"
 
+#include "text/AsciiCase.h"
+
 #include "settings/IniFile.h"
 
 #include <algorithm>
@@ -17,18 +19,6 @@ constexpr std::string_view DefaultDateFormat = "dddd d mmmm yyyy";
 constexpr std::string_view DefaultTimeFormat = "hh:mm:ss";
 constexpr std::array<std::string_view, 5> OtherTimeFormats = {
     "hh:mm:ss am/pm", "hh:mm am/pm", "hh:mm", "h:mm:ss am/pm", "h:mm am/pm"};
-
-std::string lowerAZ(std::string text) {
-  for (char &c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-std::string upperAZ(std::string text) {
-  for (char &c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 // Reads one key of the configuration file with its fallback rules.
 class Reader {
@@ -149,7 +139,7 @@ ConfigValues readConfigValues(const IniFile &ini) {
   const std::string percentage = read.raw("OPACITY", "Percentage").value_or("");
   v.percentage = (percentage == "25" || percentage == "50" || percentage == "75") ? percentage : "100";
 
-  const std::string size = upperAZ(read.raw("ANALOG", "ClockSize").value_or(""));
+  const std::string size = toAsciiUpper(read.raw("ANALOG", "ClockSize").value_or(""));
   v.clockSize = size == "MEDIUM" ? 160 : size == "BIG" ? 200 : 120;
   v.colorHour = read.integer("ANALOG", "ColorHour", v.colorHour);
   v.colorMinute = read.integer("ANALOG", "ColorMinute", v.colorMinute);
@@ -163,9 +153,9 @@ ConfigValues readConfigValues(const IniFile &ini) {
   v.alarmFixed = read.boolean("ALARM", "Fixed");
   v.alarmOn = read.boolean("ALARM", "On");
 
-  v.dateFormat = lowerAZ(read.raw("FORMAT", "Date").value_or(""));
+  v.dateFormat = toAsciiLower(read.raw("FORMAT", "Date").value_or(""));
   if (v.dateFormat.empty()) v.dateFormat = DefaultDateFormat;
-  const std::string timeFormat = lowerAZ(read.raw("FORMAT", "Time").value_or(""));
+  const std::string timeFormat = toAsciiLower(read.raw("FORMAT", "Time").value_or(""));
   v.timeFormat = DefaultTimeFormat;
   for (std::string_view accepted : OtherTimeFormats)
     if (timeFormat == accepted) v.timeFormat = timeFormat;

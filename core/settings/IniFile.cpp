@@ -1,5 +1,9 @@
 #include "settings/IniFile.h"
 
+#include "text/AsciiCase.h"
+
+#include <QUtf8StringView>
+
 #include <stdexcept>
 
 namespace pendrel {
@@ -11,45 +15,12 @@ constexpr std::string_view LineEnd = "\r\n";
 
 bool isControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-char lowerAZ(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 bool isUtf8Text(std::string_view bytes) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c == 0)
-      return false;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    // Lead byte: the sequence length and the smallest code point it may carry (no overlong forms).
-    size_t length = 0;
-    char32_t point = 0, least = 0;
-    if ((c & 0xE0) == 0xC0) {
-      length = 2, point = c & 0x1F, least = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3, point = c & 0x0F, least = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4, point = c & 0x07, least = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + length > bytes.size())
-      return false;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80)
-        return false;
-      point = (point << 6) | (next & 0x3F);
-    }
-    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-      return false;
-    i += length;
-  }
-  return true;
+  // A NUL byte is valid UTF-8 but never part of a text file.
+  return bytes.find('\0') == std::string_view::npos &&
+         QUtf8StringView(bytes.data(), qsizetype(bytes.size())).isValidUtf8();
 }
 
 std::string_view trimControl(std::string_view text) {
@@ -61,7 +32,7 @@ std::string_view trimControl(std::string_view text) {
 bool sameNameAZ(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (lowerAZ(a[i]) != lowerAZ(b[i])) return false;
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
   return true;
 }
 

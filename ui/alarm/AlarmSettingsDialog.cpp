@@ -247,23 +247,26 @@ void AlarmSettingsDialog::chooseSoundFile() {
 }
 
 void AlarmSettingsDialog::togglePreview() {
-  if (playButton_->text() != PlayText) {
+  if (previewing_) {
     endPreview();
     return;
   }
-  playButton_->setText(StopText);
-  soundList_->setEnabled(false);
+  showPreviewing(true);
   if (!playAlarmSound(selectedSound_)) {
     showMessage_(this, NotFoundText);
-    playButton_->setText(PlayText);
-    soundList_->setEnabled(true);
+    showPreviewing(false);
   }
 }
 
 void AlarmSettingsDialog::endPreview() {
-  playButton_->setText(PlayText);
-  soundList_->setEnabled(true);
+  showPreviewing(false);
   stopAlarmSound();
+}
+
+void AlarmSettingsDialog::showPreviewing(bool on) {
+  previewing_ = on;
+  playButton_->setText(on ? StopText : PlayText);
+  soundList_->setEnabled(!on);
 }
 
 void AlarmSettingsDialog::confirm() {

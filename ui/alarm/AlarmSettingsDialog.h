@@ -68,6 +68,8 @@ private:
   void fillFromSettings();
   void showSelectedSound();
   void endPreview();
+  // Whether the preview plays: the button's caption and the sound list follow it.
+  void showPreviewing(bool on);
 
   QListWidget *soundList_ = nullptr;
   QPushButton *otherSoundButton_ = nullptr;
@@ -83,6 +85,7 @@ private:
   FileChooser chooseFile_;
   MessageBox showMessage_;
   std::string selectedSound_;
+  bool previewing_ = false;
 };
 
 }  // namespace pendrel

@@ -29,7 +29,7 @@ const QString FaceChooser::FileFilter =
 
 FaceChooser::FaceChooser(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("faceChooser"));
   setWindowTitle(QStringLiteral("Choose Clockface"));
   setFixedSize(251, 327);

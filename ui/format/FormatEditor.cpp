@@ -83,7 +83,7 @@ void placeInBox(QGroupBox *box, QWidget *child, int x, int y) {
 }  // namespace
 
 FormatEditor::FormatEditor(ClockWindow &clock)
-    : QDialog(&clock, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), clock_(clock) {
+    : QDialog(&clock, Qt::Dialog), clock_(clock) {
   setObjectName(QStringLiteral("formatEditor"));
   setWindowTitle(QStringLiteral("Format Date and Time"));
   setFixedSize(493, 303);

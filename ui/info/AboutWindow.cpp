@@ -50,7 +50,7 @@ bool isLeftClick(QObject *watched, QEvent *event) {
 
 AboutWindow::AboutWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("aboutWindow"));
   setWindowTitle(QStringLiteral("About"));
   setFixedSize(159, 213);
