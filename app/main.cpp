@@ -4,6 +4,8 @@
 #include "program/PendrelApplication.h"
 #include "program/ProgramWindows.h"
 #include "program/SessionEnd.h"
+#include "program/SettingsReset.h"
+#include "settings/ClockSettings.h"
 #include "clock/Artwork.h"
 #include "clock/ClockWindow.h"
 #include "clock/ClockWindowSettings.h"
@@ -31,7 +33,7 @@ void saveWhenTheDisplayIsGone() {
 }  // namespace
 
 int main(int argc, char *argv[]) {
-  pendrel::setProgramArguments(argc, argv);
+  const pendrel::ProgramOptions options = pendrel::parseProgramOptions(argc, argv);
   pendrel::preferX11WhereOffered();
   // Without a display Qt aborts with a core dump: say what is missing instead.
   if (const std::string missing = pendrel::missingDisplayMessage(); !missing.empty()) {
@@ -53,12 +55,15 @@ int main(int argc, char *argv[]) {
   // Program-wide data first: the locale data of the format language.
   pendrel::loadSystemLocaleFormat();
 
-  // The windows, hidden, each created once and reused for the whole run, in this order. The
-  // clock window reads the command line while it is created; after a reset nothing else is made.
-  pendrel::ClockWindow clock;
-  if (clock.resetDone())
+  // Which settings file, and a reset of it: a reset that was done ends the program before any
+  // window of the clock exists.
+  pendrel::clockSettings.globalConfig = !options.local;
+  if (options.reset && pendrel::resetSettingsFile(pendrel::clockSettings.globalConfig))
     return EXIT_SUCCESS;
-  pendrel::ProgramWindows windows(clock);
+
+  // The windows, hidden, each created once and reused for the whole run, in this order.
+  pendrel::ClockWindow clock;
+  pendrel::ProgramWindows windows(clock, options);
 
   // The session's end closes the clock as its menu's Close does: the settings are saved.
   pendrel::SessionEnd session;

@@ -119,8 +119,6 @@ int main(int argc, char *argv[]) {
   qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
   qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
 
-  const char *const programArgs[] = {argv[0]};
-  pendrel::setProgramArguments(1, programArgs);
   int appArgc = 1;
   pendrel::PendrelApplication app(appArgc, argv);
   pendrel::loadSystemLocaleFormat();

@@ -22,13 +22,13 @@ void openFromMenu(ClockMenu *menu, Signal signal, Window &window) {
 
 }  // namespace
 
-ProgramWindows::ProgramWindows(ClockWindow &clock) : clock_(clock) {
+ProgramWindows::ProgramWindows(ClockWindow &clock, const ProgramOptions &options) : clock_(clock) {
   about_ = std::make_unique<AboutWindow>();
   faceChooser_ = std::make_unique<FaceChooser>();
   alarmSettings_ = std::make_unique<AlarmSettingsDialog>();
   alarmWindow_ = std::make_unique<AlarmWindow>();
   // The splash counts down from its creation, not from its showing.
-  splash_ = std::make_unique<SplashWindow>();
+  splash_ = std::make_unique<SplashWindow>(!options.noSplash);
   formatEditor_ = std::make_unique<FormatEditor>(clock_);
 
   ClockMenu *menu = clock_.menu();
@@ -38,7 +38,8 @@ ProgramWindows::ProgramWindows(ClockWindow &clock) : clock_(clock) {
   openFromMenu(menu, &ClockMenu::aboutRequested, *about_);
   // The tick's alarm check opens the alarm window when the armed alarm is due.
   clock_.setAlarmCheck([this](const QDateTime &now) { alarmWindow_->checkAlarm(now); });
-  clock_.setSplash([this] { splash_->exec(); });
+  if (!options.noSplash)
+    clock_.setSplash([this] { splash_->exec(); });
 }
 
 ProgramWindows::~ProgramWindows() = default;

@@ -3,6 +3,8 @@
 // after the clock window, and reused; the clock's menu opens them modally and the start-up shows
 // the splash.
 
+#include "settings/CommandLine.h"
+
 #include <memory>
 
 namespace pendrel {
@@ -17,8 +19,9 @@ class SplashWindow;
 
 class ProgramWindows {
 public:
-  // Creates the windows and connects the clock's menu and start-up to them.
-  explicit ProgramWindows(ClockWindow &clock);
+  // Creates the windows and connects the clock's menu and start-up to them; the splash is shown
+  // at start unless the options say "nosplash".
+  ProgramWindows(ClockWindow &clock, const ProgramOptions &options);
   ~ProgramWindows();
 
   AboutWindow &about() const { return *about_; }

@@ -3,11 +3,6 @@
 namespace pendrel {
 
 namespace {
-std::vector<std::string> &programArguments() {
-  static std::vector<std::string> arguments;
-  return arguments;
-}
-
 bool isSwitchCharacter(char c) { return c == '-' || c == '/' || c == '\\' || c == ' '; }
 }  // namespace
 
@@ -20,10 +15,13 @@ bool hasSwitch(const std::vector<std::string> &arguments, std::string_view name)
   return false;
 }
 
-bool hasSwitch(std::string_view name) { return hasSwitch(programArguments(), name); }
-
-void setProgramArguments(int argc, const char *const *argv) {
-  programArguments().assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+ProgramOptions parseProgramOptions(int argc, const char *const *argv) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ProgramOptions options;
+  options.local = hasSwitch(arguments, "local");
+  options.reset = hasSwitch(arguments, "reset");
+  options.noSplash = hasSwitch(arguments, "nosplash");
+  return options;
 }
 
 }  // namespace pendrel

@@ -1,5 +1,6 @@
 #pragma once
-// The command-line switches: "local", "reset" and "nosplash".
+// The command-line switches: "local", "reset" and "nosplash". The program reads its command line
+// once, at start, into ProgramOptions; nothing else looks at it.
 
 #include <string>
 #include <string_view>
@@ -7,14 +8,18 @@
 
 namespace pendrel {
 
-// True when one of `arguments` (the program's own path not included) is exactly one switch
-// character ("-", "/", "\" or a leading space) followed by exactly `name` (case-sensitive).
+struct ProgramOptions {
+  bool local = false;     // the settings file in the user's data folder instead of the config folder
+  bool reset = false;     // write the default settings file, say so and end
+  bool noSplash = false;  // start without the splash
+};
+
+// The options of the arguments a process was started with; argv[0], the program, is left out.
+// Arguments that are no switch of the program are ignored.
+ProgramOptions parseProgramOptions(int argc, const char *const *argv);
+
+// True when one of `arguments` is exactly one switch character ("-", "/", "\" or a leading
+// space) followed by exactly `name` (case-sensitive).
 bool hasSwitch(const std::vector<std::string> &arguments, std::string_view name);
-
-// The same for the arguments this process was started with (see setProgramArguments).
-bool hasSwitch(std::string_view name);
-
-// Records the process's arguments; argv[0] is left out.
-void setProgramArguments(int argc, const char *const *argv);
 
 }  // namespace pendrel

@@ -83,7 +83,7 @@ text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$page" 2>/dev/null | col -b)
 for section in NAME SYNOPSIS OPTIONS FILES ENVIRONMENT "EXIT STATUS"; do
   grep -qx "$section" <<<"$text" || fail "the man page has no $section section"
 done
-switches=$(grep -rhoE 'hasSwitch\("[A-Za-z]+"\)' --include='*.cpp' --include='*.h' \
+switches=$(grep -rhoE 'hasSwitch\(arguments, "[A-Za-z]+"\)' --include='*.cpp' --include='*.h' \
              --exclude-dir=tests --exclude-dir=bench --exclude-dir=fuzz --exclude-dir='build*' \
              "$SOURCE" | sed -E 's/.*"(.*)".*/\1/' | sort -u)
 [[ -n "$switches" ]] || fail "found no switch in the program's code"

@@ -32,11 +32,17 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{{"-local", "-nosplash"}, "nosplash", true},
                     SwitchCase{{"x", "y", "/nosplash"}, "nosplash", true}));
 
-TEST(ProgramArguments, LeaveOutTheProgramPath) {
-  const char *argv[] = {"/usr/bin/-local", "-nosplash"};
-  pendrel::setProgramArguments(2, argv);
-  EXPECT_TRUE(hasSwitch("nosplash"));
-  EXPECT_FALSE(hasSwitch("local"));
-  pendrel::setProgramArguments(0, nullptr);
-  EXPECT_FALSE(hasSwitch("nosplash"));
+TEST(ProgramOptions, LeaveOutTheProgramPathAndIgnoreWhatIsNoSwitch) {
+  const char *argv[] = {"/usr/bin/-local", "-nosplash", "--help", "-reset=1"};
+  const pendrel::ProgramOptions options = pendrel::parseProgramOptions(4, argv);
+  EXPECT_TRUE(options.noSplash);
+  EXPECT_FALSE(options.local);
+  EXPECT_FALSE(options.reset);
+
+  const char *all[] = {"pendrel", "/reset", "\\local", "-nosplash"};
+  const pendrel::ProgramOptions every = pendrel::parseProgramOptions(4, all);
+  EXPECT_TRUE(every.reset && every.local && every.noSplash);
+
+  const pendrel::ProgramOptions none = pendrel::parseProgramOptions(0, nullptr);
+  EXPECT_FALSE(none.reset || none.local || none.noSplash);
 }

@@ -55,6 +55,7 @@ protected:
     time_ = source.get();
     setTimeSource(std::move(source));
     setErrorReportHandler([this](const QString &message) { errors_ << message; });
+    clockSettings.globalConfig = true;  // started without "-local"
     window_ = std::make_unique<ClockWindow>();
   }
 

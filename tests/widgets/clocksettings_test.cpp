@@ -187,10 +187,8 @@ TEST_F(ClockSettingsFile, AFaceNumberOfTenIsReported) {
 TEST_F(ClockSettingsFile, TheUsersOwnLocationIsTheDataFolder) {
   // With the switch "local" the file lives in the data folder.
   const char *argv[] = {"widget_tests", "/local"};
-  setProgramArguments(2, argv);
+  clockSettings.globalConfig = !parseProgramOptions(2, argv).local;
   window_ = std::make_unique<ClockWindow>();
-  setProgramArguments(0, nullptr);
-  EXPECT_FALSE(clockSettings.globalConfig);
   QDir().mkpath(home_.path() + "/data/widget_tests");
   QFile file(home_.path() + "/data/widget_tests/widget_tests.cfg");
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));

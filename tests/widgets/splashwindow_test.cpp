@@ -4,6 +4,7 @@
 #include "clock/Artwork.h"
 #include "info/AboutWindow.h"
 #include "info/SplashWindow.h"
+#include "program/ProgramWindows.h"
 
 #include <QAction>
 #include <QDir>
@@ -200,13 +201,9 @@ protected:
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[CLOCK]\r\nPosition-X=70\r\nPosition-Y=80\r\n[FORMAT]\r\nDate=dd/mm\r\n");
   }
-  void TearDown() override {
-    setProgramArguments(0, nullptr);
-    ClockFixture::TearDown();
-  }
-  void arguments(std::vector<const char *> args) {
+  static ProgramOptions options(std::vector<const char *> args) {
     args.insert(args.begin(), "widget_tests");
-    setProgramArguments(static_cast<int>(args.size()), args.data());
+    return parseProgramOptions(static_cast<int>(args.size()), args.data());
   }
 
   // What the start-up looked like while the splash was on show.
@@ -309,21 +306,26 @@ TEST_F(StartUpTest, WithNoSplashTheSplashIsNeverShownAndDoesNotCount) {
   for (const auto &args : {std::vector<const char *>{"-nosplash"},
                            std::vector<const char *>{"-local", "-nosplash"},
                            std::vector<const char *>{"-nosplash", "-local"}}) {
-    arguments(args);
-    SplashWindow splash;
-    ShowWatch watch(&splash);
-    DuringSplash seen;
-    int calls = 0;
-    plugIn(splash, seen, calls);
-    window_->startUp();
-    EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(window_->tickEnabled());
-    EXPECT_TRUE(window_->settings().loaded());
-    // A splash that is never shown has no count to run: it would only wake the program.
-    EXPECT_FALSE(splash.countdownTimer()->isActive());
-    EXPECT_EQ(watch.shows, 0);
+    {
+      ProgramWindows windows(*window_, options(args));
+      ShowWatch watch(&windows.splash());
+      window_->startUp();
+      EXPECT_TRUE(window_->tickEnabled());
+      EXPECT_TRUE(window_->settings().loaded());
+      // A splash that is never shown has no count to run: it would only wake the program.
+      EXPECT_FALSE(windows.splash().countdownTimer()->isActive());
+      EXPECT_EQ(watch.shows, 0);
+    }
     // A fresh clock window for the next arguments.
     window_ = std::make_unique<ClockWindow>();
+  }
+}
+
+TEST_F(StartUpTest, WithoutNoSplashTheSplashCountsFromItsCreation) {
+  for (const auto &args : {std::vector<const char *>{}, std::vector<const char *>{"-local"},
+                           std::vector<const char *>{"nosplash", "--nosplash"}}) {
+    ProgramWindows windows(*window_, options(args));
+    EXPECT_TRUE(windows.splash().countdownTimer()->isActive());
   }
 }
 

@@ -1,8 +1,6 @@
 #include "clock/ClockWindow.h"
 
 #include "settings/ClockSettings.h"
-#include "settings/CommandLine.h"
-#include "settings/ConfigFile.h"
 #include "common/ErrorReport.h"
 #include "clock/Artwork.h"
 #include "clock/ClockMenu.h"
@@ -13,7 +11,6 @@
 #include "clock/FacePicture.h"
 #include "clock/TickSchedule.h"
 #include "format/DateTimeFormat.h"
-#include "platform/ConfigFolders.h"
 #include "platform/LocaleData.h"
 #include "platform/SystemClock.h"
 #include "platform/WindowShape.h"
@@ -21,7 +18,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -73,32 +69,11 @@ ClockWindow::ClockWindow()
   applyPalette();
   resize(timeLabel_->size());
   setWindowOpacity(alpha_ / 255.0);
-
-  guarded([this] { runCommandLine(); });
 }
 
 ClockWindow::~ClockWindow() = default;
 
 // ---- Creation, start-up, closing ----
-
-void ClockWindow::runCommandLine() {
-  clockSettings.globalConfig = !hasSwitch("local");
-  if (!hasSwitch("reset"))
-    return;
-  try {
-    resetConfigFile(configFilePath(clockSettings.globalConfig), now());
-  } catch (...) {
-    // The reset failed: say why and go on to a normal start.
-    reportException(std::current_exception());
-    return;
-  }
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pendrel"),
-                  QStringLiteral("Pendrel reset. Start program without switches."),
-                  QMessageBox::Ok);
-  box.setObjectName(QStringLiteral("resetMessage"));
-  box.exec();
-  resetDone_ = true;
-}
 
 void ClockWindow::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
@@ -125,7 +100,7 @@ void ClockWindow::startUp() {
   started_ = true;
 
   // 1. The splash window, while the clock itself is hidden.
-  if (showSplash_ && !hasSwitch("nosplash")) {
+  if (showSplash_) {
     const bool visible = isVisible();
     hide();
     guarded(showSplash_);

@@ -28,9 +28,6 @@ public:
   ClockWindow();
   ~ClockWindow() override;
 
-  // True when the command line asked for a reset and it was done: the program ends without
-  // showing the clock.
-  bool resetDone() const { return resetDone_; }
 
   QLabel *timeLabel() const { return timeLabel_; }
   FacePicture *dial() const { return dial_; }
@@ -70,7 +67,8 @@ public:
   // before the window is first shown, so the window manager never places the clock itself; a
   // window shown without it runs it from its first showing.
   void startUp();
-  // Shows the splash window modally (step 1 of the start-up, skipped with "nosplash").
+  // Shows the splash window modally (step 1 of the start-up; not set when the program starts
+  // without a splash).
   void setSplash(std::function<void()> showSplash) { showSplash_ = std::move(showSplash); }
   // The session ends: save the settings (a failure is written to standard error) and end the
   // program with exit code 0, whatever window is open.
@@ -103,7 +101,6 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  void runCommandLine();
   // Lays the window out for its mode; true when that changed its size, shape or parts.
   bool layOut();
   void followLabel();
@@ -125,7 +122,6 @@ private:
   std::function<void(const QDateTime &now)> alarmCheck_;
   std::function<void()> showSplash_;
 
-  bool resetDone_ = false;
   bool started_ = false;
   bool tickEnabled_ = false;
   int alpha_ = 191;

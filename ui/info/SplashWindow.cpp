@@ -1,6 +1,5 @@
 #include "info/SplashWindow.h"
 
-#include "settings/CommandLine.h"
 #include "common/ErrorReport.h"
 #include "clock/Artwork.h"
 #include "platform/ScreenCentre.h"
@@ -37,7 +36,7 @@ QString unbroken(const QString &text) {
 
 }  // namespace
 
-SplashWindow::SplashWindow(QWidget *parent)
+SplashWindow::SplashWindow(bool shownAtStart, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("splashWindow"));
   setWindowTitle(QStringLiteral("Splash"));
@@ -85,13 +84,13 @@ SplashWindow::SplashWindow(QWidget *parent)
   bar_->setTextVisible(false);
 
   // The count starts now: the program creates this window at start, and the splash closes about
-  // ten seconds after that, however long the clock took to appear. Started with "-nosplash" it is
-  // never shown, and a count would only wake the program ten times for nothing.
+  // ten seconds after that, however long the clock took to appear. A splash that will not be shown
+  // does not count: it would only wake the program ten times for nothing.
   countdownTimer_ = new QTimer(this);
   countdownTimer_->setObjectName(QStringLiteral("countdownTimer"));
   countdownTimer_->setInterval(StepInterval);
   connect(countdownTimer_, &QTimer::timeout, this, [this] { guarded([this] { countDown(); }); });
-  if (!hasSwitch("nosplash"))
+  if (shownAtStart)
     countdownTimer_->start();
 }
 

@@ -18,7 +18,9 @@ public:
   static constexpr int BarStep = 15;
   static constexpr int StepInterval = 1000;  // milliseconds
 
-  explicit SplashWindow(QWidget *parent = nullptr);
+  // A splash made for the start-up counts down from now; one that will not be shown
+  // (shownAtStart false) does not.
+  explicit SplashWindow(bool shownAtStart = true, QWidget *parent = nullptr);
 
   QLabel *greetingLabel() const { return greetingLabel_; }
   QLabel *menuHintLabel() const { return menuHintLabel_; }
