@@ -29,13 +29,15 @@ ProgramWindows::ProgramWindows(ClockWindow &clock, const ProgramOptions &options
   alarmWindow_ = std::make_unique<AlarmWindow>();
   // The splash counts down from its creation, not from its showing.
   splash_ = std::make_unique<SplashWindow>(!options.noSplash);
-  formatEditor_ = std::make_unique<FormatEditor>(clock_);
+  formatEditor_ = std::make_unique<FormatEditor>(&clock_);
 
   ClockMenu *menu = clock_.menu();
   openFromMenu(menu, &ClockMenu::faceChooserRequested, *faceChooser_);
   openFromMenu(menu, &ClockMenu::formatEditorRequested, *formatEditor_);
   openFromMenu(menu, &ClockMenu::alarmSettingsRequested, *alarmSettings_);
   openFromMenu(menu, &ClockMenu::aboutRequested, *about_);
+  QObject::connect(formatEditor_.get(), &FormatEditor::dateFormatChosen, &clock_,
+                   [this] { guarded([this] { clock_.setDateHint(); }); });
   // The tick's alarm check opens the alarm window when the armed alarm is due.
   clock_.setAlarmCheck([this](const QDateTime &now) { alarmWindow_->checkAlarm(now); });
   if (!options.noSplash)

@@ -48,7 +48,9 @@ protected:
     start();
     clockSettings.dateFormat = "dddd d mmmm yyyy";
     clockSettings.timeFormat = "hh:mm:ss";
-    editor_ = new FormatEditor(*window_);  // owned by the clock window, as in the program
+    editor_ = new FormatEditor(window_.get());  // owned by the clock window, as in the program
+    // The program's wiring: the clock's date hint follows the chosen format.
+    QObject::connect(editor_, &FormatEditor::dateFormatChosen, window_.get(), &ClockWindow::setDateHint);
   }
 
   void TearDown() override {

@@ -13,6 +13,7 @@
 #include "format/DateTimeFormat.h"
 #include "platform/LocaleData.h"
 #include "platform/SystemClock.h"
+#include "platform/WindowPlacement.h"
 #include "platform/WindowShape.h"
 
 #include <QApplication>
@@ -387,8 +388,7 @@ bool ClockWindow::eventFilter(QObject *watched, QEvent *event) {
 // window coordinates, which are the pressed part's coordinates too (both sit at the top-left).
 void ClockWindow::mousePressEvent(QMouseEvent *event) {
   // Where the window system places windows itself (Wayland), only it can move the clock.
-  if (event->button() == Qt::LeftButton &&
-      QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()) {
+  if (event->button() == Qt::LeftButton && windowSystemPlacesWindows() && windowHandle()) {
     windowHandle()->startSystemMove();
     event->accept();
     return;

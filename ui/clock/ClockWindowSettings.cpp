@@ -8,8 +8,7 @@
 #include "clock/ClockWindow.h"
 #include "platform/ConfigFolders.h"
 #include "platform/SystemClock.h"
-
-#include <QGuiApplication>
+#include "platform/WindowPlacement.h"
 
 #include <cstdio>
 
@@ -20,7 +19,7 @@ ConfigValues ClockWindowSettings::currentValues() const {
   v.onTop = window_.stayOnTop();
   // A place the window system could not reach stays as stored unless the clock was moved; where
   // the window system does not tell the clock its place (Wayland), the stored place is kept.
-  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+  if (windowSystemPlacesWindows()) {
     v.left = storedLeft_;
     v.top = storedTop_;
   } else {

@@ -3,7 +3,6 @@
 #include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
 #include "clock/Artwork.h"
-#include "clock/ClockWindow.h"
 #include "format/DateTimeFormat.h"
 #include "platform/ScreenCentre.h"
 #include "platform/SystemClock.h"
@@ -82,8 +81,7 @@ void placeInBox(QGroupBox *box, QWidget *child, int x, int y) {
 
 }  // namespace
 
-FormatEditor::FormatEditor(ClockWindow &clock)
-    : QDialog(&clock, Qt::Dialog), clock_(clock) {
+FormatEditor::FormatEditor(QWidget *clock) : QDialog(clock, Qt::Dialog) {
   setObjectName(QStringLiteral("formatEditor"));
   setWindowTitle(QStringLiteral("Format Date and Time"));
   setFixedSize(493, 303);
@@ -239,7 +237,7 @@ void FormatEditor::showEvent(QShowEvent *event) {
     return;
   // Each showing starts a new editing session; coming back from another window does not.
   // On the clock's screen: the user works with the clock there.
-  centreOnScreen(*this, clock_.screen());
+  centreOnScreen(*this, parentWidget() ? parentWidget()->screen() : screen());
   guarded([this] { activate(); });
 }
 
@@ -411,7 +409,8 @@ void FormatEditor::copyFormat() {
 void FormatEditor::confirm() {
   clockSettings.dateFormat = currentFormat_->text().toStdString();
   // Throws for a format that cannot be rendered: the dialog then stays open.
-  clock_.setDateHint();
+  renderDateTime(clockSettings.dateFormat, toDateTime(nowLocal()));
+  emit dateFormatChosen();
   clockSettings.timeFormat = timeFormats_->currentText().toStdString();
   accept();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The format editor: the date format is built by dragging token labels into a read-only builder
 // field, shown as a live sample and copied into the current format; the time format is one of
-// six. OK stores both in the settings record and refreshes the clock's date hint at once.
+// six. OK stores both in the settings record and says so (dateFormatChosen), so that the clock's
+// date hint follows at once.
 
 #include "format/DateFormatBuilder.h"
 
@@ -23,7 +24,6 @@ class QToolButton;
 
 namespace pendrel {
 
-class ClockWindow;
 
 class FormatEditor : public QDialog {
   Q_OBJECT
@@ -37,8 +37,8 @@ public:
   // The six time formats, in list order.
   static const std::array<const char *, 6> TimeFormats;
 
-  // `clock` is the window whose date hint OK refreshes; the dialog stays above it.
-  explicit FormatEditor(ClockWindow &clock);
+  // The dialog stays above `clock` and opens on its screen.
+  explicit FormatEditor(QWidget *clock);
 
   // The drag data of token `token` (0 .. TokenCount - 1), as a drag from its label carries it.
   static QMimeData *tokenMimeData(int token);
@@ -79,12 +79,14 @@ public:
   void clearBuilder();
   // Puts the builder's text into the current format field (an empty builder changes nothing).
   void copyFormat();
-  // OK: stores the current date format, refreshes the clock's hint, stores the time format and
+  // OK: stores the current date format, tells dateFormatChosen, stores the time format and
   // closes. A date format that cannot be rendered throws after it is stored; the dialog then
-  // stays open and the time format is not stored.
+  // stays open, nothing is told and the time format is not stored.
   void confirm();
 
 signals:
+  // OK stored a date format that renders: whoever shows the date shows it anew.
+  void dateFormatChosen();
   // A drag of a token label has started (the label's group was not locked).
   void tokenDragStarted(int token);
 
@@ -103,7 +105,6 @@ private:
   // Shows the labels of `group` struck through and not draggable while the group is used.
   void showLocked(TokenGroup group);
 
-  ClockWindow &clock_;
   QGroupBox *dateFormatBox_ = nullptr;
   std::array<QGroupBox *, 5> tokenBoxes_{};
   std::array<QLabel *, TokenCount> tokens_{};
