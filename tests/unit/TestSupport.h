@@ -1,7 +1,8 @@
 #pragma once
 // Small helpers shared by the unit tests: moments from calendar dates, the locale data put back
-// after a test, and whole-file reads and writes.
+// after a test (LocaleGuard), and whole-file reads and writes.
 
+#include "LocaleGuard.h"
 #include "format/DateTimeFormat.h"
 
 #include <algorithm>
@@ -30,15 +31,6 @@ inline DateTime momentAt(int y, int mo, int d, int h = 0, int n = 0, int s = 0, 
   const double time = (h * 3600000.0 + n * 60000.0 + s * 1000.0 + ms) / 86400000.0;
   return day < 0 ? day - time : day + time;
 }
-
-// Puts the process-wide locale data back as it was when the test ends.
-struct LocaleGuard {
-  LocaleFormat saved = localeFormat;
-  LocaleGuard() = default;
-  LocaleGuard(const LocaleGuard &) = delete;
-  LocaleGuard &operator=(const LocaleGuard &) = delete;
-  ~LocaleGuard() { localeFormat = saved; }
-};
 
 inline std::string readBytes(const std::filesystem::path &path) {
   std::ifstream in(path, std::ios::binary);

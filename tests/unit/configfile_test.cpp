@@ -36,15 +36,8 @@ std::string writtenText(const ConfigValues &values) {
 
 // The format language reads the process-wide locale data; these tests use its built-in values.
 class DefaultLocale : public ::testing::Test {
-protected:
-  void SetUp() override {
-    saved_ = localeFormat;
-    localeFormat = LocaleFormat{};
-  }
-  void TearDown() override { localeFormat = saved_; }
-
 private:
-  LocaleFormat saved_;
+  pendrel::test::LocaleGuard locale_{LocaleFormat{}};
 };
 
 class ConfigDir : public DefaultLocale {

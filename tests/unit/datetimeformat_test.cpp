@@ -36,8 +36,7 @@ LocaleFormat referenceLocale() {
 
 class RenderTest : public testing::Test {
 protected:
-  RenderTest() { localeFormat = referenceLocale(); }
-  LocaleGuard guard_;
+  LocaleGuard guard_{referenceLocale()};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -51,8 +50,7 @@ struct ReferenceRow {
 
 class ReferenceTableTest : public testing::TestWithParam<ReferenceRow> {
 protected:
-  ReferenceTableTest() { localeFormat = referenceLocale(); }
-  LocaleGuard guard_;
+  LocaleGuard guard_{referenceLocale()};
 };
 
 TEST_P(ReferenceTableTest, RendersBothMoments) {
@@ -104,8 +102,7 @@ struct FormatCase {
 
 class MorningFormatTest : public testing::TestWithParam<FormatCase> {
 protected:
-  MorningFormatTest() { localeFormat = referenceLocale(); }
-  LocaleGuard guard_;
+  LocaleGuard guard_{referenceLocale()};
 };
 
 TEST_P(MorningFormatTest, Renders) {
@@ -224,8 +221,7 @@ TEST_F(RenderTest, SeparatorsAndNamesComeFromTheLocale) {
 
 class StrayATest : public testing::TestWithParam<const char *> {
 protected:
-  StrayATest() { localeFormat = referenceLocale(); }
-  LocaleGuard guard_;
+  LocaleGuard guard_{referenceLocale()};
 };
 
 TEST_P(StrayATest, FailsWithTheIllegalCharacterMessage) {
@@ -362,8 +358,7 @@ protected:
 
 class ParseAcceptedTest : public testing::TestWithParam<ParseCase> {
 protected:
-  ParseAcceptedTest() { localeFormat = LocaleFormat{}; }
-  LocaleGuard guard_;
+  LocaleGuard guard_{LocaleFormat{}};
 };
 
 TEST_P(ParseAcceptedTest, GivesTheTimeOfDay) {
@@ -389,8 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ParseRejectedTest : public testing::TestWithParam<const char *> {
 protected:
-  ParseRejectedTest() { localeFormat = LocaleFormat{}; }
-  LocaleGuard guard_;
+  LocaleGuard guard_{LocaleFormat{}};
 };
 
 TEST_P(ParseRejectedTest, FailsWithTheTextInTheMessage) {

@@ -7,6 +7,7 @@
 #include "clock/ClockWindow.h"
 #include "clock/ClockWindowSettings.h"
 #include "platform/SystemClock.h"
+#include "LocaleGuard.h"
 #include "QtPrinters.h"
 
 #include <QApplication>

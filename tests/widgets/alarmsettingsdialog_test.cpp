@@ -32,12 +32,6 @@ QStringList selectedEntries(const QListWidget *list) {
   return texts;
 }
 
-// Puts the process-wide locale data back when the test ends.
-struct KeepLocaleFormat {
-  LocaleFormat saved = localeFormat;
-  ~KeepLocaleFormat() { localeFormat = saved; }
-};
-
 }  // namespace
 
 class AlarmSettingsDialogTest : public AlarmFixture {
@@ -205,7 +199,7 @@ TEST_F(AlarmSettingsDialogTest, ADisarmedAlarmWithoutFixedTimeIsOfferedTheNextHa
 }
 
 TEST_F(AlarmSettingsDialogTest, TheTimeShowsTwentyFourHoursWithTheLocalesSeparator) {
-  const KeepLocaleFormat keep;
+  const test::LocaleGuard keep;
   for (const char separator : {':', '.'}) {
     localeFormat.timeSeparator = separator;
     setStored("Alarm01", true, QTime(19, 5, 9), "x", false);

@@ -43,8 +43,6 @@ class FormatEditorTest : public ClockFixture {
 protected:
   void SetUp() override {
     ClockFixture::SetUp();
-    savedLocale_ = localeFormat;
-    localeFormat = LocaleFormat();
     start();
     clockSettings.dateFormat = "dddd d mmmm yyyy";
     clockSettings.timeFormat = "hh:mm:ss";
@@ -55,7 +53,6 @@ protected:
 
   void TearDown() override {
     delete editor_;
-    localeFormat = savedLocale_;
     ClockFixture::TearDown();
   }
 
@@ -115,7 +112,7 @@ protected:
   QString sample() const { return editor_->sampleLabel()->text(); }
   bool struck(const QString &caption) const { return label(caption)->font().strikeOut(); }
 
-  LocaleFormat savedLocale_;
+  test::LocaleGuard locale_{LocaleFormat()};
   FormatEditor *editor_ = nullptr;
 };
 
