@@ -34,6 +34,11 @@ void saveWhenTheDisplayIsGone() {
 
 int main(int argc, char *argv[]) {
   const pendrel::ProgramOptions options = pendrel::parseProgramOptions(argc, argv);
+  // Answered at once, without a display.
+  if (options.help || options.version) {
+    std::fputs((options.help ? pendrel::usageText() : pendrel::versionText() + "\n").c_str(), stdout);
+    return EXIT_SUCCESS;
+  }
   pendrel::preferX11WhereOffered();
   // Without a display Qt aborts with a core dump: say what is missing instead.
   if (const std::string missing = pendrel::missingDisplayMessage(); !missing.empty()) {

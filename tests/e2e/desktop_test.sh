@@ -122,3 +122,18 @@ set -e
 [[ $code == 1 ]] || fail "without a display: exit $code: $(cat "$WORK/nodisplay.log")"
 grep -q '^pendrel: no display' "$WORK/nodisplay.log" || fail "without a display: $(cat "$WORK/nodisplay.log")"
 pass "without a display: exit 1 and \"$(head -1 "$WORK/nodisplay.log")\""
+
+# --help and --version answer on standard output and end with 0, with or without a display; the
+# clock does not start.
+for argument in --help -h --version; do
+  set +e
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$PENDREL" "$argument" 2>"$WORK/help.err")
+  code=$?
+  set -e
+  [[ $code == 0 && ! -s "$WORK/help.err" ]] || fail "$argument: exit $code: $(cat "$WORK/help.err")"
+  case $argument in
+    --version) [[ "$out" =~ ^pendrel\ [0-9]+\.[0-9]+$ ]] || fail "--version printed: $out" ;;
+    *) grep -q -- '-nosplash' <<<"$out" && grep -q 'man pendrel' <<<"$out" || fail "$argument printed: $out" ;;
+  esac
+done
+pass "--help, -h and --version print and end with 0"

@@ -90,7 +90,10 @@ switches=$(grep -rhoE 'hasSwitch\(arguments, "[A-Za-z]+"\)' --include='*.cpp' --
 for name in $switches; do
   grep -qE "^ +-$name\b" <<<"$text" || fail "the man page does not explain -$name"
 done
-pass "man page: no warnings, all sections, the switches $(echo $switches)"
+for option in --help --version; do
+  grep -qE -- "^ +(-[a-z], )?$option\b" <<<"$text" || fail "the man page does not explain $option"
+done
+pass "man page: no warnings, all sections, the switches $(echo $switches), --help and --version"
 
 # The changelog: this version, and a date line that agrees with the release date of the man page.
 changelog=$DEST/usr/share/doc/pendrel/changelog.gz
