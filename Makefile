@@ -39,7 +39,7 @@ install: program
 	@grep -qx 'CMAKE_INSTALL_PREFIX:PATH=$(PREFIX)' $(BUILD)/CMakeCache.txt || { \
 	  cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX='$(PREFIX)' >/dev/null && \
 	  cmake --build $(BUILD) -j$(JOBS) --target pendrel; }
-	DESTDIR='$(DESTDIR)' cmake --install $(BUILD)
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --strip
 
 # Removes what the last `make install` from this build folder installed (give the same DESTDIR).
 uninstall:

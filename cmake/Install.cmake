@@ -13,6 +13,11 @@ set(PENDREL_RELEASE_DATE_RFC2822 "Wed, 16 Dec 2026 00:00:00 +0000")
 set(PENDREL_MAINTAINER "Corvamet <pendrel@corvamet.com>" CACHE STRING
     "Maintainer named in the Debian package and its changelog")
 
+# Where the project's files are published: the AppStream screenshots are the README's pictures,
+# found under this address by their path in the repository.
+set(PENDREL_SOURCE_URL "https://www.corvamet.com/pendrel" CACHE STRING
+    "Web address of the published source tree (for the AppStream screenshots)")
+
 set(DIST_SOURCE ${CMAKE_SOURCE_DIR}/dist)
 set(DIST_BINARY ${CMAKE_BINARY_DIR}/dist)
 configure_file(${DIST_SOURCE}/${PENDREL_APP_ID}.metainfo.xml.in
@@ -53,6 +58,11 @@ install(FILES ${DIST_BINARY}/${PENDREL_APP_ID}.metainfo.xml
 install(FILES ${DIST_BINARY}/pendrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${DIST_SOURCE}/copyright ${DIST_BINARY}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pendrel)
+# The Debian package (built for /usr) tells lintian which of its remarks are the program's intent.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  install(FILES ${DIST_SOURCE}/pendrel.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME pendrel)
+endif()
 
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt

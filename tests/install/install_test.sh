@@ -27,7 +27,7 @@ restore() {
 }
 trap restore EXIT
 
-DESTDIR=$DEST cmake --install "$BUILD" --prefix /usr >"$WORK/install.log" ||
+DESTDIR=$DEST cmake --install "$BUILD" --prefix /usr --strip >"$WORK/install.log" ||
   fail "cmake --install failed: $(cat "$WORK/install.log")"
 
 # Exactly these files and modes; no stray folder of our own.
@@ -43,7 +43,12 @@ expected="755 ./usr/bin/pendrel
 $(diff <(echo "$expected") <(echo "$actual") || true)"
 pass "the seven files, with their modes"
 
-cmp -s "$BUILD/pendrel" "$DEST/usr/bin/pendrel" || fail "the installed program is not the built one"
+# The built program, stripped: the same code and read-only data.
+for section in .text .rodata; do
+  objcopy -O binary --only-section=$section "$BUILD/pendrel" "$WORK/built$section"
+  objcopy -O binary --only-section=$section "$DEST/usr/bin/pendrel" "$WORK/installed$section"
+  cmp -s "$WORK/built$section" "$WORK/installed$section" || fail "the installed program is not the built one ($section)"
+done
 
 # The menu entry: valid, in the categories of a clock, starting the installed program with the
 # installed icon.
@@ -66,6 +71,19 @@ metainfo=$DEST/usr/share/metainfo/$APP_ID.metainfo.xml
 grep -q "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$metainfo" ||
   fail "the AppStream file does not launch $APP_ID.desktop"
 grep -q "<release version=\"$VERSION\"" "$metainfo" || fail "no AppStream release $VERSION"
+grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "the AppStream file names no MIT licence"
+[[ $(grep -c "<image>.*/docs/screenshots/[a-z]*\.png</image>" "$metainfo") == 2 ]] ||
+  fail "the AppStream file does not show the README's two pictures"
+for picture in $(sed -n 's|.*<image>.*/\(docs/screenshots/[a-z]*\.png\)</image>|\1|p' "$metainfo"); do
+  [[ -f "$SOURCE/$picture" ]] || fail "the AppStream screenshot $picture is not in the repository"
+done
+copyright=$DEST/usr/share/doc/pendrel/copyright
+head -1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright is not in the machine-readable form"
+grep -q '^License: MIT$' "$copyright" || fail "copyright names no MIT licence"
+# make install strips the program, as the package does.
+sections=$(readelf -S -W "$DEST/usr/bin/pendrel")
+! grep -qE '\.(symtab|debug_info) ' <<<"$sections" || fail "the installed program is not stripped"
 if command -v appstreamcli >/dev/null; then
   out=$(appstreamcli validate --no-net --no-color "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
   pass "appstreamcli validate: clean"
