@@ -1,6 +1,7 @@
 #include "info/AboutWindow.h"
 
 #include "common/ErrorReport.h"
+#include "common/TextFit.h"
 #include "platform/ScreenCentre.h"
 #include "platform/UrlOpener.h"
 
@@ -17,11 +18,13 @@ namespace {
 const QColor Yellow(255, 255, 0);
 const QColor Blue(0, 0, 255);
 
-// Narrow faces first: the texts are 21 pixels high on labels 128 pixels wide.
+// Narrow faces first: the texts are 21 pixels high on labels 128 pixels wide. DejaVu Sans, which
+// the package depends on, is wider: the texts then shrink to fit (showTexts).
 const QStringList FontFamilies = {QStringLiteral("Liberation Sans Narrow"),
                                   QStringLiteral("Nimbus Sans Narrow"),
                                   QStringLiteral("Arial Narrow"),
-                                  QStringLiteral("DejaVu Sans Condensed")};
+                                  QStringLiteral("DejaVu Sans Condensed"),
+                                  QStringLiteral("DejaVu Sans")};
 
 QFont labelFont(int pixelHeight, bool bold, bool underline = false) {
   QFont font = QApplication::font();
@@ -103,6 +106,9 @@ void AboutWindow::showTexts() {
   websiteLabel_->setText(dutch ? QStringLiteral("corvamet.nl") : QStringLiteral("corvamet.com"));
   makerLabel_->setText(QStringLiteral("Corvamet"));
   copyrightLabel_->setText(QStringLiteral("\u00a9 2026"));
+  for (QLabel *label : {titleLabel_, makerLabel_, copyrightLabel_})
+    fitLabelText(*label, labelFont(21, true));
+  fitLabelText(*websiteLabel_, labelFont(21, true, true));
 }
 
 void AboutWindow::switchLanguage() {

@@ -1,6 +1,7 @@
 #include "info/SplashWindow.h"
 
 #include "common/ErrorReport.h"
+#include "common/TextFit.h"
 #include "clock/Artwork.h"
 #include "platform/ScreenCentre.h"
 
@@ -45,13 +46,15 @@ SplashWindow::SplashWindow(bool shownAtStart, QWidget *parent)
   palette.setColor(QPalette::Window, Yellow);
   setPalette(palette);
   setAutoFillBackground(true);
-  // A narrow face, so that each text takes at most two lines of its label.
+  // A narrow face, so that each text takes at most two lines of its label; in a wider one (DejaVu
+  // Sans, which the package depends on) a text that would not fit is shown smaller.
   QFont font = QApplication::font();
   font.setFamilies({QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Nimbus Sans Narrow"),
-                    QStringLiteral("Arial Narrow"), QStringLiteral("DejaVu Sans Condensed")});
+                    QStringLiteral("Arial Narrow"), QStringLiteral("DejaVu Sans Condensed"),
+                    QStringLiteral("DejaVu Sans")});
   setFont(font);
 
-  auto label = [this](const char *name, int top, const QString &text) {
+  auto label = [this, font](const char *name, int top, const QString &text) {
     auto *l = new QLabel(text, this);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(16, top, 168, 32);
@@ -60,6 +63,7 @@ SplashWindow::SplashWindow(bool shownAtStart, QWidget *parent)
     QPalette blue = l->palette();
     blue.setColor(QPalette::WindowText, Blue);
     l->setPalette(blue);
+    fitLabelText(*l, font);
     return l;
   };
   greetingLabel_ =
