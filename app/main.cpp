@@ -12,6 +12,7 @@
 #include "platform/DisplayPlatform.h"
 #include "platform/LocaleData.h"
 #include "platform/SessionBus.h"
+#include "platform/X11Display.h"
 
 #include <QApplication>
 
@@ -43,6 +44,11 @@ int main(int argc, char *argv[]) {
   // Without a display Qt aborts with a core dump: say what is missing instead.
   if (const std::string missing = pendrel::missingDisplayMessage(); !missing.empty()) {
     std::fprintf(stderr, "%s\n", missing.c_str());
+    return EXIT_FAILURE;
+  }
+  // Nor when DISPLAY names an X server that does not answer.
+  if (const std::string unreachable = pendrel::unreachableX11DisplayMessage(); !unreachable.empty()) {
+    std::fprintf(stderr, "%s\n", unreachable.c_str());
     return EXIT_FAILURE;
   }
   // Qt sees only the program's name: its own options (-platform, -style, -reverse ...) must not

@@ -123,6 +123,19 @@ set -e
 grep -q '^pendrel: no display' "$WORK/nodisplay.log" || fail "without a display: $(cat "$WORK/nodisplay.log")"
 pass "without a display: exit 1 and \"$(head -1 "$WORK/nodisplay.log")\""
 
+# DISPLAY set, but no X server there (a stale DISPLAY, an ssh forwarding that has gone): one clear
+# line naming the display and exit code 1, no abort.
+free_display=77
+while [[ -e /tmp/.X11-unix/X$free_display ]]; do free_display=$((free_display + 1)); done
+set +e
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:$free_display "$PENDREL" -nosplash >"$WORK/unreachable.log" 2>&1
+code=$?
+set -e
+[[ $code == 1 ]] || fail "with an unreachable display: exit $code: $(cat "$WORK/unreachable.log")"
+grep -q "^pendrel: cannot open the X display \":$free_display\"" "$WORK/unreachable.log" ||
+  fail "with an unreachable display: $(cat "$WORK/unreachable.log")"
+pass "an unreachable display: exit 1 and \"$(head -1 "$WORK/unreachable.log")\""
+
 # --help and --version answer on standard output and end with 0, with or without a display; the
 # clock does not start.
 for argument in --help -h --version; do
