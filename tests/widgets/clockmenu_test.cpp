@@ -272,6 +272,41 @@ TEST_F(ClockMenuTest, FontDialogStartsFromTheTimeFontAndTheWindowFollows) {
   EXPECT_EQ(window_->size(), window_->timeLabel()->size());
 }
 
+// The dialog opens on exactly the clock's font (family, style, size), and OK without a change
+// leaves the clock's font as it was: not the family's first style (DejaVu Sans would turn
+// "Oblique"), not the substitute shown for a family that is not installed.
+TEST_F(ClockMenuTest, FontDialogOkWithoutAChangeChangesNothing) {
+  start();
+  struct Case {
+    const char *family;
+    bool bold, italic;
+  };
+  for (const Case &c : {Case{"DejaVu Sans", false, false}, Case{"DejaVu Serif", false, false},
+                        Case{"Liberation Sans", false, false}, Case{"DejaVu Sans", true, false},
+                        Case{"Liberation Sans", false, true}, Case{"No Such Family 7", false, false}}) {
+    SCOPED_TRACE(std::string(c.family) + (c.bold ? " bold" : "") + (c.italic ? " italic" : ""));
+    QFont font(QString::fromLatin1(c.family));
+    font.setPointSize(16);
+    font.setBold(c.bold);
+    font.setItalic(c.italic);
+    window_->setTimeFont(font);
+    const QFont before = window_->timeFont();
+    QFont opened;
+    whenDialogOpens([&](QDialog *dialog) {
+      opened = qobject_cast<QFontDialog *>(dialog)->currentFont();
+      dialog->accept();
+    });
+    window_->menu()->fontAction()->trigger();
+    const QFontInfo shown(before);
+    EXPECT_EQ(opened.family(), shown.family());
+    EXPECT_EQ(QFontInfo(opened).italic(), shown.italic());
+    EXPECT_EQ(QFontInfo(opened).bold(), shown.bold());
+    EXPECT_EQ(opened.pointSize(), 16);
+    EXPECT_EQ(window_->timeFont(), before);
+    EXPECT_EQ(window_->timeFont().family(), QString::fromLatin1(c.family));
+  }
+}
+
 TEST_F(ClockMenuTest, AFaceFileThatCannotBeReadIsReportedAndKeepsThePicture) {
   start();
   clockSettings.clockFace = 3;

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMetaMethod>
 
@@ -225,10 +226,22 @@ void ClockMenu::chooseOpacity(const std::string &percentage) {
 }
 
 void ClockMenu::chooseFont() {
-  QFontDialog dialog(window_.timeFont(), &window_);
+  // The dialog opens on the face the clock really shows, style included: given a font without a
+  // style name it would open on the family's first style (DejaVu Sans: "Oblique"), and given a
+  // family that is not installed, on a generic name.
+  QFont shown = window_.timeFont();
+  const QFontInfo face(shown);
+  shown.setFamily(face.family());
+  shown.setStyleName(face.styleName());
+  QFontDialog dialog(shown, &window_);
   dialog.setObjectName(QStringLiteral("fontDialog"));
   dialog.setOption(QFontDialog::DontUseNativeDialog);
+  const QFont opened = dialog.currentFont();
   if (dialog.exec() != QDialog::Accepted)
+    return;
+  // OK without a change changes nothing: the clock keeps its font as it was given, a family
+  // that is not installed (shown in a substitute) included.
+  if (dialog.selectedFont() == opened)
     return;
   window_.setTimeFont(dialog.selectedFont());
   window_.settings().forgetFontSizeAsRead();
