@@ -72,7 +72,12 @@ QTime timeOfDayFromFraction(double fraction) {
 QDateTime alarmDueMoment(const QDateTime &armedAt, double alarmTime) {
   if (!armedAt.isValid())
     return {};
-  const QTimeZone zone = armedAt.timeZone();
+  QTimeZone zone = armedAt.timeZone();
+  // Without a time-zone database (or with a TZ it does not know) the system's zone is invalid,
+  // though the local time is what the system gives (UTC at worst): the offset in force then
+  // stands for the zone.
+  if (!zone.isValid())
+    zone = QTimeZone(armedAt.offsetFromUtc());
   const QTime time = timeOfDayFromFraction(alarmTime);
   const QDate today = armedAt.toTimeZone(zone).date();
   // Tomorrow always has a passing moment; the day after only guards against a zone that

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ctime>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -252,4 +253,28 @@ TEST_F(AlarmDueAcrossClockChangesTest, PutBackRingsAtTheFirstShowingAfterArming)
   EXPECT_EQ(alarmDueMoment(utc(2024, 10, 27, 1, 10).toTimeZone(zone_), fraction(2, 30)),
             secondShowing);
   EXPECT_EQ(alarmDueMoment(local(2024, 10, 26, 22, 0), fraction(6, 30)), utc(2024, 10, 27, 5, 30));
+}
+
+// A machine without a time-zone database (a slim container), or with a TZ the database does not
+// know: the system's zone is invalid, and the local time is what the C library gives (UTC). The
+// alarm is still due at the time of day the clock shows.
+TEST(AlarmWithoutZoneData, IsDueAtTheLocalTimeTheSystemGives) {
+  const QByteArray savedTz = qgetenv("TZ");
+  const bool hadTz = qEnvironmentVariableIsSet("TZ");
+  qputenv("TZ", "Nowhere/Atlantis");
+  tzset();
+  const QDate day(2025, 3, 5);
+  const QDateTime armedAt(day, QTime(6, 55), Qt::LocalTime);
+  EXPECT_FALSE(armedAt.timeZone().isValid()) << "the test needs a zone the system does not know";
+  const QDateTime due = alarmDueMoment(armedAt, 7.0 / 24);
+  EXPECT_TRUE(due.isValid());
+  EXPECT_EQ(due.toLocalTime().date(), day);
+  EXPECT_EQ(due.toLocalTime().time(), QTime(7, 0));
+  EXPECT_FALSE(alarmIsDue(QDateTime(day, QTime(6, 59, 59, 999), Qt::LocalTime), due));
+  EXPECT_TRUE(alarmIsDue(QDateTime(day, QTime(7, 0, 0, 5), Qt::LocalTime), due));
+  if (hadTz)
+    qputenv("TZ", savedTz);
+  else
+    qunsetenv("TZ");
+  tzset();
 }

@@ -133,6 +133,26 @@ TEST_F(AlarmCheck, AnAlarmStoredArmedForATimeAlreadyPastRingsTomorrow) {
   expectTicks({{QTime(7, 0, 0, 600), false, Today.addDays(3)}});
 }
 
+// An autostart at 06:55 with a 07:00 alarm and a face file that is gone: the error report is
+// open until 07:02. The alarm counts from the moment the file was loaded, so it rings at the first
+// tick after the report, not tomorrow.
+TEST_F(AlarmCheck, AnAlarmDueWhileAStartUpErrorIsOpenRingsAtTheFirstTickAfterIt) {
+  writeSettings("07:00:00", true);
+  {
+    QFile file(configPath());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("[ANALOG]\r\nFaceFile=" + (home_.path() + "/gone.png").toUtf8() + "\r\n");
+  }
+  at(6, 55, 0);
+  setErrorReportHandler([this](const QString &message) {
+    errors_ << message;
+    at(7, 2, 0);  // the user answers the report two minutes after the alarm's time
+  });
+  start();
+  ASSERT_EQ(errors_.size(), 1);
+  expectTicks({{QTime(7, 2, 0, 600), true}});
+}
+
 TEST_F(AlarmCheck, TheClockTicksOnWhileTheAlarmRingsAndANestedTickOpensNoSecondWindow) {
   showAndStart();
   clockSettings.timeFormat = "hh:mm:ss";

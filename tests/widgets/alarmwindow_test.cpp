@@ -102,7 +102,6 @@ TEST_F(AlarmWindowTest, LoopsTheSoundWhileOpenAndEveryWayOfClosingStopsIt) {
       {"OK", [](AlarmWindow &w) { QTest::mouseClick(w.okLabel(), Qt::LeftButton); }, false},
       {"Snooze", [](AlarmWindow &w) { QTest::mouseClick(w.snoozeLabel(), Qt::LeftButton); }, true},
       {"close box", [](AlarmWindow &w) { w.close(); }, false},
-      {"Escape", [](AlarmWindow &w) { QTest::keyClick(&w, Qt::Key_Escape); }, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.how);
@@ -117,6 +116,49 @@ TEST_F(AlarmWindowTest, LoopsTheSoundWhileOpenAndEveryWayOfClosingStopsIt) {
     EXPECT_TRUE(closed);
     EXPECT_FALSE(SoundPlayer::instance().isPlaying());
     EXPECT_EQ(clockSettings.alarmOn, c.armedAfter);
+  }
+}
+
+// Keys meant for another window (Escape for the settings dialog, Return, Space, a letter) leave
+// the alarm ringing and armed as it was.
+TEST_F(AlarmWindowTest, NoKeyClosesSnoozesOrDisarmsIt) {
+  bool openAfterKeys = false, playingAfterKeys = false;
+  ring([&] {
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_S, Qt::Key_O})
+      QTest::keyClick(alarmWindow_.get(), key);
+    openAfterKeys = alarmWindow_->isVisible();
+    playingAfterKeys = SoundPlayer::instance().isPlaying();
+    alarmWindow_->dismiss();
+  });
+  EXPECT_TRUE(openAfterKeys);
+  EXPECT_TRUE(playingAfterKeys);
+}
+
+// The text wraps onto the label's two lines; a longer one ends in an ellipsis on the second.
+TEST_F(AlarmWindowTest, TheTextTakesTwoLinesAndIsCutAtTheEndBeyondThat) {
+  struct Case {
+    const char *text;
+    bool cut;
+  };
+  for (const Case &c : {Case{"Then call the dentist about Thursday", false},
+                        Case{"Then call the dentist about Thursday and ask whether the appointment can move "
+                             "to Friday afternoon, or else next week", true}}) {
+    SCOPED_TRACE(c.text);
+    clockSettings.alarmText = c.text;
+    alarmWindow_->show();
+    QLabel *label = alarmWindow_->textLabel();
+    EXPECT_TRUE(label->wordWrap());
+    const QString shown = label->text();
+    const QRect needed = QFontMetrics(label->font())
+                             .boundingRect(label->contentsRect(), Qt::AlignCenter | Qt::TextWordWrap, shown);
+    EXPECT_LE(needed.height(), label->height()) << shown.toStdString();
+    EXPECT_LE(needed.width(), label->width()) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Then call the dentist")));
+    EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.cut) << shown.toStdString();
+    if (!c.cut) {
+      EXPECT_EQ(shown.toStdString(), c.text);
+    }
+    alarmWindow_->dismiss();
   }
 }
 

@@ -4,14 +4,49 @@
 #include "alarm/AlarmSound.h"
 #include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
+#include "common/TextFit.h"
 #include "platform/ScreenCentre.h"
 #include "platform/SystemClock.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QTextLayout>
 #include <QLabel>
 #include <QMouseEvent>
 
 namespace pendrel {
+
+namespace {
+
+// The label has room for two lines of the alarm text.
+constexpr int TextLines = 2;
+
+// `text` as the label shows it: as typed where it takes at most `lines` lines of `width` pixels,
+// else its first lines with the last one cut short with an ellipsis.
+QString inLines(const QString &text, const QFont &font, int width, int lines) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QStringList shown;
+  bool cut = false;
+  for (int i = 0;; ++i) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid())
+      break;
+    line.setLineWidth(width);
+    if (i == lines - 1) {
+      cut = line.textStart() + line.textLength() < text.size();
+      shown << (cut ? QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width)
+                    : text.mid(line.textStart()));
+      break;
+    }
+    shown << text.mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  return cut ? shown.join(QLatin1Char('\n')) : text;
+}
+
+}  // namespace
 
 AlarmWindow::AlarmWindow()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -33,12 +68,14 @@ AlarmWindow::AlarmWindow()
   textLabel_->setObjectName(QStringLiteral("alarmTextLabel"));
   textLabel_->setGeometry(8, 80, 288, 32);
   textLabel_->setAlignment(Qt::AlignCenter);
+  textLabel_->setWordWrap(true);
   // The user's own text, shown as typed (never read as markup).
   textLabel_->setTextFormat(Qt::PlainText);
   QFont textFont = textLabel_->font();
   textFont.setPixelSize(15);
   textFont.setBold(true);
   textLabel_->setFont(textFont);
+  textFont_ = textFont;
   QPalette blue = textLabel_->palette();
   blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
   textLabel_->setPalette(blue);
@@ -83,7 +120,10 @@ void AlarmWindow::showEvent(QShowEvent *event) {
     setBold(snoozeLabel_, false);
     setBold(okLabel_, false);
     pressedLabel_ = nullptr;
-    textLabel_->setText(QString::fromStdString(clockSettings.alarmText));
+    textLabel_->setText(inLines(QString::fromStdString(clockSettings.alarmText), textFont_,
+                                textLabel_->width(), TextLines));
+    // Two lines of the designed size are a little taller than the label: then a size smaller.
+    fitLabelText(*textLabel_, textFont_);
     // A sound that cannot be played gives way to the first built-in one: an alarm never rings
     // silently.
     playAlarmSoundOrFallback(clockSettings.alarmSound);
@@ -92,7 +132,7 @@ void AlarmWindow::showEvent(QShowEvent *event) {
 
 void AlarmWindow::hideEvent(QHideEvent *event) {
   QDialog::hideEvent(event);
-  // However the window closes (OK, Snooze, the close box, Escape), the sound ends with it.
+  // However the window closes (OK, Snooze, the close box), the sound ends with it.
   if (!event->spontaneous())
     guarded([] { stopAlarmSound(); });
 }
@@ -127,6 +167,8 @@ bool AlarmWindow::eventFilter(QObject *watched, QEvent *event) {
   }
   return QDialog::eventFilter(watched, event);
 }
+
+void AlarmWindow::keyPressEvent(QKeyEvent *event) { event->accept(); }
 
 void AlarmWindow::setBold(QLabel *label, bool bold) {
   QFont font = label->font();

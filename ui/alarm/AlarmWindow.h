@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QFont>
 
 class QLabel;
 
@@ -40,12 +41,16 @@ protected:
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
+  // No key has a role here: Escape, Return, Space and letters, meant for another window, leave
+  // the alarm ringing. The window system's close command acts as OK.
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   QLabel *makeButtonLabel(const char *name, const QString &text, int left);
   void setBold(QLabel *label, bool bold);
 
   QLabel *textLabel_ = nullptr;
+  QFont textFont_;  // the text's designed font
   QLabel *snoozeLabel_ = nullptr;
   QLabel *okLabel_ = nullptr;
   // The label the left button went down on: a click is a press and a release on the same label.

@@ -57,7 +57,7 @@ ConfigValues ClockWindowSettings::currentValues() const {
   return v;
 }
 
-void ClockWindowSettings::apply(const ConfigValues &v) {
+void ClockWindowSettings::apply(const ConfigValues &v, const QDateTime &loadedAt) {
   ClockMenu &menu = *window_.menu();
   window_.setStayOnTop(v.onTop);
   storedLeft_ = v.left;
@@ -101,9 +101,9 @@ void ClockWindowSettings::apply(const ConfigValues &v) {
   clockSettings.alarmTime = v.alarmTime;
   clockSettings.alarmFixed = v.alarmFixed;
   clockSettings.alarmOn = v.alarmOn;
-  // An alarm stored armed is armed as of now: it rings at the next passing of its time.
+  // An alarm stored armed is armed as of the loading: it rings at the next passing of its time.
   if (v.alarmOn)
-    alarmClock().arm(nowLocal());
+    alarmClock().arm(loadedAt);
   else
     alarmClock().disarm();
 
@@ -114,6 +114,7 @@ void ClockWindowSettings::apply(const ConfigValues &v) {
 }
 
 void ClockWindowSettings::load() {
+  const QDateTime loadedAt = nowLocal();
   const std::string path = configFilePath(clockSettings.globalConfig);
   IniFile ini;
   try {
@@ -123,7 +124,7 @@ void ClockWindowSettings::load() {
     fileUnreadable_ = true;
     reportException(std::current_exception());
   }
-  apply(readConfigValues(ini));
+  apply(readConfigValues(ini), loadedAt);
   loaded_ = true;
 }
 

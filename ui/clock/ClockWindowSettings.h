@@ -4,6 +4,8 @@
 
 #include "settings/ConfigFile.h"
 
+#include <QDateTime>
+
 #include <cstdint>
 #include <optional>
 
@@ -18,8 +20,9 @@ public:
   // The values the window and the settings record hold now, as the file would store them.
   ConfigValues currentValues() const;
   // Applies values in the load order; errors of the face and the date hint are reported and
-  // loading goes on.
-  void apply(const ConfigValues &values);
+  // loading goes on. An alarm stored armed is armed as of `loadedAt`, the moment the file was
+  // read: a report that stays open past the alarm's time does not put it off until tomorrow.
+  void apply(const ConfigValues &values, const QDateTime &loadedAt);
 
   // Reads the settings file and applies it. A file that exists but cannot be read is reported;
   // the clock then runs on the fallbacks and leaves that file alone at close.
