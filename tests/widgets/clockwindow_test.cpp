@@ -1,9 +1,13 @@
 #include "ClockFixture.h"
 
 #include "clock/FacePicture.h"
+#include "clock/TickSchedule.h"
 #include "format/DateTimeFormat.h"
 
 #include <QAccessible>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
@@ -28,13 +32,42 @@ void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoin
 
 using ClockWindowTest = ClockFixture;
 
-TEST_F(ClockWindowTest, ShowsZeroesUntilTheFirstTick) {
+TEST_F(ClockWindowTest, ShowsZeroesBeforeItsStartUp) {
   EXPECT_EQ(window_->timeLabel()->text(), "00:00:00");
   EXPECT_FALSE(window_->tickEnabled());
   EXPECT_EQ(window_->windowTitle(), "frmPendrel");
   EXPECT_TRUE(window_->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_TRUE(window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_NEAR(window_->windowOpacity(), 191 / 255.0, 1e-3);
+}
+
+// The first frame shows the time (the fixture's clock stands at 09:05:07.045), not "00:00:00" or
+// a dial without hands until the first whole second; so does the first frame after a switch of
+// mode. The first tick still comes at the next whole second.
+TEST_F(ClockWindowTest, TheStartUpShowsTheTimeBeforeTheFirstTick) {
+  start();
+  EXPECT_EQ(window_->timeLabel()->text(), "09:05:07");
+  EXPECT_EQ(window_->tickTimer()->interval(), millisecondsToNextTick(QTime(9, 5, 7, 45)))
+      << "the first tick at the next whole second";
+
+  at(9, 5, 7, 500);
+  window_->setAnalogMode(true);
+  EXPECT_EQ(window_->handsTime(), QTime(9, 5, 7, 500));
+  at(9, 6, 0, 200);
+  window_->setAnalogMode(false);
+  EXPECT_EQ(window_->timeLabel()->text(), "09:06:00");
+
+  // Started in analog mode: the hands from the start.
+  clockSettings.analogOn = true;
+  QDir().mkpath(QFileInfo(configPath()).path());
+  QFile file(configPath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[CLOCK]\r\nAnalog=-1\r\n");
+  file.close();
+  window_ = std::make_unique<ClockWindow>();
+  at(10, 11, 12);
+  start();
+  EXPECT_EQ(window_->handsTime(), QTime(10, 11, 12));
 }
 
 TEST_F(ClockWindowTest, TickRendersTheTimeFormat) {

@@ -120,9 +120,12 @@ void ClockWindow::startUp() {
   // 4. The settings file.
   settings_->load();
 
-  // 5. The tick.
+  // 5. The tick. The time is shown at once: the first frame shows it, not "00:00:00" or a dial
+  // without hands until the first whole second.
   tickEnabled_ = true;
-  armTick(nowLocal().time());
+  const QDateTime moment = nowLocal();
+  armTick(moment.time());
+  guarded([this, &moment] { showTime(moment); });
 
   // The size and shape for the loaded mode, so that a window not yet shown is mapped with them
   // (in analog mode the first pass gives the dial's size, the second its shape).
@@ -170,17 +173,7 @@ void ClockWindow::onTick() {
   armTick(moment.time());
   guarded([this, &moment] {
     // 1. The time display.
-    const QString time =
-        QString::fromStdString(renderDateTime(clockSettings.timeFormat, toDateTime(moment)));
-    if (clockSettings.analogOn) {
-      analogTick(moment.time());
-      // A screen reader reads the time from the dial as it does from the label.
-      if (dial_->accessibleName() != time)
-        dial_->setAccessibleName(time);
-    } else {
-      timeLabel_->setText(time);
-      timeLabel_->adjustSize();
-    }
+    showTime(moment);
     // 2. The alarm check.
     if (alarmCheck_)
       alarmCheck_(moment);
@@ -188,6 +181,20 @@ void ClockWindow::onTick() {
     if (dateHintIsStale(hintDate_, moment.date()))
       setDateHint();
   });
+}
+
+void ClockWindow::showTime(const QDateTime &moment) {
+  const QString time =
+      QString::fromStdString(renderDateTime(clockSettings.timeFormat, toDateTime(moment)));
+  if (clockSettings.analogOn) {
+    analogTick(moment.time());
+    // A screen reader reads the time from the dial as it does from the label.
+    if (dial_->accessibleName() != time)
+      dial_->setAccessibleName(time);
+  } else {
+    timeLabel_->setText(time);
+    timeLabel_->adjustSize();
+  }
 }
 
 void ClockWindow::analogTick(QTime now) {
@@ -219,7 +226,10 @@ void ClockWindow::setDateHint() {
 
 void ClockWindow::setAnalogMode(bool on) {
   clockSettings.analogOn = on;
-  handsTime_ = QTime();  // the hands appear with the next tick
+  handsTime_ = QTime();
+  // The other display shows the time at once, not only from the next tick.
+  if (tickEnabled_)
+    showTime(nowLocal());
   fullRepaint();
 }
 

@@ -108,6 +108,8 @@ private:
   void drag(int x, int y);
   void endDrag();
   void armTick(QTime now);
+  // The time display for `moment`: the text, or the hands on the dial.
+  void showTime(const QDateTime &moment);
   void analogTick(QTime now);
   void paintHands(QPainter &painter, const QRect &area) const;
   void applyPalette();
