@@ -1,7 +1,6 @@
 #include "format/DateFormatBuilder.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace pendrel {
 
@@ -40,8 +39,14 @@ bool DateFormatBuilder::canAppend(int token) const {
 bool DateFormatBuilder::append(int token) {
   if (!canAppend(token))
     return false;
+  // A day name right after a day number would run into it ("d" + "dddd" reads as "ddddd", the
+  // short date): a space keeps the two apart, as the day name's own space does after it.
+  std::string added = Tokens[static_cast<size_t>(token)].appended;
+  if (groupOf(token) == TokenGroup::DayOfWeek && !text_.empty() && text_.back() == 'd')
+    added.insert(0, 1, ' ');
   appended_.push_back(token);
-  text_ += Tokens[static_cast<size_t>(token)].appended;
+  appendedLengths_.push_back(added.size());
+  text_ += added;
   return true;
 }
 
@@ -49,14 +54,16 @@ int DateFormatBuilder::takeBackLast() {
   if (appended_.empty())
     return -1;
   const int token = appended_.back();
-  text_.resize(text_.size() - std::strlen(Tokens[static_cast<size_t>(token)].appended));
+  text_.resize(text_.size() - appendedLengths_.back());
   appended_.pop_back();
+  appendedLengths_.pop_back();
   return token;
 }
 
 void DateFormatBuilder::clear() {
   text_.clear();
   appended_.clear();
+  appendedLengths_.clear();
 }
 
 }  // namespace pendrel

@@ -5,6 +5,7 @@
 // frees its group again.
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,8 @@ public:
 
 private:
   std::string text_;
-  std::vector<int> appended_;  // the tokens, in order
+  std::vector<int> appended_;             // the tokens, in order
+  std::vector<size_t> appendedLengths_;  // what each added to the text
 };
 
 }  // namespace pendrel

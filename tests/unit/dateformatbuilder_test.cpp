@@ -45,7 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {true, false, true, false, true, false, true, false}, "ddd dmmmyy"},
         BuildCase{"SeparatorsAnyNumber", {Hyphen, Hyphen, Slash, Space, Slash},
                   {true, true, true, true, true}, "--/ /"},
-        BuildCase{"NoSuchToken", {-1, 13, Yy}, {false, false, true}, "yy"}),
+        BuildCase{"NoSuchToken", {-1, 13, Yy}, {false, false, true}, "yy"},
+        // A day name dropped right after a day number is kept apart from it: "ddddd" would be the
+        // short date, "dddddd" the long one.
+        BuildCase{"DayThenDayName", {D, Dddd, Mmmm}, {true, true, true}, "d dddd mmmm"},
+        BuildCase{"DayDayThenShortDayName", {Dd, Ddd, Yy}, {true, true, true}, "dd ddd yy"},
+        BuildCase{"DayNameAfterASeparator", {Dd, Slash, Dddd}, {true, true, true}, "dd/dddd "}),
     [](const testing::TestParamInfo<BuildCase> &info) { return std::string(info.param.name); });
 
 TEST(DateFormatBuilder, HoldsAtMostFifteenTokensAndBackSpaceTakesEachBack) {
@@ -76,6 +81,14 @@ TEST(DateFormatBuilder, BackSpaceFreesTheGroupOfTheTokenTakenBack) {
   EXPECT_TRUE(builder.append(Mmmm));
   EXPECT_EQ(builder.takeBackLast(), Mmmm);
   EXPECT_EQ(builder.takeBackLast(), Dddd);
+  EXPECT_EQ(builder.text(), "");
+
+  // The space that keeps a day name from the day before it goes back with the day name.
+  ASSERT_TRUE(builder.append(D));
+  ASSERT_TRUE(builder.append(Dddd));
+  EXPECT_EQ(builder.takeBackLast(), Dddd);
+  EXPECT_EQ(builder.text(), "d");
+  EXPECT_EQ(builder.takeBackLast(), D);
   EXPECT_EQ(builder.text(), "");
 
   ASSERT_TRUE(builder.append(Yy));
