@@ -169,7 +169,7 @@ TEST_F(FaceChooserTest, OtherFaceAsksForAGraphicFileShowsItAndOkStoresIt) {
   EXPECT_EQ(clockSettings.clockFace, 2);
 }
 
-TEST_F(FaceChooserTest, CancellingTheFileDialogChoosesTheBuiltInFaceAndLeavesThePicture) {
+TEST_F(FaceChooserTest, CancellingTheFileDialogChoosesAndShowsTheBuiltInFace) {
   // On a built-in face: OK then stores that face and no file.
   open(7, "");
   click(chooser_.otherFaceButton());
@@ -179,12 +179,12 @@ TEST_F(FaceChooserTest, CancellingTheFileDialogChoosesTheBuiltInFaceAndLeavesThe
   EXPECT_EQ(clockSettings.clockFace, 7);
   EXPECT_EQ(clockSettings.faceFile, "");
 
-  // On a file: the file's picture and label stay on show, but the choice is the built-in face.
+  // On a file: the choice is the built-in face, and the chooser shows it, as OK stores it.
   const QString green = writePicture("green.png", Qt::green);
   open(5, green.toStdString());
   click(chooser_.otherFaceButton());
-  EXPECT_EQ(label(), "File");
-  EXPECT_EQ(picture().pixelColor(2, 2), QColor(Qt::green));
+  EXPECT_EQ(label(), "5");
+  EXPECT_EQ(picture(), faceImage(5));
   EXPECT_EQ(chooser_.selectedFaceFile(), "");
   click(chooser_.okButton());
   EXPECT_EQ(clockSettings.clockFace, 5);

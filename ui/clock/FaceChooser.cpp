@@ -120,8 +120,9 @@ void FaceChooser::chooseFaceFile() {
   const std::optional<QString> path =
       fileDialog_ ? fileDialog_(this, FileFilter) : askForPictureFile(this, FileFilter);
   if (!path) {
-    // The built-in face becomes the choice again, though a file picture may stay on show.
-    selectedFaceFile_.clear();
+    // The built-in face becomes the choice again, and shows: what the chooser shows is what OK
+    // stores.
+    showBuiltInFace();
     return;
   }
   // The path is the choice even when its picture cannot be read: OK would still store it.
