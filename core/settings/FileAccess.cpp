@@ -135,17 +135,35 @@ bool isTemporaryName(const std::string &name, const std::string &prefix) {
   return true;
 }
 
-// Removes temporary files that an interrupted save of `target` left behind. Only files of our own
-// naming pattern older than a minute: a save running at this moment in another clock is left alone.
+// Whether `name` is a temporary file of a save of `target`, or of a backup of it that a reset
+// writes ("pendrel_20250314_09_05_07.cfg" for "pendrel.cfg", "_2" and on for a second one).
+bool isTemporaryOf(const std::string &name, const std::filesystem::path &target) {
+  if (isTemporaryName(name, temporaryPrefix(target)))
+    return true;
+  const std::string stem = target.stem().string(), extension = target.extension().string();
+  const size_t mark = name.rfind(".tmp");
+  if (name.empty() || name[0] != '.' || mark == std::string::npos)
+    return false;
+  const std::string backup = name.substr(1, mark - 1);
+  if (!isTemporaryName(name, "." + backup + ".tmp") ||
+      backup.size() <= stem.size() + 1 + extension.size() || backup.compare(0, stem.size() + 1, stem + "_") != 0 ||
+      backup.compare(backup.size() - extension.size(), extension.size(), extension) != 0)
+    return false;
+  const std::string stamp = backup.substr(stem.size() + 1, backup.size() - stem.size() - 1 - extension.size());
+  return stamp.find_first_not_of("0123456789_") == std::string::npos;
+}
+
+// Removes temporary files that an interrupted save or reset of `target` left behind. Only files of
+// our own naming patterns older than a minute: a save running at this moment in another clock is
+// left alone.
 void removeStaleTemporaries(const std::filesystem::path &folder, const std::filesystem::path &target) {
   namespace fs = std::filesystem;
-  const std::string prefix = temporaryPrefix(target);
   std::error_code ec;
   const auto limit = fs::file_time_type::clock::now() - std::chrono::minutes(1);
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     std::error_code entryError;
-    if (isTemporaryName(name, prefix) && it->is_regular_file(entryError) &&
+    if (isTemporaryOf(name, target) && it->is_regular_file(entryError) &&
         it->last_write_time(entryError) < limit && !entryError)
       fs::remove(it->path(), entryError);
   }
@@ -299,6 +317,10 @@ void writeFileAtomically(const std::string &path, std::string_view bytes, bool c
 }
 
 void requireWritableIfExists(const std::string &path) {
+  // A file that no one may write is the user's word: root does not replace it either.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0)
+    throwFileError("Cannot write file", path, EACCES);
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
     throwFileError("Cannot write file", path, errno);
 }

@@ -38,7 +38,8 @@ bool sameNameAZ(std::string_view a, std::string_view b) {
 
 IniFile IniFile::parse(std::string_view bytes) {
   IniFile ini;
-  if (bytes.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
+  // One mark, or several where an editor added its own to the file's: all of them are the mark.
+  while (bytes.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
     ini.bom_ = true;
     bytes.remove_prefix(ByteOrderMark.size());
   }

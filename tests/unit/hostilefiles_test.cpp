@@ -3,6 +3,8 @@
 
 #include "TestSupport.h"
 
+#include "settings/ConfigFile.h"
+#include "settings/FileAccess.h"
 #include "settings/IniFile.h"
 
 #include <gtest/gtest.h>
@@ -109,16 +111,35 @@ TEST_F(HostileFiles, StaleTemporaryFilesOfInterruptedSavesAreRemoved) {
   make(".pendrel.cfg.tmpx_1", std::chrono::seconds(3600));      // not our pattern: kept
   make(".other.cfg.tmp4242_1", std::chrono::seconds(3600));     // another file's: kept
   make("pendrel.cfg.tmp4242_1", std::chrono::seconds(3600));    // no leading dot: kept
+  // A reset killed while it wrote the backup.
+  make(".pendrel_20250314_09_05_07.cfg.tmp4242_1", std::chrono::seconds(3600));    // removed
+  make(".pendrel_20250314_09_05_07_2.cfg.tmp4242_1", std::chrono::seconds(3600));  // removed
+  make(".pendrel_notes.cfg.tmp4242_1", std::chrono::seconds(3600));                // not a backup: kept
 
   writeFileAtomically(file.string(), "[CLOCK]\r\nOnTop=-1\r\n", true);
   EXPECT_EQ(fileNames(dir_),
             (std::vector<std::string>{".other.cfg.tmp4242_1", ".pendrel.cfg.tmp777_9",
-                                      ".pendrel.cfg.tmpx_1", "pendrel.cfg", "pendrel.cfg.tmp4242_1"}));
+                                      ".pendrel.cfg.tmpx_1", ".pendrel_notes.cfg.tmp4242_1", "pendrel.cfg",
+                                      "pendrel.cfg.tmp4242_1"}));
 
   // A save that fails leaves nothing of its own behind: here the file's place is a folder.
   fs::create_directory(dir_ / "taken.cfg");
   EXPECT_THROW(writeFileAtomically((dir_ / "taken.cfg").string(), "x", true), FileError);
-  EXPECT_EQ(fileNames(dir_).size(), 6u);
+  EXPECT_EQ(fileNames(dir_).size(), 7u);
+}
+
+// A settings file without any write permission bit is the user's word that it stays as it is:
+// no save and no reset replaces it, also when the clock runs as root (who passes every check of
+// access rights).
+TEST_F(HostileFiles, AFileNoOneMayWriteIsNeverReplaced) {
+  const fs::path file = dir_ / "pendrel.cfg";
+  writeBytes(file, "[CLOCK]\r\nOnTop=0\r\n");
+  fs::permissions(file, fs::perms(0444));
+  EXPECT_THROW(writeFileAtomically(file.string(), "[CLOCK]\r\nOnTop=-1\r\n", true), FileError);
+  EXPECT_THROW(resetConfigFile(file.string(), 45720.5), FileError);
+  EXPECT_EQ(readBytes(file), "[CLOCK]\r\nOnTop=0\r\n");
+  EXPECT_EQ(fileNames(dir_), std::vector<std::string>{"pendrel.cfg"});
+  fs::permissions(file, fs::perms(0644));
 }
 
 }  // namespace

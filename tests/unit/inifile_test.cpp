@@ -117,6 +117,13 @@ TEST(IniFileRead, ByteOrderMarkIsRemovedAndWrittenBackOnlyWhenPresent) {
   EXPECT_EQ(withBom.value("A", "k"), "v");  // the first line is still a section header
   EXPECT_EQ(withBom.serialize(), Bom + "[A]\r\nk=v\r\n");
 
+  // An editor that adds its own mark to the file's: the section is still the first line, and
+  // one mark is written back.
+  const IniFile twice = IniFile::parse(Bom + Bom + "[A]\nk=v\n");
+  EXPECT_TRUE(twice.hasByteOrderMark());
+  EXPECT_EQ(twice.value("A", "k"), "v");
+  EXPECT_EQ(twice.serialize(), Bom + "[A]\r\nk=v\r\n");
+
   const IniFile without = IniFile::parse("[A]\nk=v\n");
   EXPECT_FALSE(without.hasByteOrderMark());
   EXPECT_EQ(without.serialize(), "[A]\r\nk=v\r\n");
