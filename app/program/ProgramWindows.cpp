@@ -23,9 +23,11 @@ void openFromMenu(ClockMenu *menu, Signal signal, Window &window) {
 }  // namespace
 
 ProgramWindows::ProgramWindows(ClockWindow &clock, const ProgramOptions &options) : clock_(clock) {
-  about_ = std::make_unique<AboutWindow>();
-  faceChooser_ = std::make_unique<FaceChooser>();
-  alarmSettings_ = std::make_unique<AlarmSettingsDialog>();
+  // The dialogs the clock's menu opens belong to the clock: the window manager keeps them above
+  // it, also when it stays on top.
+  about_ = std::make_unique<AboutWindow>(&clock_);
+  faceChooser_ = std::make_unique<FaceChooser>(&clock_);
+  alarmSettings_ = std::make_unique<AlarmSettingsDialog>(&clock_);
   alarmWindow_ = std::make_unique<AlarmWindow>();
   // The splash counts down from its creation, not from its showing.
   splash_ = std::make_unique<SplashWindow>(!options.noSplash);

@@ -19,6 +19,18 @@ check_centred() {
   ((dx >= -20 && dx <= 20 && dy >= -30 && dy <= 30)) || fail "$name is off the middle by $dx,$dy"
 }
 
+# Whether window $1 is stacked above the clock (the clock stays on top).
+above_clock() {
+  local stacking id i=0 clock_index=-1 window_index=-1
+  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+  for id in $stacking; do
+    [[ $((id)) == $((win)) ]] && clock_index=$i
+    [[ $((id)) == $(($1)) ]] && window_index=$i
+    i=$((i + 1))
+  done
+  ((clock_index >= 0 && window_index > clock_index))
+}
+
 # Blue (0,0,255) pixels in a part of a screenshot.
 blue_pixels() {
   /usr/bin/convert "$1" -crop "$2" +repage -fill white +opaque 'rgb(0,0,255)' -fill black -opaque 'rgb(0,0,255)' \
@@ -34,6 +46,7 @@ read -r ax ay aw ah < <(window_geometry "$about")
 [[ "${aw}x$ah" == 159x213 ]] || fail "About is ${aw}x$ah"
 check_centred About "$ax" "$ay" "$aw" "$ah"
 xprop -id "$about" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "About is not modal"
+wait_for 15 above_clock "$about" || fail "About is below the clock: $(xprop -root _NET_CLIENT_LIST_STACKING)"
 # "Pendrel door" has more blue pixels than "Pendrel by".
 title="128x30+$((ax + 16))+$((ay + 16))"
 about_drawn() {
@@ -42,7 +55,7 @@ about_drawn() {
     dutch=$(blue_pixels "$WORK/dutch.png" "$title") && ((dutch > 100))
 }
 wait_for 15 about_drawn || fail "About is not drawn yellow with its blue title"
-pass "About: modal, 159x213, yellow, in the middle of the screen at $ax,$ay"
+pass "About: modal, above the clock, 159x213, yellow, in the middle of the screen at $ax,$ay"
 
 english=$dutch
 in_english() {
@@ -70,7 +83,8 @@ read -r fx fy fw fh < <(window_geometry "$chooser")
 [[ "${fw}x$fh" == 251x327 ]] || fail "the chooser is ${fw}x$fh"
 check_centred "the chooser" "$fx" "$fy" "$fw" "$fh"
 xprop -id "$chooser" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the chooser is not modal"
-pass "face chooser: modal, 251x327, in the middle of the screen at $fx,$fy"
+wait_for 15 above_clock "$chooser" || fail "the chooser is below the clock: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+pass "face chooser: modal, above the clock, 251x327, in the middle of the screen at $fx,$fy"
 
 screenshot "$WORK/face0.png"
 xdotool mousemove --sync $((fx + 188)) $((fy + 228)) click 1   # -->

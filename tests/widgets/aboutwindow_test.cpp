@@ -221,6 +221,14 @@ TEST_F(AboutWindowTest, ClosesBoldUnderThePointer) {
   QApplication::sendEvent(close, &leave);
   EXPECT_FALSE(close->font().bold());
   EXPECT_TRUE(about_.isVisible());
+
+  // Closed by a click under the pointer: no Leave comes, and the next opening is not bold.
+  QApplication::sendEvent(close, &enter);
+  ASSERT_TRUE(close->font().bold());
+  QTest::mouseClick(close, Qt::LeftButton);
+  EXPECT_FALSE(about_.isVisible());
+  about_.show();
+  EXPECT_FALSE(close->font().bold());
 }
 
 TEST_F(AboutWindowTest, ADoubleClickOnTheBackgroundDoesNothing) {

@@ -59,8 +59,8 @@ void defaultMessageBox(QWidget *parent, const QString &text) {
 
 }  // namespace
 
-AlarmSettingsDialog::AlarmSettingsDialog()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+AlarmSettingsDialog::AlarmSettingsDialog(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("alarmSettingsDialog"));
   setWindowTitle(QStringLiteral("Alarm settings"));

@@ -30,7 +30,8 @@ public:
   // Tells the user something in a message box with an OK button.
   using MessageBox = std::function<void(QWidget *parent, const QString &text)>;
 
-  AlarmSettingsDialog();
+  // With the clock as `parent` the dialog stays above it, also when the clock stays on top.
+  explicit AlarmSettingsDialog(QWidget *parent = nullptr);
 
   // Replace the file dialog and the message box (tests); an empty function brings back the
   // real one.

@@ -140,9 +140,14 @@ void AboutWindow::showEvent(QShowEvent *event) {
 }
 
 void AboutWindow::hideEvent(QHideEvent *event) {
-  // However the window closed: Close, the close box or Escape.
-  if (!event->spontaneous())
+  // However the window closed: Close, the close box or Escape. "Close" is bold only while the
+  // pointer is over it; a window closed under the pointer gets no Leave to say so.
+  if (!event->spontaneous()) {
     languageTimer_->stop();
+    QFont font = closeLabel_->font();
+    font.setBold(false);
+    closeLabel_->setFont(font);
+  }
   QDialog::hideEvent(event);
 }
 
