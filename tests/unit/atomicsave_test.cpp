@@ -66,6 +66,9 @@ TEST(AtomicSave, KilledWriterLeavesOneCompleteContent) {
   int sawFirst = 0, sawSecond = 0;
 
   for (int round = 0; round < 30; ++round) {
+    // The child starts with each content in turn: a kill that lands in its second save (often, on
+    // a slow disk) then still finds both contents over the rounds.
+    const bool secondFirst = round % 2 == 0;
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
@@ -74,7 +77,7 @@ TEST(AtomicSave, KilledWriterLeavesOneCompleteContent) {
       ::close(ready[0]);
       try {
         for (long i = 0;; ++i) {
-          (i % 2 == 0 ? second : first).save(path);
+          ((i % 2 == 0) == secondFirst ? second : first).save(path);
           if (i == 0) (void)!::write(ready[1], "x", 1);
         }
       } catch (...) {
