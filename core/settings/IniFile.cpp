@@ -114,13 +114,14 @@ std::string IniFile::serialize() const {
     out += LineEnd;
     for (const Line &line : sections_[i].lines) writeLine(line);
   }
-  if (bom_) {
-    out.insert(0, ByteOrderMark);
-  } else if (out.starts_with(ByteOrderMark)) {
+  if (out.starts_with(ByteOrderMark)) {
     // The first line itself begins with the bytes of a byte-order mark (after control characters
-    // that trimming removed). An empty line in front keeps them text when the file is read again.
+    // that trimming removed). An empty line in front keeps them text when the file is read again,
+    // which takes every mark at the very start for the file's own.
     out.insert(0, LineEnd);
   }
+  if (bom_)
+    out.insert(0, ByteOrderMark);
   return out;
 }
 

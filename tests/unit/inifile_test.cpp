@@ -140,6 +140,14 @@ TEST(IniFileRead, ByteOrderMarkIsRemovedAndWrittenBackOnlyWhenPresent) {
   EXPECT_EQ(written, "\r\n" + Bom + "text\r\n[A]\r\n");
   EXPECT_EQ(IniFile::parse(written).serialize(), written);
 
+  // The file's own mark before such a line: a save keeps the one as the mark, the other as text,
+  // and reading that again changes nothing.
+  const IniFile both = IniFile::parse(Bom + "\x10" + Bom + "text\n[A]\n");
+  EXPECT_TRUE(both.hasByteOrderMark());
+  const std::string saved = both.serialize();
+  EXPECT_EQ(saved, Bom + "\r\n" + Bom + "text\r\n[A]\r\n");
+  EXPECT_EQ(IniFile::parse(saved).serialize(), saved);
+
   EXPECT_EQ(IniFile::parse(Bom).serialize(), Bom);
   EXPECT_EQ(IniFile::parse("").serialize(), "");
 }
