@@ -46,15 +46,9 @@ logo=$(find_window '^xlogo$')
 xdotool windowactivate --sync "$logo" 2>/dev/null || xdotool windowfocus --sync "$logo"
 # Once xlogo is active and both are stacked, the clock must be above it.
 stacked() {
-  local id i=0
   active=$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')
   stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
-  clock_frame_index=-1 logo_index=-1
-  for id in $stacking; do
-    [[ $((id)) == $((clock)) ]] && clock_frame_index=$i
-    [[ $((id)) == $((logo)) ]] && logo_index=$i
-    i=$((i + 1))
-  done
+  clock_frame_index=$(stacking_index "$clock") logo_index=$(stacking_index "$logo")
   [[ $((active)) == $((logo)) && $logo_index -ge 0 && $clock_frame_index -ge 0 ]]
 }
 wait_for 15 stacked || fail "xlogo not active ($active) or the windows not in the stacking list: $stacking"

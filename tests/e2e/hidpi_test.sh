@@ -74,8 +74,7 @@ for scale in 1.5 2; do
   config 0
   QT_SCALE_FACTOR=$scale dial_whole "whole$scale" '2025-03-05 09:12:00'
   QT_SCALE_FACTOR=$scale dial_stepped "stepped$scale" '2025-03-05 09:12:00' 3
-  diff=$(/usr/bin/compare -metric AE "$WORK/whole$scale.png[${side}x${side}+$at+$at]" \
-    "$WORK/stepped$scale.png[${side}x${side}+$at+$at]" null: 2>&1 || true)
+  diff=$(changed_pixels "$WORK/whole$scale.png" "$WORK/stepped$scale.png" "${side}x${side}+$at+$at")
   [[ "$diff" == 0 ]] || fail "at $scale, $diff pixels differ between 09:12:00 painted whole and reached second by second"
   pass "at $scale the hands repainted second by second leave the dial painted whole"
 done

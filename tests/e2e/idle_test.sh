@@ -56,8 +56,7 @@ APP_PID=
 # three hands).
 dial_whole whole '2025-03-05 09:12:00'
 dial_stepped stepped '2025-03-05 09:12:00' 3
-diff=$(/usr/bin/compare -metric AE "$WORK/whole.png[${w}x${h}+$x+$y]" \
-  "$WORK/stepped.png[${w}x${h}+$x+$y]" null: 2>&1 || true)
+diff=$(changed_pixels "$WORK/whole.png" "$WORK/stepped.png" "${w}x${h}+$x+$y")
 [[ "$diff" == 0 ]] || fail "$diff pixels differ between 09:12:00 painted whole and reached second by second"
 pass "a dial reached second by second equals the same moment painted whole"
 

@@ -21,14 +21,9 @@ check_centred() {
 
 # Whether window $1 is stacked above the clock (the clock stays on top).
 above_clock() {
-  local stacking id i=0 clock_index=-1 window_index=-1
-  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
-  for id in $stacking; do
-    [[ $((id)) == $((win)) ]] && clock_index=$i
-    [[ $((id)) == $(($1)) ]] && window_index=$i
-    i=$((i + 1))
-  done
-  ((clock_index >= 0 && window_index > clock_index))
+  local clock_index
+  clock_index=$(stacking_index "$win")
+  ((clock_index >= 0 && $(stacking_index "$1") > clock_index))
 }
 
 # Blue (0,0,255) pixels in a part of a screenshot.
@@ -90,8 +85,7 @@ screenshot "$WORK/face0.png"
 xdotool mousemove --sync $((fx + 188)) $((fy + 228)) click 1   # -->
 face_changed() {
   screenshot "$WORK/face1.png"
-  changed=$(/usr/bin/compare -metric AE "$WORK/face0.png[200x200+$((fx + 8))+$((fy + 8))]" \
-    "$WORK/face1.png[200x200+$((fx + 8))+$((fy + 8))]" null: 2>&1 || true)
+  changed=$(changed_pixels "$WORK/face0.png" "$WORK/face1.png" "200x200+$((fx + 8))+$((fy + 8))")
   [[ ${changed%% *} -gt 100 ]]
 }
 wait_for 15 face_changed || fail "--> did not change the face ($changed pixels)"

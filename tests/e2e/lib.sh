@@ -209,6 +209,23 @@ shape_extents() {
   xwininfo -id "$1" -shape | awk '/Window shape extents:/{print $NF; exit}'
 }
 
+# How many pixels differ between two screenshots, within the part AREA ("WxH+X+Y") of both when
+# given.
+changed_pixels() {
+  local area=${3:+[$3]}
+  /usr/bin/compare -metric AE "$1$area" "$2$area" null: 2>&1 || true
+}
+
+# The place of window ID in the window manager's stacking order, bottom first; -1 when absent.
+stacking_index() {
+  local id i=0
+  for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do
+    [[ $((id)) == $(($1)) ]] && { echo "$i"; return 0; }
+    i=$((i + 1))
+  done
+  echo -1
+}
+
 # Colour of one pixel of a screenshot as "R G B" (0-255).
 pixel_in() {
   /usr/bin/convert "$1" -crop "1x1+$2+$3" +repage \
@@ -226,7 +243,7 @@ open_menu() {
   menu_drawn() {
     local changed
     screenshot "$WORK/menu-after.png"
-    changed=$(/usr/bin/compare -metric AE "$WORK/menu-before.png[$area]" "$WORK/menu-after.png[$area]" null: 2>&1 || true)
+    changed=$(changed_pixels "$WORK/menu-before.png" "$WORK/menu-after.png" "$area")
     [[ ${changed%% *} -gt 1000 ]]
   }
   wait_for 15 menu_drawn || fail "no menu appeared after a right-click at $x,$y"
@@ -248,8 +265,7 @@ wait_tick() {
   picture_changed() {
     local diff
     screenshot "$WORK/tick-after.png"
-    diff=$(/usr/bin/compare -metric AE "$WORK/tick-before.png[${w}x$h+$x+$y]" \
-      "$WORK/tick-after.png[${w}x$h+$x+$y]" null: 2>&1 || true)
+    diff=$(changed_pixels "$WORK/tick-before.png" "$WORK/tick-after.png" "${w}x$h+$x+$y")
     [[ ${diff%% *} -gt 0 ]]
   }
   wait_for 15 picture_changed || fail "the clock's picture did not change (no tick)"
@@ -285,7 +301,7 @@ steady_dial() {
     (($(red_pixels_in "$WORK/$name.png" "${w}x$h+$x+$y") >= 30)) || return 1
     sleep 0.3
     screenshot "$WORK/$name-again.png"
-    diff=$(/usr/bin/compare -metric AE "$WORK/$name.png[${w}x$h+$x+$y]" "$WORK/$name-again.png[${w}x$h+$x+$y]" null: 2>&1 || true)
+    diff=$(changed_pixels "$WORK/$name.png" "$WORK/$name-again.png" "${w}x$h+$x+$y")
     [[ "$diff" == 0 ]]
   }
   wait_for 20 dial_holds_still || fail "the dial did not come to show its hands and hold still"
@@ -320,8 +336,7 @@ dial_stepped() {
     date -d "@$((end - step))" '+%Y-%m-%d %H:%M:%S' >"$WORK/$name.time"
     next_second_shown() {
       screenshot "$WORK/$name.png"
-      [[ "$(/usr/bin/compare -metric AE "$WORK/$name-before.png[${w}x$h+$x+$y]" \
-        "$WORK/$name.png[${w}x$h+$x+$y]" null: 2>&1 || true)" != 0 ]]
+      [[ "$(changed_pixels "$WORK/$name-before.png" "$WORK/$name.png" "${w}x$h+$x+$y")" != 0 ]]
     }
     wait_for 15 next_second_shown || fail "the clock did not move on to $(cat "$WORK/$name.time")"
   done

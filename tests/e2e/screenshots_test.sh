@@ -10,7 +10,7 @@ SOURCE=${PENDREL_SOURCE_DIR:-$(dirname "$0")/../..}
 for name in digital menu analog; do
   committed=$SOURCE/docs/screenshots/$name.png
   [[ -f "$committed" ]] || fail "docs/screenshots/$name.png is missing"
-  diff=$(/usr/bin/compare -metric AE "$committed" "$WORK/made/$name.png" null: 2>&1 || true)
+  diff=$(changed_pixels "$committed" "$WORK/made/$name.png")
   [[ "$diff" == 0 ]] ||
     fail "docs/screenshots/$name.png differs from what the program shows now ($diff pixels): run scripts/make-screenshots and commit the pictures"
 done

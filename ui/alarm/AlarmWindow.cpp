@@ -9,44 +9,14 @@
 #include "platform/SystemClock.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
-#include <QTextLayout>
 #include <QLabel>
 #include <QMouseEvent>
 
 namespace pendrel {
 
-namespace {
-
 // The label has room for two lines of the alarm text.
 constexpr int TextLines = 2;
-
-// `text` as the label shows it: as typed where it takes at most `lines` lines of `width` pixels,
-// else its first lines with the last one cut short with an ellipsis.
-QString inLines(const QString &text, const QFont &font, int width, int lines) {
-  QTextLayout layout(text, font);
-  layout.beginLayout();
-  QStringList shown;
-  bool cut = false;
-  for (int i = 0;; ++i) {
-    QTextLine line = layout.createLine();
-    if (!line.isValid())
-      break;
-    line.setLineWidth(width);
-    if (i == lines - 1) {
-      cut = line.textStart() + line.textLength() < text.size();
-      shown << (cut ? QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width)
-                    : text.mid(line.textStart()));
-      break;
-    }
-    shown << text.mid(line.textStart(), line.textLength()).trimmed();
-  }
-  layout.endLayout();
-  return cut ? shown.join(QLatin1Char('\n')) : text;
-}
-
-}  // namespace
 
 AlarmWindow::AlarmWindow()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -120,7 +90,7 @@ void AlarmWindow::showEvent(QShowEvent *event) {
     setBold(snoozeLabel_, false);
     setBold(okLabel_, false);
     pressedLabel_ = nullptr;
-    textLabel_->setText(inLines(QString::fromStdString(clockSettings.alarmText), textFont_,
+    textLabel_->setText(textInLines(QString::fromStdString(clockSettings.alarmText), textFont_,
                                 textLabel_->width(), TextLines));
     // Two lines of the designed size are a little taller than the label: then a size smaller.
     fitLabelText(*textLabel_, textFont_);

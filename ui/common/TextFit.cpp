@@ -2,15 +2,18 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QStringList>
+#include <QTextLayout>
 
-#include <cmath>
 
 namespace pendrel {
 
 namespace {
 
-constexpr qreal SmallestPixelSize = 6;
+constexpr int SmallestPixelSize = 6;
 
 bool fits(const QLabel &label, const QFont &font) {
   // A pixel free at each side: a glyph's ink (or an underline) may reach past its advance.
@@ -23,19 +26,39 @@ bool fits(const QLabel &label, const QFont &font) {
 }  // namespace
 
 void fitLabelText(QLabel &label, const QFont &font) {
-  QFont shown = font;
-  // Sizes in pixels whichever way the font was given, so a step is the same on every screen.
-  qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-  shown.setPixelSize(int(std::lround(pixels)));
-  if (font.pixelSize() <= 0 && fits(label, font)) {
+  if (fits(label, font)) {
     label.setFont(font);
     return;
   }
-  while (!fits(label, shown) && pixels > SmallestPixelSize) {
-    pixels -= 1;
-    shown.setPixelSize(int(pixels));
-  }
+  // Smaller in steps of a pixel, whichever way the font was given.
+  QFont shown = font;
+  int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+  do
+    shown.setPixelSize(--pixels);
+  while (!fits(label, shown) && pixels > SmallestPixelSize);
   label.setFont(shown);
+}
+
+QString textInLines(const QString &text, const QFont &font, int width, int lines) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QStringList shown;
+  bool cut = false;
+  for (int i = 0; i < lines; ++i) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid())
+      break;
+    line.setLineWidth(width);
+    if (i < lines - 1) {
+      shown << text.mid(line.textStart(), line.textLength()).trimmed();
+      continue;
+    }
+    cut = line.textStart() + line.textLength() < text.size();
+    shown << (cut ? QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width)
+                  : text.mid(line.textStart()));
+  }
+  layout.endLayout();
+  return cut ? shown.join(QLatin1Char('\n')) : text;
 }
 
 }  // namespace pendrel

@@ -5,11 +5,16 @@
 
 class QFont;
 class QLabel;
+class QString;
 
 namespace pendrel {
 
 // Sets `label`'s font to `font` or, where the label's text (wrapped where the label wraps) would
 // not fit inside the label in it, to the largest smaller size at which it does, down to 6 pixels.
 void fitLabelText(QLabel &label, const QFont &font);
+
+// `text` as a label `width` pixels wide with room for `lines` lines shows it in `font`: as it is
+// where it takes no more lines, else its first lines with the last one cut short by an ellipsis.
+QString textInLines(const QString &text, const QFont &font, int width, int lines);
 
 }  // namespace pendrel
