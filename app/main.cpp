@@ -5,10 +5,12 @@
 #include "program/ProgramWindows.h"
 #include "program/SessionEnd.h"
 #include "program/SettingsReset.h"
+#include "alarm/AlarmClock.h"
 #include "settings/ClockSettings.h"
 #include "clock/Artwork.h"
 #include "clock/ClockWindow.h"
-#include "clock/ClockWindowSettings.h"
+#include "common/SettingsFile.h"
+#include "platform/ConfigFolders.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/LocaleData.h"
 #include "platform/SessionBus.h"
@@ -21,14 +23,14 @@
 
 namespace {
 
-pendrel::ClockWindow *runningClock = nullptr;
+pendrel::SettingsFile *runningSettingsFile = nullptr;
 
-// When the X server goes away, Qt ends the process with exit(1) from the event loop. The clock's
-// windows are still intact then and the save touches no window system, so the settings are saved
-// on the way out (the file is replaced in one step either way).
+// When the X server goes away, Qt ends the process with exit(1) from the event loop. The settings
+// are still intact then and the save touches no window system, so they are saved on the way out
+// (the file is replaced in one step either way).
 void saveWhenTheDisplayIsGone() {
-  if (runningClock)
-    runningClock->settings().saveAtSessionEnd();
+  if (runningSettingsFile)
+    runningSettingsFile->saveAtSessionEnd();
 }
 
 }  // namespace
@@ -68,20 +70,24 @@ int main(int argc, char *argv[]) {
 
   // Which settings file, and a reset of it: a reset that was done ends the program before any
   // window of the clock exists.
-  pendrel::clockSettings.globalConfig = !options.local;
-  if (options.reset && pendrel::resetSettingsFile(pendrel::clockSettings.globalConfig))
+  const bool globalConfig = !options.local;
+  if (options.reset && pendrel::resetSettingsFile(globalConfig))
     return EXIT_SUCCESS;
 
-  // The windows, hidden, each created once and reused for the whole run, in this order.
-  pendrel::ClockWindow clock;
-  pendrel::ProgramWindows windows(clock, options);
+  // The settings and the alarm, which every window is given; then the windows, hidden, each
+  // created once and reused for the whole run, in this order.
+  pendrel::ClockSettings settings;
+  pendrel::AlarmClock alarm(settings);
+  pendrel::SettingsFile settingsFile(settings, alarm, pendrel::configFilePath(globalConfig));
+  pendrel::ClockWindow clock(settings, settingsFile);
+  pendrel::ProgramWindows windows(clock, settings, alarm, options);
 
   // The session's end closes the clock as its menu's Close does: the settings are saved.
   pendrel::SessionEnd session;
   QObject::connect(&session, &pendrel::SessionEnd::endRequested, &clock,
                    [&clock] { clock.endSession(); });
   QObject::connect(&session, &pendrel::SessionEnd::saveRequested, &clock,
-                   [&clock] { clock.settings().saveAtSessionEnd(); });
+                   [&settingsFile] { settingsFile.saveAtSessionEnd(); });
 
   // The start-up runs before the first showing: the stored place, stay-on-top, opacity and shape
   // are then in force when the window is mapped. The splash shows during it, before the event
@@ -93,9 +99,9 @@ int main(int argc, char *argv[]) {
     return EXIT_SUCCESS;
   clock.show();
   QApplication::setQuitOnLastWindowClosed(true);
-  runningClock = &clock;
+  runningSettingsFile = &settingsFile;
   std::atexit(saveWhenTheDisplayIsGone);
   const int code = app.exec();
-  runningClock = nullptr;
+  runningSettingsFile = nullptr;
   return code;
 }

@@ -5,13 +5,16 @@
 // Qt's raster engine can hand parts of a large drawing to its worker threads (the yardstick's
 // smoothly scaled picture does), so the CPU column is the whole process's CPU time, not just the
 // calling thread's; wall time includes the waits for those workers.
+#include "alarm/AlarmClock.h"
 #include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
+#include "common/SettingsFile.h"
 #include "program/PendrelApplication.h"
 #include "clock/Artwork.h"
 #include "clock/FacePicture.h"
 #include "clock/ClockMenu.h"
 #include "clock/ClockWindow.h"
+#include "platform/ConfigFolders.h"
 #include "platform/LocaleData.h"
 #include "platform/SystemClock.h"
 
@@ -80,7 +83,8 @@ public:
     time_ = source.get();
     setTimeSource(std::move(source));
     setErrorReportHandler([this](const QString &message) { errors_ << message; });
-    window_ = std::make_unique<ClockWindow>();
+    file_ = std::make_unique<SettingsFile>(settings_, alarm_, configFilePath(true));
+    window_ = std::make_unique<ClockWindow>(settings_, *file_);
     window_->startUp();
     window_->show();
     settleEvents();
@@ -100,9 +104,10 @@ public:
 
   // The analog dial at the given size with a built-in face, reached as the menu reaches it.
   void analog(int32_t size, int face) {
-    clockSettings.clockFace = face;
-    clockSettings.faceFile.clear();
-    window_->showFace();
+    settings_.change([face](ConfigValues &v) {
+      v.clockFace = face;
+      v.faceFile.clear();
+    });
     QAction *item = size == ClockSizeBig      ? window_->menu()->bigAction()
                     : size == ClockSizeMedium ? window_->menu()->mediumAction()
                                               : window_->menu()->smallAction();
@@ -131,7 +136,7 @@ public:
       state_.SkipWithError(("the clock reported: " + errors_.join("; ")).toStdString().c_str());
       return false;
     }
-    if (clockSettings.analogOn != analog || !window_->isVisible()) {
+    if (settings_->analogOn != analog || !window_->isVisible()) {
       state_.SkipWithError("the clock is not in the mode under measurement");
       return false;
     }
@@ -160,6 +165,9 @@ private:
   QTemporaryDir home_;
   SteppedTime *time_ = nullptr;
   QStringList errors_;
+  ClockSettings settings_;
+  AlarmClock alarm_{settings_};
+  std::unique_ptr<SettingsFile> file_;
   std::unique_ptr<ClockWindow> window_;
 };
 

@@ -4,11 +4,14 @@
 // the wall clock were never shown or shown twice, and how late after the whole second the new
 // text was set. The exit code is 1 when a second was skipped or repeated, 2 on a usage or
 // start-up error.
+#include "alarm/AlarmClock.h"
 #include "settings/ClockSettings.h"
 #include "settings/CommandLine.h"
 #include "common/ErrorReport.h"
+#include "common/SettingsFile.h"
 #include "program/PendrelApplication.h"
 #include "clock/ClockWindow.h"
+#include "platform/ConfigFolders.h"
 #include "platform/LocaleData.h"
 
 #include <QDateTime>
@@ -125,10 +128,13 @@ int main(int argc, char *argv[]) {
   QStringList errors;
   pendrel::setErrorReportHandler([&errors](const QString &message) { errors << message; });
 
-  pendrel::ClockWindow window;
+  pendrel::ClockSettings settings;
+  pendrel::AlarmClock alarm(settings);
+  pendrel::SettingsFile file(settings, alarm, pendrel::configFilePath(true));
+  pendrel::ClockWindow window(settings, file);
   window.startUp();
   // The text is read back as a time of day.
-  pendrel::clockSettings.timeFormat = "hh:mm:ss";
+  settings.change([](pendrel::ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
   window.show();
 
   std::vector<Tick> ticks;

@@ -35,19 +35,6 @@ std::string roundTrip(std::string_view text, pendrel::ConfigValues &values) {
   return ini.serialize();
 }
 
-bool sameValues(const pendrel::ConfigValues &a, const pendrel::ConfigValues &b) {
-  return a.onTop == b.onTop && a.left == b.left && a.top == b.top && a.analog == b.analog &&
-         a.fontName == b.fontName && a.fontSize == b.fontSize && a.bold == b.bold &&
-         a.italic == b.italic && a.strikeOut == b.strikeOut && a.underline == b.underline &&
-         a.foreColor == b.foreColor && a.backColor == b.backColor &&
-         a.percentage == b.percentage && a.clockSize == b.clockSize &&
-         a.colorHour == b.colorHour && a.colorMinute == b.colorMinute &&
-         a.colorSecond == b.colorSecond && a.clockFace == b.clockFace &&
-         a.faceFile == b.faceFile && a.alarmSound == b.alarmSound && a.alarmText == b.alarmText &&
-         a.alarmTime == b.alarmTime && a.alarmFixed == b.alarmFixed && a.alarmOn == b.alarmOn &&
-         a.dateFormat == b.dateFormat && a.timeFormat == b.timeFormat;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -63,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::string twice = roundTrip(once, second);
   const std::string thrice = roundTrip(twice, third);
   check(twice == thrice);
-  check(sameValues(second, third));
+  check(second == third);
   // Values that were valid in the file are written back as they were read.
   check(first.fontSize == second.fontSize && first.left == second.left &&
         first.faceFile == second.faceFile && first.dateFormat == second.dateFormat &&

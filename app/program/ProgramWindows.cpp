@@ -1,5 +1,6 @@
 #include "program/ProgramWindows.h"
 
+#include "alarm/AlarmClock.h"
 #include "alarm/AlarmSettingsDialog.h"
 #include "alarm/AlarmWindow.h"
 #include "common/ErrorReport.h"
@@ -9,6 +10,7 @@
 #include "format/FormatEditor.h"
 #include "info/AboutWindow.h"
 #include "info/SplashWindow.h"
+#include "settings/ClockSettings.h"
 
 namespace pendrel {
 
@@ -22,24 +24,33 @@ void openFromMenu(ClockMenu *menu, Signal signal, Window &window) {
 
 }  // namespace
 
-ProgramWindows::ProgramWindows(ClockWindow &clock, const ProgramOptions &options) : clock_(clock) {
+ProgramWindows::ProgramWindows(ClockWindow &clock, ClockSettings &settings, AlarmClock &alarm,
+                               const ProgramOptions &options)
+    : clock_(clock) {
   // The dialogs the clock's menu opens belong to the clock: the window manager keeps them above
   // it, also when it stays on top.
   about_ = std::make_unique<AboutWindow>(&clock_);
-  faceChooser_ = std::make_unique<FaceChooser>(&clock_);
-  alarmSettings_ = std::make_unique<AlarmSettingsDialog>(&clock_);
-  alarmWindow_ = std::make_unique<AlarmWindow>();
+  faceChooser_ = std::make_unique<FaceChooser>(settings, &clock_);
+  alarmSettings_ = std::make_unique<AlarmSettingsDialog>(settings, alarm, &clock_);
+  alarmWindow_ = std::make_unique<AlarmWindow>(settings, alarm);
   // The splash counts down from its creation, not from its showing.
   splash_ = std::make_unique<SplashWindow>(!options.noSplash);
-  formatEditor_ = std::make_unique<FormatEditor>(&clock_);
+  formatEditor_ = std::make_unique<FormatEditor>(settings, &clock_);
 
   ClockMenu *menu = clock_.menu();
-  openFromMenu(menu, &ClockMenu::faceChooserRequested, *faceChooser_);
+  // Whether the chooser was confirmed or cancelled, the dial then shows the face the settings
+  // name, read afresh (a choice that changed them has shown it already).
+  QObject::connect(menu, &ClockMenu::faceChooserRequested, faceChooser_.get(), [this, &settings] {
+    guarded([this, &settings] {
+      const ConfigValues before = settings.values();
+      faceChooser_->exec();
+      if (settings->clockFace == before.clockFace && settings->faceFile == before.faceFile)
+        clock_.showFace();
+    });
+  });
   openFromMenu(menu, &ClockMenu::formatEditorRequested, *formatEditor_);
   openFromMenu(menu, &ClockMenu::alarmSettingsRequested, *alarmSettings_);
   openFromMenu(menu, &ClockMenu::aboutRequested, *about_);
-  QObject::connect(formatEditor_.get(), &FormatEditor::dateFormatChosen, &clock_,
-                   [this] { guarded([this] { clock_.setDateHint(); }); });
   // The tick's alarm check opens the alarm window when the armed alarm is due.
   clock_.setAlarmCheck([this](const QDateTime &now) { alarmWindow_->checkAlarm(now); });
   if (!options.noSplash)

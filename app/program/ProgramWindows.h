@@ -10,8 +10,10 @@
 namespace pendrel {
 
 class AboutWindow;
+class AlarmClock;
 class AlarmSettingsDialog;
 class AlarmWindow;
+class ClockSettings;
 class ClockWindow;
 class FaceChooser;
 class FormatEditor;
@@ -19,9 +21,10 @@ class SplashWindow;
 
 class ProgramWindows {
 public:
-  // Creates the windows and connects the clock's menu and start-up to them; the splash is shown
-  // at start unless the options say "nosplash".
-  ProgramWindows(ClockWindow &clock, const ProgramOptions &options);
+  // Creates the windows on the program's settings and alarm and connects the clock's menu and
+  // start-up to them; the splash is shown at start unless the options say "nosplash".
+  ProgramWindows(ClockWindow &clock, ClockSettings &settings, AlarmClock &alarm,
+                 const ProgramOptions &options);
   ~ProgramWindows();
 
   AboutWindow &about() const { return *about_; }

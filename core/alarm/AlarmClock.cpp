@@ -5,30 +5,32 @@
 namespace pendrel {
 
 void AlarmClock::arm(const QDateTime &armedAt) {
-  settings_.alarmOn = true;
-  armedFor_ = settings_.alarmTime;
-  due_ = alarmDueMoment(armedAt, settings_.alarmTime);
+  armedFor_ = settings_->alarmTime;
+  due_ = alarmDueMoment(armedAt, settings_->alarmTime);
+  settings_.change([](ConfigValues &v) { v.alarmOn = true; });
 }
 
 void AlarmClock::disarm() {
-  settings_.alarmOn = false;
   due_ = QDateTime();
+  settings_.change([](ConfigValues &v) { v.alarmOn = false; });
 }
 
 void AlarmClock::snooze(const QDateTime &clickedAt) {
   const SnoozedAlarm snoozed = snoozeAlarm(clickedAt);
-  settings_.alarmTime = snoozed.alarmTime;
-  settings_.alarmOn = true;
   armedFor_ = snoozed.alarmTime;
   due_ = snoozed.dueMoment;
+  settings_.change([&snoozed](ConfigValues &v) {
+    v.alarmTime = snoozed.alarmTime;
+    v.alarmOn = true;
+  });
 }
 
 bool AlarmClock::takeDue(const QDateTime &now) {
-  if (!settings_.alarmOn) {
+  if (!settings_->alarmOn) {
     due_ = QDateTime();
     return false;
   }
-  if (!due_.isValid() || armedFor_ != settings_.alarmTime)
+  if (!due_.isValid() || armedFor_ != settings_->alarmTime)
     arm(now);
   if (!alarmIsDue(now, due_))
     return false;
@@ -36,11 +38,6 @@ bool AlarmClock::takeDue(const QDateTime &now) {
   return true;
 }
 
-QDateTime AlarmClock::dueMoment() const { return settings_.alarmOn ? due_ : QDateTime(); }
-
-AlarmClock &alarmClock() {
-  static AlarmClock alarm(clockSettings);
-  return alarm;
-}
+QDateTime AlarmClock::dueMoment() const { return settings_->alarmOn ? due_ : QDateTime(); }
 
 }  // namespace pendrel

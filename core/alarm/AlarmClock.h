@@ -1,5 +1,5 @@
 #pragma once
-// The program's one alarm as it runs: the settings record keeps whether it is armed (alarmOn) and
+// The program's one alarm as it runs: the settings keep whether it is armed (alarmOn) and
 // its time of day (alarmTime); this keeps the moment it is due, which the settings file does not
 // hold. An armed alarm is due at the first moment after arming at which the local clock passes the
 // alarm time, so an alarm armed at 22:00 for 06:30 rings the next morning, not at once.
@@ -29,7 +29,7 @@ public:
   // moment, however much later: a clock put forward or a machine woken from sleep rings at once);
   // the alarm is then disarmed before the caller shows anything, so a check made while it rings
   // finds nothing to do.
-  // An alarm switched on in the settings record without arm() (or whose alarm time was changed
+  // An alarm switched on in the settings without arm() (or whose alarm time was changed
   // there since) is armed here, as of `now`, so that it cannot stay silent for ever.
   bool takeDue(const QDateTime &now);
 
@@ -42,8 +42,5 @@ private:
   // The alarm time the due moment was worked out for.
   DateTime armedFor_ = 0;
 };
-
-// The alarm of the program, on the program-wide settings record.
-AlarmClock &alarmClock();
 
 }  // namespace pendrel

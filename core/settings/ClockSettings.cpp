@@ -1,24 +1,21 @@
 #include "settings/ClockSettings.h"
 
+#include "settings/SettingsDefaults.h"
+
 namespace pendrel {
 
-ClockSettings clockSettings;
+ClockSettings::ClockSettings(QObject *parent) : QObject(parent), values_(codeDefaults()) {}
 
-void ClockSettings::setCodeDefaults() {
-  analogOn = false;
-  clockSize = ClockSizeSmall;
-  colorHour = 32768;      // green
-  colorMinute = 16711680; // blue
-  colorSecond = 255;      // red
-  clockFace = 0;
-  faceFile.clear();
-  alarmSound = "Alarm01";
-  alarmOn = false;
-  alarmTime = 0.5;  // noon
-  alarmText = "Wake up!";
-  alarmFixed = false;
-  dateFormat = "dddd dd mmmm yyyy";
-  timeFormat = "hh:mm:ss";
+void ClockSettings::set(const ConfigValues &values) {
+  if (values == values_)
+    return;
+  const ConfigValues before = std::exchange(values_, values);
+  emit changed(before);
+}
+
+void ClockSettings::reload(const ConfigValues &values) {
+  values_ = values;
+  emit reloaded();
 }
 
 }  // namespace pendrel

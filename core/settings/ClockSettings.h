@@ -1,42 +1,45 @@
 #pragma once
-// The one settings record of the program, read and written in place by every window.
+// The program's settings: one record of every value the settings file persists, owned by the
+// program and handed to each window that shows or changes it. Every change goes through change()
+// or set(), which tell the windows by the `changed` signal; no window keeps a setting of its own,
+// and the settings file is written from here alone.
 
-#include "format/DateTimeFormat.h"
+#include "settings/ConfigValues.h"
 
-#include <cstdint>
-#include <string>
+#include <QObject>
+
+#include <utility>
 
 namespace pendrel {
 
-// Colour values are 0x00BBGGRR; this one stands for the platform's default colour.
-constexpr int32_t DefaultColorValue = 536870912;
+class ClockSettings : public QObject {
+  Q_OBJECT
+public:
+  // Starts with the code defaults.
+  explicit ClockSettings(QObject *parent = nullptr);
 
-constexpr int32_t ClockSizeSmall = 120;
-constexpr int32_t ClockSizeMedium = 160;
-constexpr int32_t ClockSizeBig = 200;
+  const ConfigValues &values() const { return values_; }
+  const ConfigValues *operator->() const { return &values_; }
 
-struct ClockSettings {
-  bool analogOn = false;
-  int32_t clockSize = 0;
-  int32_t colorHour = 0;
-  int32_t colorMinute = 0;
-  int32_t colorSecond = 0;
-  int32_t clockFace = 0;
-  std::string faceFile;
-  std::string alarmSound;
-  bool alarmOn = false;
-  DateTime alarmTime = 0;
-  std::string alarmText;
-  bool alarmFixed = false;
-  std::string dateFormat;
-  std::string timeFormat;
-  bool globalConfig = true;
+  // Takes `values`; emits `changed` when they differ from the current ones.
+  void set(const ConfigValues &values);
+  // Takes `values` as new throughout (the settings file was loaded): emits `reloaded`, and the
+  // windows show every value again, also those that did not change.
+  void reload(const ConfigValues &values);
+  // Edits a copy of the values with `edit(ConfigValues &)` and takes it.
+  template <class Edit> void change(Edit &&edit) {
+    ConfigValues next = values_;
+    std::forward<Edit>(edit)(next);
+    set(next);
+  }
 
-  // Sets every field but globalConfig to the code defaults in force until the file is loaded.
-  void setCodeDefaults();
+signals:
+  // After a change; `before` holds the values as they were.
+  void changed(const pendrel::ConfigValues &before);
+  void reloaded();
+
+private:
+  ConfigValues values_;
 };
-
-// The program-wide record. Its fields hold zero values until start-up sets them.
-extern ClockSettings clockSettings;
 
 }  // namespace pendrel

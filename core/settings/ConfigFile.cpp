@@ -3,6 +3,7 @@
 #include "text/AsciiCase.h"
 
 #include "settings/IniFile.h"
+#include "settings/SettingsDefaults.h"
 
 #include <algorithm>
 #include <array>
@@ -14,11 +15,6 @@
 namespace pendrel {
 
 namespace {
-
-constexpr std::string_view DefaultDateFormat = "dddd d mmmm yyyy";
-constexpr std::string_view DefaultTimeFormat = "hh:mm:ss";
-constexpr std::array<std::string_view, 5> OtherTimeFormats = {
-    "hh:mm:ss am/pm", "hh:mm am/pm", "hh:mm", "h:mm:ss am/pm", "h:mm am/pm"};
 
 // Reads one key of the configuration file with its fallback rules.
 class Reader {
@@ -75,11 +71,12 @@ std::string styleWords(const ConfigValues &values) {
 }
 
 DateTime readAlarmTime(const std::optional<std::string> &text) {
-  if (!text || text->empty()) return 0.5;
+  const DateTime fallback = loadFallbacks().alarmTime;
+  if (!text || text->empty()) return fallback;
   try {
     return parseTimeText(*text);
   } catch (const std::exception &) {
-    return 0.5;
+    return fallback;
   }
 }
 
@@ -123,12 +120,12 @@ std::optional<int32_t> parseInt32(std::string_view text) {
 
 ConfigValues readConfigValues(const IniFile &ini) {
   const Reader read(ini);
-  ConfigValues v;
+  ConfigValues v = loadFallbacks();
 
   v.onTop = read.boolean("CLOCK", "OnTop");
   v.left = read.integer("CLOCK", "Position-X", v.left);
   v.top = read.integer("CLOCK", "Position-Y", v.top);
-  v.analog = read.boolean("CLOCK", "Analog");
+  v.analogOn = read.boolean("CLOCK", "Analog");
 
   v.fontName = read.raw("FONT", "Name").value_or(v.fontName);
   v.fontSize = read.integer("FONT", "Size", v.fontSize);
@@ -140,7 +137,7 @@ ConfigValues readConfigValues(const IniFile &ini) {
   v.percentage = (percentage == "25" || percentage == "50" || percentage == "75") ? percentage : "100";
 
   const std::string size = toAsciiUpper(read.raw("ANALOG", "ClockSize").value_or(""));
-  v.clockSize = size == "MEDIUM" ? 160 : size == "BIG" ? 200 : 120;
+  v.clockSize = size == "MEDIUM" ? ClockSizeMedium : size == "BIG" ? ClockSizeBig : ClockSizeSmall;
   v.colorHour = read.integer("ANALOG", "ColorHour", v.colorHour);
   v.colorMinute = read.integer("ANALOG", "ColorMinute", v.colorMinute);
   v.colorSecond = read.integer("ANALOG", "ColorSecond", v.colorSecond);
@@ -153,11 +150,11 @@ ConfigValues readConfigValues(const IniFile &ini) {
   v.alarmFixed = read.boolean("ALARM", "Fixed");
   v.alarmOn = read.boolean("ALARM", "On");
 
-  v.dateFormat = toAsciiLower(read.raw("FORMAT", "Date").value_or(""));
-  if (v.dateFormat.empty()) v.dateFormat = DefaultDateFormat;
+  const std::string dateFormat = toAsciiLower(read.raw("FORMAT", "Date").value_or(""));
+  if (!dateFormat.empty()) v.dateFormat = dateFormat;
+  // One of the editor's time formats, or the first of them.
   const std::string timeFormat = toAsciiLower(read.raw("FORMAT", "Time").value_or(""));
-  v.timeFormat = DefaultTimeFormat;
-  for (std::string_view accepted : OtherTimeFormats)
+  for (std::string_view accepted : TimeFormatChoices)
     if (timeFormat == accepted) v.timeFormat = timeFormat;
   return v;
 }
@@ -167,14 +164,14 @@ void writeConfigValues(IniFile &ini, const ConfigValues &v) {
   ini.setValue("CLOCK", "OnTop", boolean(v.onTop));
   ini.setValue("CLOCK", "Position-X", std::to_string(v.left));
   ini.setValue("CLOCK", "Position-Y", std::to_string(v.top));
-  ini.setValue("CLOCK", "Analog", boolean(v.analog));
+  ini.setValue("CLOCK", "Analog", boolean(v.analogOn));
   ini.setValue("FONT", "Name", v.fontName);
   ini.setValue("FONT", "Size", std::to_string(v.fontSize));
   ini.setValue("FONT", "Style", styleWords(v));
   ini.setValue("FONT", "ForeColor", std::to_string(v.foreColor));
   ini.setValue("FONT", "BackColor", std::to_string(v.backColor));
   ini.setValue("OPACITY", "Percentage", v.percentage);
-  ini.setValue("ANALOG", "ClockSize", v.clockSize == 160 ? "Medium" : v.clockSize == 200 ? "Big" : "Small");
+  ini.setValue("ANALOG", "ClockSize", v.clockSize == ClockSizeMedium ? "Medium" : v.clockSize == ClockSizeBig ? "Big" : "Small");
   ini.setValue("ANALOG", "ColorHour", std::to_string(v.colorHour));
   ini.setValue("ANALOG", "ColorMinute", std::to_string(v.colorMinute));
   ini.setValue("ANALOG", "ColorSecond", std::to_string(v.colorSecond));
@@ -187,14 +184,6 @@ void writeConfigValues(IniFile &ini, const ConfigValues &v) {
   ini.setValue("ALARM", "On", boolean(v.alarmOn));
   ini.setValue("FORMAT", "Date", v.dateFormat);
   ini.setValue("FORMAT", "Time", v.timeFormat);
-}
-
-std::string percentageText(bool checked100, bool checked75, bool checked50, bool checked25) {
-  if (checked25) return "25";
-  if (checked50) return "50";
-  if (checked75) return "75";
-  if (checked100) return "100";
-  return "";
 }
 
 int opacityAlpha(const std::string &percentage) {
@@ -224,59 +213,10 @@ int32_t shownPosition(int32_t stored) {
   return std::clamp(stored, MinWindowPosition, MaxWindowPosition);
 }
 
-int32_t positionToSave(int32_t stored, int32_t shown) {
-  return shown == shownPosition(stored) ? stored : shown;
-}
-
 void updateConfigFile(const std::string &path, const ConfigValues &values) {
   IniFile ini = IniFile::load(path);
   writeConfigValues(ini, values);
   ini.save(path);
-}
-
-std::string defaultConfigText() {
-  static constexpr std::array<std::string_view, 34> Lines = {
-      "[CLOCK]",
-      "OnTop=-1",
-      "Position-X=60",
-      "Position-Y=5",
-      "Analog=0",
-      "",
-      "[FONT]",
-      "Name=Microsoft Sans Serif",
-      "Size=16",
-      "ForeColor=0",
-      "BackColor=536870912",
-      "Style=Standard",
-      "",
-      "[OPACITY]",
-      "Percentage=75",
-      "",
-      "[ANALOG]",
-      "ClockSize=Medium",
-      "ColorHour=32768",
-      "ColorMinute=16711680",
-      "ColorSecond=255",
-      "ClockFace=0",
-      "FaceFile=",
-      "",
-      "[ALARM]",
-      "Sound=Alarm01",
-      "Text=Wake up!",
-      "Time=12:00:00",
-      "Fixed=0",
-      "On=0",
-      "",
-      "[FORMAT]",
-      "Date=dddd d mmmm yyyy",
-      "Time=hh:mm:ss",
-  };
-  std::string text;
-  for (std::string_view line : Lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
 }
 
 std::string resetConfigFile(const std::string &path, DateTime now) {

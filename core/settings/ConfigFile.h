@@ -1,7 +1,7 @@
 #pragma once
 // The clock's configuration file: its keys, their value forms and fallbacks, saving and the reset.
 
-#include "format/DateTimeFormat.h"
+#include "settings/ConfigValues.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,54 +12,15 @@ namespace pendrel {
 
 class IniFile;
 
-// Every value the configuration file holds, in the form the clock window applies and reports.
-// The member initialisers are the fallbacks used for a missing or invalid key.
-struct ConfigValues {
-  // [CLOCK]
-  bool onTop = false;
-  int32_t left = 256;
-  int32_t top = 130;
-  bool analog = false;
-  // [FONT]
-  std::string fontName = "Arial";
-  int32_t fontSize = 14;
-  bool bold = false, italic = false, strikeOut = false, underline = false;
-  int32_t foreColor = 0;
-  int32_t backColor = 536870912;
-  // [OPACITY] "100", "75", "50" or "25" when loaded; when saved, the text of the checked opacity
-  // item (see percentageText), which may be empty.
-  std::string percentage = "100";
-  // [ANALOG]
-  int32_t clockSize = 120;
-  int32_t colorHour = 32768;
-  int32_t colorMinute = 16711680;
-  int32_t colorSecond = 255;
-  int32_t clockFace = 0;
-  std::string faceFile;
-  // [ALARM]
-  std::string alarmSound = "Alarm01";
-  std::string alarmText = "Wake up!!!";
-  DateTime alarmTime = 0.5;
-  bool alarmFixed = false;
-  bool alarmOn = false;
-  // [FORMAT]
-  std::string dateFormat = "dddd d mmmm yyyy";
-  std::string timeFormat = "hh:mm:ss";
-};
-
 // The integer conversion of the file: decimal digits with an optional "-" or "+" sign, nothing
 // else (no blanks, no hexadecimal), within the 32-bit range.
 std::optional<int32_t> parseInt32(std::string_view text);
 
-// Reads every key with its fallback (never throws).
+// Reads every key, each with its load fallback (never throws).
 ConfigValues readConfigValues(const IniFile &ini);
 
 // Writes every key in the save order (the alarm time through renderDateTime("tt")).
 void writeConfigValues(IniFile &ini, const ConfigValues &values);
-
-// The opacity percentage text for the check marks of the items 100 %, 75 %, 50 %, 25 %:
-// the last checked one in that order, or "" when none is checked.
-std::string percentageText(bool checked100, bool checked75, bool checked50, bool checked25);
 
 // Alpha value (0..255) for a loaded percentage text.
 int opacityAlpha(const std::string &percentage);
@@ -76,19 +37,14 @@ constexpr int MaxPointSize = 1500;
 constexpr int MaxPixelSize = 2000;
 ShownFontSize shownFontSize(int32_t stored);
 
-// The window system's coordinate range; a stored place beyond it is shown at its edge and written
-// back as stored while the window stands there.
+// The window system's coordinate range; a stored place beyond it is shown at its edge.
 constexpr int32_t MinWindowPosition = -32768;
 constexpr int32_t MaxWindowPosition = 32767;
 int32_t shownPosition(int32_t stored);
-int32_t positionToSave(int32_t stored, int32_t shown);
 
 // Writes `values` into the settings file at `path`, keeping everything else it holds (the file is
 // read again first). Throws FileError naming the file and the reason.
 void updateConfigFile(const std::string &path, const ConfigValues &values);
-
-// The 34 lines of the default configuration file, each ended with CR LF.
-std::string defaultConfigText();
 
 // Writes the default file to `path` (the settings file, whose folder must exist), after copying
 // an existing one (each of its lines ended with CR LF) to "<name>_<yyyymmdd_hh_nn_ss>.cfg" beside it

@@ -40,7 +40,7 @@ protected:
       EXPECT_EQ(alarm_.takeDue(check.now), check.rings)
           << check.now.toString(Qt::ISODateWithMs).toStdString();
       if (check.rings) {
-        EXPECT_FALSE(settings_.alarmOn) << "rung, so disarmed";
+        EXPECT_FALSE(settings_->alarmOn) << "rung, so disarmed";
       }
     }
   }
@@ -52,9 +52,9 @@ protected:
 }  // namespace
 
 TEST_F(AlarmClockTest, RingsOnceAtTheFirstCheckStrictlyAfterTheAlarmTime) {
-  settings_.alarmTime = timeOfDay(7, 0);
+  settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(7, 0); });
   alarm_.arm(at(5, 6, 0));
-  EXPECT_TRUE(settings_.alarmOn);
+  EXPECT_TRUE(settings_->alarmOn);
   EXPECT_EQ(alarm_.dueMoment(), at(5, 7, 0));
   expectChecks({{at(5, 6, 59, 59, 600), false},
                 {at(5, 7, 0, 0, 0), false},  // equal to the millisecond: not yet
@@ -78,11 +78,11 @@ TEST_F(AlarmClockTest, AnAlarmTimeAlreadyPastWhenArmedRingsTomorrowNotAtOnce) {
       {at(5, 23, 59, 59, 999), timeOfDay(0, 0), at(6, 0, 0)},  // midnight
   };
   for (const Case &c : cases) {
-    settings_.alarmTime = c.alarmTime;
+    settings_.change([&](ConfigValues &v) { v.alarmTime = c.alarmTime; });
     alarm_.arm(c.armedAt);
     EXPECT_EQ(alarm_.dueMoment(), c.due) << c.armedAt.toString(Qt::ISODateWithMs).toStdString();
   }
-  settings_.alarmTime = timeOfDay(6, 30);
+  settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(6, 30); });
   alarm_.arm(at(5, 22, 0));
   expectChecks({{at(5, 22, 0, 1), false},
                 {at(5, 23, 59, 59, 999), false},
@@ -93,7 +93,7 @@ TEST_F(AlarmClockTest, AnAlarmTimeAlreadyPastWhenArmedRingsTomorrowNotAtOnce) {
 
 TEST_F(AlarmClockTest, AClockPutForwardOrAWakeFromSleepPastTheDueMomentRingsAtTheNextCheck) {
   for (const QDateTime &later : {at(5, 10, 0), at(6, 0, 1), at(9, 6, 29)}) {
-    settings_.alarmTime = timeOfDay(6, 30);
+    settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(6, 30); });
     alarm_.arm(at(5, 5, 0));
     expectChecks({{at(5, 5, 0, 1), false}, {later, true}, {later.addSecs(1), false}});
   }
@@ -113,10 +113,10 @@ TEST_F(AlarmClockTest, SnoozeRingsFiveMinutesAfterTheClickAcrossMidnightToo) {
       {at(5, 23, 57, 30, 250), timeOfDay(0, 2, 30, 250), at(6, 0, 2, 30, 250)},
   };
   for (const Case &c : cases) {
-    settings_.alarmOn = false;
+    settings_.change([&](ConfigValues &v) { v.alarmOn = false; });
     alarm_.snooze(c.click);
-    EXPECT_TRUE(settings_.alarmOn);
-    EXPECT_EQ(settings_.alarmTime, c.alarmTime)
+    EXPECT_TRUE(settings_->alarmOn);
+    EXPECT_EQ(settings_->alarmTime, c.alarmTime)
         << c.click.toString(Qt::ISODateWithMs).toStdString();
     EXPECT_EQ(alarm_.dueMoment(), c.due);
   }
@@ -128,38 +128,47 @@ TEST_F(AlarmClockTest, SnoozeRingsFiveMinutesAfterTheClickAcrossMidnightToo) {
 }
 
 TEST_F(AlarmClockTest, DisarmedNeverRings) {
-  settings_.alarmTime = timeOfDay(7, 0);
+  settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(7, 0); });
   alarm_.arm(at(5, 6, 0));
   alarm_.disarm();
-  EXPECT_FALSE(settings_.alarmOn);
+  EXPECT_FALSE(settings_->alarmOn);
   EXPECT_FALSE(alarm_.dueMoment().isValid());
   expectChecks({{at(5, 7, 0, 1), false}, {at(6, 7, 0, 1), false}});
   // Switched off in the record (as the check itself does): the due moment is forgotten too.
   alarm_.arm(at(6, 8, 0));
-  settings_.alarmOn = false;
+  settings_.change([&](ConfigValues &v) { v.alarmOn = false; });
   expectChecks({{at(7, 7, 0, 1), false}});
   EXPECT_FALSE(alarm_.dueMoment().isValid());
 }
 
 TEST_F(AlarmClockTest, AnAlarmSwitchedOnOnlyInTheRecordIsArmedAtTheFirstCheck) {
   // Never armed: armed as of the first check, by the same day rule.
-  settings_.alarmTime = timeOfDay(7, 0);
-  settings_.alarmOn = true;
+  settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(7, 0); });
+  settings_.change([&](ConfigValues &v) { v.alarmOn = true; });
   expectChecks({{at(5, 8, 0), false}, {at(5, 23, 0), false}, {at(6, 7, 0, 0, 600), true}});
-  settings_.alarmOn = true;
+  settings_.change([&](ConfigValues &v) { v.alarmOn = true; });
   expectChecks({{at(7, 6, 0), false}, {at(7, 7, 0, 0, 600), true}});
   // Armed, then given another time in the record: armed again for that one as of the check.
   alarm_.arm(at(8, 6, 0));
-  settings_.alarmTime = timeOfDay(6, 10);
+  settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(6, 10); });
   expectChecks({{at(8, 6, 5), false}, {at(8, 6, 10, 0, 1), true}});
 }
 
-TEST(AlarmClockOfTheProgram, WorksOnTheProgramsSettingsRecord) {
-  const bool wasOn = clockSettings.alarmOn;
-  clockSettings.alarmTime = timeOfDay(7, 0);
-  alarmClock().arm(at(5, 6, 0));
-  EXPECT_TRUE(clockSettings.alarmOn);
-  EXPECT_TRUE(alarmClock().takeDue(at(5, 7, 0, 1)));
-  EXPECT_FALSE(clockSettings.alarmOn);
-  clockSettings.alarmOn = wasOn;
+TEST_F(AlarmClockTest, TellsTheWindowsOfEveryChangeOfTheSettings) {
+  // The settings dialog and the menu learn of an arming, a ring and a snooze through the settings.
+  std::vector<std::pair<bool, DateTime>> seen;
+  QObject::connect(&settings_, &ClockSettings::changed, [&](const ConfigValues &) {
+    seen.emplace_back(settings_->alarmOn, settings_->alarmTime);
+  });
+  settings_.change([](ConfigValues &v) { v.alarmTime = timeOfDay(7, 0); });
+  alarm_.arm(at(5, 6, 0));
+  EXPECT_TRUE(alarm_.takeDue(at(5, 7, 0, 1)));
+  alarm_.snooze(at(5, 7, 0, 2));
+  alarm_.disarm();
+  alarm_.disarm();  // no change, nothing told
+  const DateTime snoozed = timeOfDay(7, 5, 2);
+  const std::vector<std::pair<bool, DateTime>> expected = {
+      {false, timeOfDay(7, 0)}, {true, timeOfDay(7, 0)}, {false, timeOfDay(7, 0)},
+      {true, snoozed}, {false, snoozed}};
+  EXPECT_EQ(seen, expected);
 }

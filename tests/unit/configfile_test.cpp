@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "settings/ConfigFile.h"
 #include "settings/IniFile.h"
+#include "settings/SettingsDefaults.h"
 #include "format/DateTimeFormat.h"
 #include "platform/ConfigFolders.h"
 
@@ -108,7 +109,7 @@ TEST(ConfigRead, BooleansAreTrueOnlyForMinusOne) {
     bool ConfigValues::*field;
   };
   const Key keys[] = {{"CLOCK", "OnTop", &ConfigValues::onTop},
-                      {"CLOCK", "Analog", &ConfigValues::analog},
+                      {"CLOCK", "Analog", &ConfigValues::analogOn},
                       {"ALARM", "Fixed", &ConfigValues::alarmFixed},
                       {"ALARM", "On", &ConfigValues::alarmOn}};
   const std::pair<const char *, bool> values[] = {{"-1", true},  {" -1 ", true}, {"1", false},
@@ -255,11 +256,11 @@ TEST(ConfigRead, FormatsAreLowerCasedAndTimeIsOneOfSix) {
 }
 
 TEST_F(DefaultLocale, WritesEveryKeyInOrder) {
-  ConfigValues v;
+  ConfigValues v = loadFallbacks();
   v.onTop = true;
   v.left = -20;
   v.top = 7;
-  v.analog = true;
+  v.analogOn = true;
   v.fontName = "Courier New";
   v.fontSize = 11;
   v.bold = v.italic = true;
@@ -300,7 +301,7 @@ TEST_F(DefaultLocale, WritesStyleAndSizeWords) {
     const size_t at = text.find("\r\n" + key + "=");
     return text.substr(at + 2, text.find("\r\n", at + 2) - at - 2);
   };
-  ConfigValues v;
+  ConfigValues v = loadFallbacks();
   EXPECT_EQ(line(writtenText(v), "Style"), "Style=Standard");
   v.strikeOut = v.underline = true;
   EXPECT_EQ(line(writtenText(v), "Style"), "Style=Standard,StrikeOut,Underline");
@@ -323,22 +324,6 @@ TEST_F(DefaultLocale, WritesStyleAndSizeWords) {
   EXPECT_TRUE(again.bold && again.italic && !again.strikeOut && !again.underline);
 }
 
-TEST(ConfigWrite, PercentageOfTheLastCheckedItem) {
-  struct Case {
-    bool c100, c75, c50, c25;
-    const char *expected;
-  };
-  const Case cases[] = {
-      {true, false, false, false, "100"}, {false, true, false, false, "75"},
-      {false, false, true, false, "50"},  {false, false, false, true, "25"},
-      {true, true, false, false, "75"},   {true, false, false, true, "25"},
-      {false, true, true, false, "50"},   {false, false, false, false, ""},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(percentageText(c.c100, c.c75, c.c50, c.c25), c.expected)
-        << c.c100 << c.c75 << c.c50 << c.c25;
-}
-
 TEST_F(ConfigDir, SaveKeepsCommentsAndUnknownKeysAndIsStable) {
   const fs::path path = dir_ / "pendrel.cfg";
   writeBytes(path, "[clock]\n;note\nExtra=1\nontop=0\n[Mine]\nx=y\n");
@@ -352,7 +337,7 @@ TEST_F(ConfigDir, SaveKeepsCommentsAndUnknownKeysAndIsStable) {
     return readBytes(path);
   };
   const std::string first = saveOnce();
-  ConfigValues written;
+  ConfigValues written = loadFallbacks();
   written.onTop = true;
   const std::string allKeys = writtenText(written);
   EXPECT_EQ(first,
@@ -486,7 +471,4 @@ TEST(ConfigShownValues, SizesAndPlacesBeyondTheWindowSystem) {
   EXPECT_EQ(shownPosition(40000), 32767);
   EXPECT_EQ(shownPosition(INT32_MIN), -32768);
   EXPECT_EQ(shownPosition(-40), -40);
-  EXPECT_EQ(positionToSave(40000, 32767), 40000);  // not moved: as stored
-  EXPECT_EQ(positionToSave(40000, 100), 100);      // moved
-  EXPECT_EQ(positionToSave(-40, -40), -40);
 }

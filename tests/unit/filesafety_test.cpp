@@ -6,6 +6,7 @@
 
 #include "settings/ConfigFile.h"
 #include "settings/IniFile.h"
+#include "settings/SettingsDefaults.h"
 
 #include <gtest/gtest.h>
 

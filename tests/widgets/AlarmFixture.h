@@ -63,16 +63,16 @@ class AlarmFixture : public ClockFixture {
 protected:
   void SetUp() override {
     ClockFixture::SetUp();
-    alarmClock().disarm();
-    alarmWindow_ = std::make_unique<AlarmWindow>();
-    settingsDialog_ = std::make_unique<AlarmSettingsDialog>();
+    alarm_.disarm();
+    alarmWindow_ = std::make_unique<AlarmWindow>(settings_, alarm_);
+    settingsDialog_ = std::make_unique<AlarmSettingsDialog>(settings_, alarm_);
     window_->setAlarmCheck([this](const QDateTime &now) { alarmWindow_->checkAlarm(now); });
   }
 
   void TearDown() override {
     window_->setAlarmCheck({});
     stopAlarmSound();
-    alarmClock().disarm();
+    alarm_.disarm();
     settingsDialog_.reset();
     alarmWindow_.reset();
     ClockFixture::TearDown();
@@ -80,8 +80,8 @@ protected:
 
   // Arms the alarm for h:m:s as of the clock's current moment, as OK in the dialog does.
   void armFor(int h, int m, int s = 0, int ms = 0) {
-    clockSettings.alarmTime = timeOfDayFraction(QTime(h, m, s, ms));
-    alarmClock().arm(nowLocal());
+    settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDayFraction(QTime(h, m, s, ms)); });
+    alarm_.arm(nowLocal());
   }
 
   // One tick of the clock. Returns whether it opened the alarm window; `whileOpen` runs inside
@@ -94,7 +94,7 @@ protected:
       if (!alarmWindow_->isVisible())
         return;
       opened = true;
-      EXPECT_FALSE(clockSettings.alarmOn) << "the alarm is disarmed before its window shows";
+      EXPECT_FALSE(settings_->alarmOn) << "the alarm is disarmed before its window shows";
       if (whileOpen)
         whileOpen();
       if (alarmWindow_->isVisible())

@@ -1,11 +1,13 @@
 #pragma once
 // A clock window on the offscreen platform with a settable time and a private settings folder.
 
+#include "alarm/AlarmClock.h"
 #include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
+#include "common/SettingsFile.h"
 #include "clock/ClockMenu.h"
 #include "clock/ClockWindow.h"
-#include "clock/ClockWindowSettings.h"
+#include "platform/ConfigFolders.h"
 #include "platform/SystemClock.h"
 #include "LocaleGuard.h"
 #include "QtPrinters.h"
@@ -13,6 +15,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +25,14 @@
 #include <memory>
 
 namespace pendrel::testing_support {
+
+// A mouse event at `local` in `target`, with the screen position where it is now.
+inline void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoint local,
+                      Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held,
+                    Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
 
 // A time source that stands still until told otherwise, or runs on from a set moment.
 class SetTime : public TimeSource {
@@ -56,14 +68,31 @@ protected:
     time_ = source.get();
     setTimeSource(std::move(source));
     setErrorReportHandler([this](const QString &message) { errors_ << message; });
-    clockSettings.globalConfig = true;  // started without "-local"
-    window_ = std::make_unique<ClockWindow>();
+    makeWindow();  // started without "-local"
   }
 
   void TearDown() override {
     window_.reset();
     setErrorReportHandler({});
     setTimeSource(nullptr);
+  }
+
+  // A new clock window, on the settings file of the all-users location or the user's own.
+  void makeWindow(bool global = true) {
+    window_.reset();
+    file_ = std::make_unique<SettingsFile>(settings_, alarm_, configFilePath(global));
+    window_ = std::make_unique<ClockWindow>(settings_, *file_);
+  }
+
+  // Drags the clock with the left button by the time text so that its top-left corner goes to
+  // `place`, as the user does.
+  void dragTo(QPoint place) {
+    QWidget *label = window_->timeLabel();
+    const QPoint grip(5, 5);
+    sendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, grip, Qt::LeftButton);
+    sendMouse(label, QEvent::MouseMove, Qt::NoButton, grip + place - window_->pos(),
+              Qt::LeftButton);
+    sendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, grip, Qt::NoButton);
   }
 
   // Runs the start-up of the first activation without showing the window.
@@ -85,6 +114,9 @@ protected:
   QTemporaryDir home_;
   SetTime *time_ = nullptr;
   QStringList errors_;
+  ClockSettings settings_;
+  AlarmClock alarm_{settings_};
+  std::unique_ptr<SettingsFile> file_;
   std::unique_ptr<ClockWindow> window_;
 };
 

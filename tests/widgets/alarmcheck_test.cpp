@@ -77,7 +77,7 @@ TEST_F(AlarmCheck, ArmedInTheEveningForTheMorningRingsInTheMorningNotAtOnce) {
   settingsDialog_->alarmOnCheckBox()->setChecked(true);
   settingsDialog_->okButton()->click();
   ASSERT_FALSE(settingsDialog_->isVisible());
-  EXPECT_TRUE(clockSettings.alarmOn);
+  EXPECT_TRUE(settings_->alarmOn);
   expectTicks({{QTime(22, 0, 1), false},
                {QTime(23, 59, 59, 600), false},
                {QTime(0, 0, 0, 600), false, Tomorrow},
@@ -97,8 +97,8 @@ TEST_F(AlarmCheck, SnoozeLateInTheEveningRingsJustAfterMidnight) {
   at(23, 57, 30, 250);
   ASSERT_TRUE(
       tickOpensAlarm([&] { QTest::mouseClick(alarmWindow_->snoozeLabel(), Qt::LeftButton); }));
-  EXPECT_TRUE(clockSettings.alarmOn);
-  EXPECT_EQ(timeOfDayFromFraction(clockSettings.alarmTime), QTime(0, 2, 30, 250));
+  EXPECT_TRUE(settings_->alarmOn);
+  EXPECT_EQ(timeOfDayFromFraction(settings_->alarmTime), QTime(0, 2, 30, 250));
   expectTicks({{QTime(23, 57, 31, 0), false},
                {QTime(23, 59, 59, 999), false},
                {QTime(0, 2, 30, 250), false, Tomorrow},
@@ -109,7 +109,7 @@ TEST_F(AlarmCheck, AClockJumpPastTheDueMomentRingsAtTheNextTick) {
   writeSettings("06:30:00", true);
   at(5, 0, 0);
   start();  // loads the file: armed as of 05:00 for 06:30 today
-  ASSERT_TRUE(clockSettings.alarmOn);
+  ASSERT_TRUE(settings_->alarmOn);
   expectTicks({{QTime(5, 0, 1), false},
                // The machine slept for two days, or the clock was put forward.
                {QTime(10, 0, 0), true, Today.addDays(2)},
@@ -125,8 +125,7 @@ TEST_F(AlarmCheck, AnAlarmStoredArmedForATimeAlreadyPastRingsTomorrow) {
                {QTime(7, 0, 0, 600), true, Tomorrow}});
   // Stored disarmed: never.
   writeSettings("07:00:00", false);
-  window_.reset();
-  window_ = std::make_unique<ClockWindow>();
+  makeWindow();
   window_->setAlarmCheck([this](const QDateTime &now) { alarmWindow_->checkAlarm(now); });
   at(6, 0, 0, 0, Today.addDays(3));
   start();
@@ -155,7 +154,7 @@ TEST_F(AlarmCheck, AnAlarmDueWhileAStartUpErrorIsOpenRingsAtTheFirstTickAfterIt)
 
 TEST_F(AlarmCheck, TheClockTicksOnWhileTheAlarmRingsAndANestedTickOpensNoSecondWindow) {
   showAndStart();
-  clockSettings.timeFormat = "hh:mm:ss";
+  settings_.change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
   at(6, 0, 0);
   armFor(7, 0);
   ShowCounter shows(alarmWindow_.get());
@@ -199,9 +198,9 @@ TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence)
   testing_support::DiskAudio audio(dir / "played.raw");
   start();
   at(6, 0, 0);
-  clockSettings.alarmSound = "FILE:" + (dir / "preview.wav").string();
+  settings_.change([&](ConfigValues &v) { v.alarmSound = "FILE:" + (dir / "preview.wav").string(); });
   settingsDialog_->open();
-  clockSettings.alarmSound = "FILE:" + (dir / "alarm.wav").string();
+  settings_.change([&](ConfigValues &v) { v.alarmSound = "FILE:" + (dir / "alarm.wav").string(); });
   armFor(7, 0);
   settingsDialog_->playButton()->click();
   ASSERT_EQ(settingsDialog_->playButton()->text(), "Stop alarm");

@@ -51,11 +51,11 @@ protected:
 
   void setStored(const std::string &sound, bool on, QTime time, const std::string &text,
                  bool fixed) {
-    clockSettings.alarmSound = sound;
-    clockSettings.alarmOn = on;
-    clockSettings.alarmTime = timeOfDayFraction(time);
-    clockSettings.alarmText = text;
-    clockSettings.alarmFixed = fixed;
+    settings_.change([&](ConfigValues &v) { v.alarmSound = sound; });
+    settings_.change([&](ConfigValues &v) { v.alarmOn = on; });
+    settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDayFraction(time); });
+    settings_.change([&](ConfigValues &v) { v.alarmText = text; });
+    settings_.change([&](ConfigValues &v) { v.alarmFixed = fixed; });
   }
 
   QStringList messages_;
@@ -253,7 +253,7 @@ TEST_F(AlarmSettingsDialogTest, TheListAndTheFileDialogChooseTheSound) {
   EXPECT_TRUE(d.soundLabel()->toolTip().isEmpty());
 
   // Nothing here is stored before OK.
-  EXPECT_EQ(clockSettings.alarmSound, "Alarm05");
+  EXPECT_EQ(settings_->alarmSound, "Alarm05");
   d.reject();
 }
 
@@ -344,12 +344,12 @@ TEST_F(AlarmSettingsDialogTest, OkStoresTheFiveFieldsAndArmsTheAlarmCancelStores
   d.alarmOnCheckBox()->setChecked(true);
   d.fixedCheckBox()->setChecked(true);
   d.cancelButton()->click();
-  EXPECT_EQ(clockSettings.alarmSound, "Alarm05");
-  EXPECT_FALSE(clockSettings.alarmOn);
-  EXPECT_EQ(timeOfDayFromFraction(clockSettings.alarmTime), QTime(7, 0));
-  EXPECT_EQ(clockSettings.alarmText, "Tea");
-  EXPECT_FALSE(clockSettings.alarmFixed);
-  EXPECT_FALSE(alarmClock().dueMoment().isValid());
+  EXPECT_EQ(settings_->alarmSound, "Alarm05");
+  EXPECT_FALSE(settings_->alarmOn);
+  EXPECT_EQ(timeOfDayFromFraction(settings_->alarmTime), QTime(7, 0));
+  EXPECT_EQ(settings_->alarmText, "Tea");
+  EXPECT_FALSE(settings_->alarmFixed);
+  EXPECT_FALSE(alarm_.dueMoment().isValid());
 
   open();
   EXPECT_EQ(d.selectedSound(), "Alarm05") << "the choice not confirmed is gone";
@@ -361,35 +361,35 @@ TEST_F(AlarmSettingsDialogTest, OkStoresTheFiveFieldsAndArmsTheAlarmCancelStores
   d.fixedCheckBox()->setChecked(true);
   d.okButton()->click();
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(clockSettings.alarmSound, "Alarm09");
-  EXPECT_TRUE(clockSettings.alarmOn);
-  EXPECT_EQ(clockSettings.alarmTime, timeOfDayFraction(QTime(6, 30, 15)));
-  EXPECT_EQ(clockSettings.alarmText, "");
-  EXPECT_TRUE(clockSettings.alarmFixed);
+  EXPECT_EQ(settings_->alarmSound, "Alarm09");
+  EXPECT_TRUE(settings_->alarmOn);
+  EXPECT_EQ(settings_->alarmTime, timeOfDayFraction(QTime(6, 30, 15)));
+  EXPECT_EQ(settings_->alarmText, "");
+  EXPECT_TRUE(settings_->alarmFixed);
   // Past at 22:00, so due tomorrow.
-  EXPECT_EQ(alarmClock().dueMoment(), QDateTime(QDate(2025, 3, 6), QTime(6, 30, 15)));
+  EXPECT_EQ(alarm_.dueMoment(), QDateTime(QDate(2025, 3, 6), QTime(6, 30, 15)));
 
   // OK with "Alarm on" cleared disarms.
   open();
   d.alarmOnCheckBox()->setChecked(false);
   d.okButton()->click();
-  EXPECT_FALSE(clockSettings.alarmOn);
-  EXPECT_FALSE(alarmClock().dueMoment().isValid());
+  EXPECT_FALSE(settings_->alarmOn);
+  EXPECT_FALSE(alarm_.dueMoment().isValid());
 }
 
 TEST_F(AlarmSettingsDialogTest, OkWithoutChangesKeepsAnArmedAlarmAsItWas) {
   // Snoozed to the millisecond, stored armed with a file sound.
   setStored("FILE:/tmp/bell.wav", true, QTime(0, 2, 30, 250), "Up", false);
   at(23, 58, 0);
-  alarmClock().arm(nowLocal());
+  alarm_.arm(nowLocal());
   AlarmSettingsDialog &d = open();
   EXPECT_TRUE(d.alarmOnCheckBox()->isChecked());
   d.okButton()->click();
-  EXPECT_EQ(clockSettings.alarmSound, "FILE:/tmp/bell.wav");
-  EXPECT_TRUE(clockSettings.alarmOn);
-  EXPECT_EQ(timeOfDayFromFraction(clockSettings.alarmTime), QTime(0, 2, 30, 250));
-  EXPECT_EQ(clockSettings.alarmText, "Up");
-  EXPECT_EQ(alarmClock().dueMoment(), QDateTime(QDate(2025, 3, 6), QTime(0, 2, 30, 250)));
+  EXPECT_EQ(settings_->alarmSound, "FILE:/tmp/bell.wav");
+  EXPECT_TRUE(settings_->alarmOn);
+  EXPECT_EQ(timeOfDayFromFraction(settings_->alarmTime), QTime(0, 2, 30, 250));
+  EXPECT_EQ(settings_->alarmText, "Up");
+  EXPECT_EQ(alarm_.dueMoment(), QDateTime(QDate(2025, 3, 6), QTime(0, 2, 30, 250)));
 }
 
 TEST_F(AlarmSettingsDialogTest, ReturnConfirms) {
@@ -399,7 +399,7 @@ TEST_F(AlarmSettingsDialogTest, ReturnConfirms) {
   QTest::keyClicks(d.textEdit(), "Bread");
   QTest::keyClick(d.textEdit(), Qt::Key_Return);
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(clockSettings.alarmText, "xBread");
+  EXPECT_EQ(settings_->alarmText, "xBread");
 }
 
 TEST(SoundFileDialog, OffersWavFilesInAnyLetterCase) {

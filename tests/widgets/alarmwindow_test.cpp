@@ -82,7 +82,7 @@ TEST_F(AlarmWindowTest, IsASmallYellowWindowAboveAllWithItsThreeLabels) {
 
 TEST_F(AlarmWindowTest, ShowsTheAlarmTextAsTypedCentredOnTheScreen) {
   for (const std::string text : {"Tea <b>now</b> & then", ""}) {
-    clockSettings.alarmText = text;
+    settings_.change([&](ConfigValues &v) { v.alarmText = text; });
     alarmWindow_->show();
     EXPECT_EQ(alarmWindow_->textLabel()->text().toStdString(), text);
     EXPECT_EQ(alarmWindow_->textLabel()->textFormat(), Qt::PlainText);
@@ -115,7 +115,7 @@ TEST_F(AlarmWindowTest, LoopsTheSoundWhileOpenAndEveryWayOfClosingStopsIt) {
     EXPECT_TRUE(playingWhileOpen);
     EXPECT_TRUE(closed);
     EXPECT_FALSE(SoundPlayer::instance().isPlaying());
-    EXPECT_EQ(clockSettings.alarmOn, c.armedAfter);
+    EXPECT_EQ(settings_->alarmOn, c.armedAfter);
   }
 }
 
@@ -144,7 +144,7 @@ TEST_F(AlarmWindowTest, TheTextTakesTwoLinesAndIsCutAtTheEndBeyondThat) {
                         Case{"Then call the dentist about Thursday and ask whether the appointment can move "
                              "to Friday afternoon, or else next week", true}}) {
     SCOPED_TRACE(c.text);
-    clockSettings.alarmText = c.text;
+    settings_.change([&](ConfigValues &v) { v.alarmText = c.text; });
     alarmWindow_->show();
     QLabel *label = alarmWindow_->textLabel();
     EXPECT_TRUE(label->wordWrap());
@@ -167,9 +167,9 @@ TEST_F(AlarmWindowTest, SnoozeRingsAgainFiveMinutesAfterTheClick) {
     at(7, 3, 30, 250);  // the user took a while
     QTest::mouseClick(alarmWindow_->snoozeLabel(), Qt::LeftButton);
   });
-  EXPECT_TRUE(clockSettings.alarmOn);
-  EXPECT_EQ(timeOfDayFromFraction(clockSettings.alarmTime), QTime(7, 8, 30, 250));
-  EXPECT_EQ(alarmClock().dueMoment(), QDateTime(QDate(2025, 3, 5), QTime(7, 8, 30, 250)));
+  EXPECT_TRUE(settings_->alarmOn);
+  EXPECT_EQ(timeOfDayFromFraction(settings_->alarmTime), QTime(7, 8, 30, 250));
+  EXPECT_EQ(alarm_.dueMoment(), QDateTime(QDate(2025, 3, 5), QTime(7, 8, 30, 250)));
   at(7, 8, 30, 250);
   EXPECT_FALSE(tickOpensAlarm());
   at(7, 8, 31, 0);
@@ -178,8 +178,8 @@ TEST_F(AlarmWindowTest, SnoozeRingsAgainFiveMinutesAfterTheClick) {
 
 TEST_F(AlarmWindowTest, OkLeavesTheAlarmTimeThatRang) {
   ring([&] { QTest::mouseClick(alarmWindow_->okLabel(), Qt::LeftButton); });
-  EXPECT_FALSE(clockSettings.alarmOn);
-  EXPECT_EQ(timeOfDayFromFraction(clockSettings.alarmTime), QTime(7, 0));
+  EXPECT_FALSE(settings_->alarmOn);
+  EXPECT_EQ(timeOfDayFromFraction(settings_->alarmTime), QTime(7, 0));
 }
 
 TEST_F(AlarmWindowTest, AClickIsAPressAndAReleaseOnTheSameLabel) {
@@ -197,7 +197,7 @@ TEST_F(AlarmWindowTest, AClickIsAPressAndAReleaseOnTheSameLabel) {
     stillOpen = alarmWindow_->isVisible();
   });
   EXPECT_TRUE(stillOpen);
-  EXPECT_FALSE(clockSettings.alarmOn);
+  EXPECT_FALSE(settings_->alarmOn);
 }
 
 TEST_F(AlarmWindowTest, SnoozeAndOkTurnBoldUnderTheMouse) {
@@ -243,7 +243,7 @@ TEST_F(AlarmWindowTest, PlaysTheAlarmSoundOrElseTheFirstBuiltInOne) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.sound);
     DiskAudio audio(dir / "played.raw");
-    clockSettings.alarmSound = c.sound;
+    settings_.change([&](ConfigValues &v) { v.alarmSound = c.sound; });
     alarmWindow_->show();
     QTRY_VERIFY(audio.sounded().size() >= c.expected.size());
     std::vector<test::Frame> sounded = audio.sounded();

@@ -4,6 +4,7 @@
 #include "clock/ColorValue.h"
 #include "clock/DialGeometry.h"
 #include "clock/FacePicture.h"
+#include "clock/TimeFont.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -142,7 +143,7 @@ TEST_F(ClockMenuTest, SizeInDigitalModeChangesOnlyTheSetting) {
   window_->fullRepaint();
   const QSize digital = window_->size();
   window_->menu()->mediumAction()->trigger();
-  EXPECT_EQ(clockSettings.clockSize, 160);
+  EXPECT_EQ(settings_->clockSize, 160);
   EXPECT_TRUE(window_->menu()->mediumAction()->isChecked());
   EXPECT_FALSE(window_->menu()->smallAction()->isChecked());
   EXPECT_EQ(window_->size(), digital);
@@ -155,7 +156,7 @@ TEST_F(ClockMenuTest, AnalogModeWithBigGivesARoundDialOf200) {
   window_->show();
   window_->menu()->bigAction()->trigger();
   window_->menu()->analogOnAction()->trigger();
-  EXPECT_TRUE(clockSettings.analogOn);
+  EXPECT_TRUE(settings_->analogOn);
   EXPECT_TRUE(window_->menu()->analogOnAction()->isChecked());
   EXPECT_EQ(window_->size(), QSize(200, 200));
   EXPECT_FALSE(window_->timeLabel()->isVisible());
@@ -178,9 +179,10 @@ TEST_F(ClockMenuTest, AnalogModeWithBigGivesARoundDialOf200) {
 TEST_F(ClockMenuTest, HandsAreDrawnInTheirColoursAtTheirEndPoints) {
   start();
   window_->show();
-  window_->setBackColorValue(value(Qt::white));
-  clockSettings.clockFace = -1;  // an empty dial, so only the hands are drawn
-  window_->showFace();
+  settings_.change([&](ConfigValues &v) {
+    v.backColor = value(Qt::white);
+    v.clockFace = -1;  // an empty dial, so only the hands are drawn
+  });
   window_->menu()->bigAction()->trigger();
   window_->menu()->analogOnAction()->trigger();
   at(15, 47, 12);
@@ -188,9 +190,9 @@ TEST_F(ClockMenuTest, HandsAreDrawnInTheirColoursAtTheirEndPoints) {
   const QImage shot = window_->grab().toImage();
   // Near the end of each hand, one pixel back towards the centre.
   const auto ends = handEndPoints(200, 15, 47, 12);
-  const QColor expected[] = {colorFromValue(clockSettings.colorHour, Qt::black),
-                             colorFromValue(clockSettings.colorMinute, Qt::black),
-                             colorFromValue(clockSettings.colorSecond, Qt::black)};
+  const QColor expected[] = {colorFromValue(settings_->colorHour, Qt::black),
+                             colorFromValue(settings_->colorMinute, Qt::black),
+                             colorFromValue(settings_->colorSecond, Qt::black)};
   for (int i = 0; i < 3; ++i) {
     const double dx = ends[i].x - 100, dy = ends[i].y - 100, len = std::hypot(dx, dy);
     const QPoint probe(qRound(ends[i].x - dx / len * 2), qRound(ends[i].y - dy / len * 2));
@@ -208,17 +210,19 @@ TEST_F(ClockMenuTest, HandsAreDrawnInTheirColoursAtTheirEndPoints) {
 
 TEST_F(ClockMenuTest, CancellingAColourDialogChangesNothing) {
   start();
-  const int32_t hour = clockSettings.colorHour;
+  const int32_t hour = settings_->colorHour;
   const qint64 swatch = window_->menu()->hourColorAction()->icon().cacheKey();
   whenDialogOpens([](QDialog *dialog) { dialog->reject(); });
   window_->menu()->hourColorAction()->trigger();
-  EXPECT_EQ(clockSettings.colorHour, hour);
+  EXPECT_EQ(settings_->colorHour, hour);
   EXPECT_EQ(window_->menu()->hourColorAction()->icon().cacheKey(), swatch);
 
-  const int32_t back = window_->backColorValue();
+  const ConfigValues before = settings_.values();
+  const QColor back = window_->palette().color(QPalette::Window);
   whenDialogOpens([](QDialog *dialog) { dialog->reject(); });
   window_->menu()->backColorAction()->trigger();
-  EXPECT_EQ(window_->backColorValue(), back);
+  EXPECT_EQ(window_->palette().color(QPalette::Window), back);
+  EXPECT_EQ(settings_.values(), before);
 }
 
 TEST_F(ClockMenuTest, AcceptedColoursReachTheSettingsAndTheWindow) {
@@ -232,7 +236,7 @@ TEST_F(ClockMenuTest, AcceptedColoursReachTheSettingsAndTheWindow) {
   });
   window_->menu()->minuteColorAction()->trigger();
   EXPECT_EQ(initial, QColor(0, 0, 255)) << "the dialog starts from the hand's colour";
-  EXPECT_EQ(clockSettings.colorMinute, 0xFF00FF);
+  EXPECT_EQ(settings_->colorMinute, 0xFF00FF);
   EXPECT_EQ(window_->menu()->minuteColorAction()->icon().pixmap(16, 16).toImage().pixelColor(8, 8),
             QColor(255, 0, 255));
 
@@ -241,7 +245,7 @@ TEST_F(ClockMenuTest, AcceptedColoursReachTheSettingsAndTheWindow) {
     dialog->accept();
   });
   window_->menu()->backColorAction()->trigger();
-  EXPECT_EQ(window_->backColorValue(), 255);
+  EXPECT_EQ(settings_->backColor, 255);
   EXPECT_EQ(window_->palette().color(QPalette::Window), QColor(Qt::red));
   window_->show();
   window_->fullRepaint();
@@ -289,8 +293,9 @@ TEST_F(ClockMenuTest, FontDialogOkWithoutAChangeChangesNothing) {
     font.setPointSize(16);
     font.setBold(c.bold);
     font.setItalic(c.italic);
-    window_->setTimeFont(font);
-    const QFont before = window_->timeFont();
+    settings_.change([&font](ConfigValues &v) { storeTimeFont(v, font); });
+    const ConfigValues stored = settings_.values();
+    const QFont before = window_->timeLabel()->font();
     QFont opened;
     whenDialogOpens([&](QDialog *dialog) {
       opened = qobject_cast<QFontDialog *>(dialog)->currentFont();
@@ -302,15 +307,15 @@ TEST_F(ClockMenuTest, FontDialogOkWithoutAChangeChangesNothing) {
     EXPECT_EQ(QFontInfo(opened).italic(), shown.italic());
     EXPECT_EQ(QFontInfo(opened).bold(), shown.bold());
     EXPECT_EQ(opened.pointSize(), 16);
-    EXPECT_EQ(window_->timeFont(), before);
-    EXPECT_EQ(window_->timeFont().family(), QString::fromLatin1(c.family));
+    EXPECT_EQ(window_->timeLabel()->font(), before);
+    EXPECT_EQ(window_->timeLabel()->font().family(), QString::fromLatin1(c.family));
+    EXPECT_EQ(settings_.values(), stored) << "nothing to save differently";
   }
 }
 
 TEST_F(ClockMenuTest, AFaceFileThatCannotBeReadIsReportedAndKeepsThePicture) {
   start();
-  clockSettings.clockFace = 3;
-  window_->showFace();
+  settings_.change([&](ConfigValues &v) { v.clockFace = 3; });
   const QImage before = window_->dial()->picture();
   ASSERT_FALSE(before.isNull());
 
@@ -326,12 +331,11 @@ TEST_F(ClockMenuTest, AFaceFileThatCannotBeReadIsReportedAndKeepsThePicture) {
                {home_.path() + "/face.xyz", "xyz"}};
   for (const auto &c : cases) {
     errors_.clear();
-    clockSettings.faceFile = c.file.toStdString();
-    guarded([this] { window_->showFace(); });
+    settings_.change([&](ConfigValues &v) { v.faceFile = c.file.toStdString(); });
     ASSERT_EQ(errors_.size(), 1) << c.file.toStdString();
     EXPECT_TRUE(errors_.front().contains(c.error)) << errors_.front().toStdString();
     EXPECT_EQ(window_->dial()->picture(), before);
-    EXPECT_EQ(clockSettings.faceFile, c.file.toStdString());
+    EXPECT_EQ(settings_->faceFile, c.file.toStdString());
   }
 }
 
@@ -343,22 +347,18 @@ TEST_F(ClockMenuTest, AFaceFileIsReadByItsExtension) {
   const QString png = home_.path() + "/red.png", misnamed = home_.path() + "/red.bmp";
   ASSERT_TRUE(red.save(png, "PNG"));
   ASSERT_TRUE(QFile::copy(png, misnamed));
-  clockSettings.faceFile = png.toStdString();
-  window_->showFace();
+  settings_.change([&](ConfigValues &v) { v.faceFile = png.toStdString(); });
   EXPECT_EQ(window_->dial()->picture().pixelColor(5, 5), QColor(Qt::red));
-  clockSettings.faceFile = misnamed.toStdString();
-  guarded([this] { window_->showFace(); });
+  settings_.change([&](ConfigValues &v) { v.faceFile = misnamed.toStdString(); });
   EXPECT_EQ(errors_.size(), 1);
 }
 
 TEST_F(ClockMenuTest, BuiltInFaceIndexOutOfRange) {
   start();
-  clockSettings.clockFace = 10;
-  guarded([this] { window_->showFace(); });
+  settings_.change([&](ConfigValues &v) { v.clockFace = 10; });
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_EQ(errors_.front(), "List index (10) out of bounds");
-  clockSettings.clockFace = -2;
-  window_->showFace();
+  settings_.change([&](ConfigValues &v) { v.clockFace = -2; });
   const QImage empty = window_->dial()->picture();
   EXPECT_EQ(empty.pixelColor(112, 112).alpha(), 0);
   EXPECT_EQ(empty.pixelColor(112, 5).alpha(), 0);

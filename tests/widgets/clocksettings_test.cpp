@@ -2,6 +2,7 @@
 
 #include "settings/CommandLine.h"
 #include "settings/ConfigFile.h"
+#include "settings/SettingsDefaults.h"
 #include "clock/ColorValue.h"
 #include "clock/FacePicture.h"
 
@@ -52,7 +53,7 @@ TEST_F(ClockSettingsFile, LoadingSetsTheWindowTheMenuAndTheSettings) {
   EXPECT_TRUE(window_->stayOnTop());
   EXPECT_TRUE(window_->menu()->onTopAction()->isChecked());
   EXPECT_EQ(window_->pos(), QPoint(-40, 5000));
-  EXPECT_TRUE(clockSettings.analogOn);
+  EXPECT_TRUE(settings_->analogOn);
   EXPECT_TRUE(window_->menu()->analogOnAction()->isChecked());
   const QFont font = window_->timeLabel()->font();
   EXPECT_EQ(font.family(), "DejaVu Serif");
@@ -65,22 +66,22 @@ TEST_F(ClockSettingsFile, LoadingSetsTheWindowTheMenuAndTheSettings) {
   EXPECT_TRUE(window_->menu()->opacity50Action()->isChecked());
   EXPECT_FALSE(window_->menu()->opacity75Action()->isChecked());
   EXPECT_EQ(window_->alphaBlendValue(), 128);
-  EXPECT_EQ(clockSettings.clockSize, 200);
+  EXPECT_EQ(settings_->clockSize, 200);
   EXPECT_TRUE(window_->menu()->bigAction()->isChecked());
   EXPECT_FALSE(window_->menu()->smallAction()->isChecked());
   EXPECT_EQ(window_->menu()->hourColorAction()->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
             QColor(255, 0, 0));
   EXPECT_EQ(window_->menu()->secondColorAction()->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
             QColor(0, 0, 255));
-  EXPECT_EQ(clockSettings.clockFace, 6);
+  EXPECT_EQ(settings_->clockFace, 6);
   EXPECT_EQ(window_->dial()->picture().pixelColor(112, 60), QColor(Qt::white));
-  EXPECT_EQ(clockSettings.alarmSound, "Alarm03");
-  EXPECT_EQ(clockSettings.alarmText, "\"Tea\"");
-  EXPECT_DOUBLE_EQ(clockSettings.alarmTime, 7.5 / 24);
-  EXPECT_TRUE(clockSettings.alarmFixed);
-  EXPECT_TRUE(clockSettings.alarmOn);
-  EXPECT_EQ(clockSettings.dateFormat, "dddd d mmmm");
-  EXPECT_EQ(clockSettings.timeFormat, "hh:mm am/pm");
+  EXPECT_EQ(settings_->alarmSound, "Alarm03");
+  EXPECT_EQ(settings_->alarmText, "\"Tea\"");
+  EXPECT_DOUBLE_EQ(settings_->alarmTime, 7.5 / 24);
+  EXPECT_TRUE(settings_->alarmFixed);
+  EXPECT_TRUE(settings_->alarmOn);
+  EXPECT_EQ(settings_->dateFormat, "dddd d mmmm");
+  EXPECT_EQ(settings_->timeFormat, "hh:mm am/pm");
   EXPECT_EQ(window_->toolTip(), "Wednesday 5 March");
   EXPECT_TRUE(window_->tickEnabled());
 }
@@ -92,9 +93,9 @@ TEST_F(ClockSettingsFile, AFirstStartWithoutAFileUsesTheFallbacksAndCreatesIt) {
   EXPECT_EQ(window_->pos(), QPoint(256, 130));
   EXPECT_EQ(window_->alphaBlendValue(), 255);
   EXPECT_TRUE(window_->menu()->opacity100Action()->isChecked());
-  EXPECT_EQ(clockSettings.alarmText, "Wake up!!!");
-  EXPECT_EQ(clockSettings.dateFormat, "dddd d mmmm yyyy");
-  EXPECT_TRUE(window_->settings().save());
+  EXPECT_EQ(settings_->alarmText, "Wake up!!!");
+  EXPECT_EQ(settings_->dateFormat, "dddd d mmmm yyyy");
+  EXPECT_TRUE(file_->save());
   const QByteArray saved = read();
   EXPECT_TRUE(saved.startsWith("[CLOCK]\r\nOnTop=0\r\nPosition-X=256\r\nPosition-Y=130\r\n"))
       << saved.toStdString();
@@ -106,14 +107,11 @@ TEST_F(ClockSettingsFile, ChangesMadeInARunAreSavedInPlaceKeepingTheRest) {
   const QByteArray original = QByteArray::fromStdString(defaultConfigText());
   write("\xEF\xBB\xBF; kept\r\n" + original);
   start();
-  window_->move(321, 45);
+  dragTo(QPoint(321, 45));
   window_->menu()->opacity25Action()->trigger();
   window_->menu()->bigAction()->trigger();
-  QFont font = window_->timeLabel()->font();
-  font.setUnderline(true);
-  font.setStrikeOut(true);
-  window_->timeLabel()->setFont(font);
-  ASSERT_TRUE(window_->settings().save());
+  settings_.change([](ConfigValues &v) { v.underline = v.strikeOut = true; });
+  ASSERT_TRUE(file_->save());
   QByteArray expected = "\xEF\xBB\xBF; kept\r\n" + original;
   expected.replace("Position-X=60", "Position-X=321");
   expected.replace("Position-Y=5", "Position-Y=45");
@@ -122,7 +120,7 @@ TEST_F(ClockSettingsFile, ChangesMadeInARunAreSavedInPlaceKeepingTheRest) {
   expected.replace("Style=Standard", "Style=Standard,StrikeOut,Underline");
   EXPECT_EQ(read(), expected);
   // Saving again without changes gives the same bytes.
-  ASSERT_TRUE(window_->settings().save());
+  ASSERT_TRUE(file_->save());
   EXPECT_EQ(read(), expected);
 }
 
@@ -135,7 +133,7 @@ TEST_F(ClockSettingsFile, AFileThatCannotBeReadIsReportedAndLeftAlone) {
   EXPECT_TRUE(window_->tickEnabled());
   EXPECT_EQ(window_->pos(), QPoint(256, 130));  // the fallbacks
   errors_.clear();
-  EXPECT_TRUE(window_->settings().save()) << "closing must not be blocked";
+  EXPECT_TRUE(file_->save()) << "closing must not be blocked";
   EXPECT_TRUE(QFileInfo(configPath()).isDir()) << "nothing was written over it";
   EXPECT_TRUE(errors_.isEmpty());
 }
@@ -159,11 +157,11 @@ TEST_F(ClockSettingsFile, ErrorsWhileLoadingAreReportedAndLoadingGoesOn) {
   EXPECT_TRUE(errors_[0].contains("/nowhere/face.png"));
   EXPECT_EQ(errors_[1], "Illegal character in format string");
   // The keys after each error were still applied and the clock runs.
-  EXPECT_EQ(clockSettings.alarmText, "Go");
-  EXPECT_EQ(clockSettings.timeFormat, "hh:mm");
+  EXPECT_EQ(settings_->alarmText, "Go");
+  EXPECT_EQ(settings_->timeFormat, "hh:mm");
   EXPECT_TRUE(window_->tickEnabled());
   // What was read is saved as it was read.
-  ASSERT_TRUE(window_->settings().save());
+  ASSERT_TRUE(file_->save());
   EXPECT_TRUE(read().contains("FaceFile=/nowhere/face.png\r\n"));
   EXPECT_TRUE(read().contains("Date=day d\r\n"));
 }
@@ -187,8 +185,7 @@ TEST_F(ClockSettingsFile, AFaceNumberOfTenIsReported) {
 TEST_F(ClockSettingsFile, TheUsersOwnLocationIsTheDataFolder) {
   // With the switch "local" the file lives in the data folder.
   const char *argv[] = {"widget_tests", "/local"};
-  clockSettings.globalConfig = !parseProgramOptions(2, argv).local;
-  window_ = std::make_unique<ClockWindow>();
+  makeWindow(!parseProgramOptions(2, argv).local);
   QDir().mkpath(home_.path() + "/data/widget_tests");
   QFile file(home_.path() + "/data/widget_tests/widget_tests.cfg");
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -212,7 +209,7 @@ TEST_F(ClockSettingsFile, FontSizesTheFontCannotTakeAreShownNearestAndWrittenBac
   for (const Case &c : cases) {
     SCOPED_TRACE(c.size);
     write(lines({"[FONT]", (std::string("Size=") + c.size).c_str()}));
-    window_ = std::make_unique<ClockWindow>();
+    makeWindow();
     start();
     const QFont font = window_->timeLabel()->font();
     if (c.pointSize > 0) {
@@ -222,7 +219,7 @@ TEST_F(ClockSettingsFile, FontSizesTheFontCannotTakeAreShownNearestAndWrittenBac
       EXPECT_EQ(font.pixelSize(), c.pixelSize);
     }
     EXPECT_LT(window_->width(), 32768) << "a window the window system cannot map";
-    ASSERT_TRUE(window_->settings().save());
+    ASSERT_TRUE(file_->save());
     EXPECT_TRUE(read().contains(QByteArray("\r\nSize=") + c.size + "\r\n")) << read().toStdString();
   }
 }
@@ -233,10 +230,15 @@ TEST_F(ClockSettingsFile, AStoredPlaceTheWindowSystemCannotReachIsKept) {
   write(lines({"[CLOCK]", "Position-X=40000", "Position-Y=-2147483648"}));
   start();
   EXPECT_EQ(window_->pos(), QPoint(32767, -32768));
-  ASSERT_TRUE(window_->settings().save());
+  ASSERT_TRUE(file_->save());
   EXPECT_TRUE(read().contains("\r\nPosition-X=40000\r\nPosition-Y=-2147483648\r\n"))
       << read().toStdString();
-  window_->move(100, 50);
-  ASSERT_TRUE(window_->settings().save());
+  dragTo(QPoint(100, 50));
+  EXPECT_EQ(window_->pos(), QPoint(100, 50));
+  ASSERT_TRUE(file_->save());
+  EXPECT_TRUE(read().contains("\r\nPosition-X=100\r\nPosition-Y=50\r\n")) << read().toStdString();
+  // A place the window manager gives the clock is not the user's: it is not stored.
+  window_->move(300, 200);
+  ASSERT_TRUE(file_->save());
   EXPECT_TRUE(read().contains("\r\nPosition-X=100\r\nPosition-Y=50\r\n")) << read().toStdString();
 }

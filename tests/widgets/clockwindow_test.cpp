@@ -18,15 +18,10 @@
 
 using namespace pendrel;
 using pendrel::testing_support::ClockFixture;
+using pendrel::testing_support::sendMouse;
 
 namespace {
 
-void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoint local,
-               Qt::MouseButtons held) {
-  QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held,
-                    Qt::NoModifier);
-  QApplication::sendEvent(target, &event);
-}
 
 }  // namespace
 
@@ -51,20 +46,20 @@ TEST_F(ClockWindowTest, TheStartUpShowsTheTimeBeforeTheFirstTick) {
       << "the first tick at the next whole second";
 
   at(9, 5, 7, 500);
-  window_->setAnalogMode(true);
+  settings_.change([](ConfigValues &v) { v.analogOn = true; });
   EXPECT_EQ(window_->handsTime(), QTime(9, 5, 7, 500));
   at(9, 6, 0, 200);
-  window_->setAnalogMode(false);
+  settings_.change([](ConfigValues &v) { v.analogOn = false; });
   EXPECT_EQ(window_->timeLabel()->text(), "09:06:00");
 
   // Started in analog mode: the hands from the start.
-  clockSettings.analogOn = true;
+  settings_.change([&](ConfigValues &v) { v.analogOn = true; });
   QDir().mkpath(QFileInfo(configPath()).path());
   QFile file(configPath());
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("[CLOCK]\r\nAnalog=-1\r\n");
   file.close();
-  window_ = std::make_unique<ClockWindow>();
+  makeWindow();
   at(10, 11, 12);
   start();
   EXPECT_EQ(window_->handsTime(), QTime(10, 11, 12));
@@ -86,7 +81,7 @@ TEST_F(ClockWindowTest, TickRendersTheTimeFormat) {
       {"h:mm am/pm", QTime(12, 30, 0), "12:30 pm"},
   };
   for (const Case &c : cases) {
-    clockSettings.timeFormat = c.format;
+    settings_.change([&](ConfigValues &v) { v.timeFormat = c.format; });
     time_->set(QDateTime(QDate(2025, 3, 5), c.time));
     window_->onTick();
     EXPECT_EQ(window_->timeLabel()->text(), c.text) << c.format;
@@ -98,11 +93,11 @@ TEST_F(ClockWindowTest, WindowFollowsTheLabelAndKeepsItsCorner) {
   window_->show();
   window_->move(40, 50);
   window_->fullRepaint();
-  clockSettings.timeFormat = "hh:mm";
+  settings_.change([&](ConfigValues &v) { v.timeFormat = "hh:mm"; });
   window_->onTick();
   const QSize narrow = window_->timeLabel()->size();
   EXPECT_EQ(window_->size(), narrow);
-  clockSettings.timeFormat = "hh:mm:ss am/pm";
+  settings_.change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss am/pm"; });
   window_->onTick();
   EXPECT_GT(window_->timeLabel()->width(), narrow.width());
   EXPECT_EQ(window_->size(), window_->timeLabel()->size());
@@ -178,12 +173,12 @@ TEST_F(ClockWindowTest, DateHintFollowsTheDayWithAnyTimeSeparator) {
 
 TEST_F(ClockWindowTest, AnErrorInATickIsReportedAndTheNextTickRuns) {
   start();
-  clockSettings.timeFormat = "day";
+  settings_.change([&](ConfigValues &v) { v.timeFormat = "day"; });
   window_->onTick();
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_EQ(errors_.front(), "Illegal character in format string");
   EXPECT_TRUE(window_->tickTimer()->isActive()) << "the next tick must be armed";
-  clockSettings.timeFormat = "hh:mm:ss";
+  settings_.change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
   at(10, 11, 12);
   window_->onTick();
   EXPECT_EQ(window_->timeLabel()->text(), "10:11:12");
@@ -203,11 +198,11 @@ TEST_F(ClockWindowTest, TheTickGoesOnWhileAModalWindowOpenedFromATickIsOpen) {
         seen << window_->timeLabel()->text();
     });
     watch.start(50);
-    clockSettings.timeFormat = "hh:mm:ss";
+    settings_.change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
     QTimer::singleShot(3300, &dialog, &QDialog::accept);
     dialog.exec();
   });
-  clockSettings.timeFormat = "day";  // makes the next tick fail and open the report
+  settings_.change([&](ConfigValues &v) { v.timeFormat = "day"; });  // makes the next tick fail and open the report
   QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 4, 5000);
   // While the window was open the text went on second by second, none skipped or shown twice.
   // (The first text seen is the one the failing tick left.)
@@ -272,7 +267,7 @@ TEST_F(ClockWindowTest, ExposesTheTimeAndTheDateToScreenReaders) {
   ASSERT_NE(clock, nullptr);
   for (const bool analog : {false, true}) {
     SCOPED_TRACE(analog);
-    clockSettings.analogOn = analog;
+    settings_.change([&](ConfigValues &v) { v.analogOn = analog; });
     at(21, 45, 30);
     window_->onTick();
     QWidget *shown = analog ? static_cast<QWidget *>(window_->dial()) : window_->timeLabel();

@@ -27,7 +27,8 @@ using pendrel::testing_support::ClockFixture;
 namespace {
 
 // The dial as a full repaint draws it.
-QImage referenceDial(int size, const QImage &face, const QColor &back, QTime time) {
+QImage referenceDial(const ConfigValues &settings, int size, const QImage &face, const QColor &back,
+                     QTime time) {
   QImage image(size, size, QImage::Format_RGB32);
   image.fill(back);
   QPainter painter(&image);
@@ -35,8 +36,8 @@ QImage referenceDial(int size, const QImage &face, const QColor &back, QTime tim
     painter.drawImage(0, 0, face.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   const int r = size / 2;
   const auto ends = handEndPoints(size, time.hour(), time.minute(), time.second());
-  const std::array<int32_t, 3> colors = {clockSettings.colorHour, clockSettings.colorMinute,
-                                         clockSettings.colorSecond};
+  const std::array<int32_t, 3> colors = {settings.colorHour, settings.colorMinute,
+                                         settings.colorSecond};
   const std::array<int, 3> widths = {5, 3, 1};
   for (size_t i = 0; i < 3; ++i) {
     QPen pen(colorFromValue(colors[i], Qt::black));
@@ -117,12 +118,13 @@ protected:
   void showDial(const DialCase &c) {
     showAndStart();
     if (c.face == SoftSquare || c.face == SoftOblong)
-      clockSettings.faceFile =
-          writeSoftFace(home_.path(), c.face == SoftSquare ? QSize(300, 300) : QSize(250, 170))
-              .toStdString();
+      settings_.change([&](ConfigValues &v) {
+        v.faceFile =
+            writeSoftFace(home_.path(), c.face == SoftSquare ? QSize(300, 300) : QSize(250, 170))
+                .toStdString();
+      });
     else
-      clockSettings.clockFace = c.face;
-    window_->showFace();
+      settings_.change([&](ConfigValues &v) { v.clockFace = c.face; });
     QAction *size = c.size == ClockSizeBig      ? window_->menu()->bigAction()
                     : c.size == ClockSizeMedium ? window_->menu()->mediumAction()
                                                 : window_->menu()->smallAction();
@@ -138,7 +140,7 @@ protected:
   QColor back() const { return window_->palette().color(QPalette::Window); }
 
   void expectShows(QTime time, const std::string &when) {
-    const auto wrong = difference(shown(*window_), referenceDial(GetParam().size, face_, back(), time),
+    const auto wrong = difference(shown(*window_), referenceDial(settings_.values(), GetParam().size, face_, back(), time),
                                   window_->mask());
     EXPECT_FALSE(wrong) << when << ": " << wrong.value_or("");
   }
@@ -203,19 +205,17 @@ TEST_F(DialPaint, ChangesOfColourFaceAndSizeAreShownWhole) {
     const QImage face = window_->dial()->picture();
     const QColor back = window_->palette().color(QPalette::Window);
     const auto wrong = difference(
-        shown(*window_), referenceDial(clockSettings.clockSize, face, back, time), window_->mask());
+        shown(*window_), referenceDial(settings_.values(), settings_->clockSize, face, back, time), window_->mask());
     EXPECT_FALSE(wrong) << when << ": " << wrong.value_or("");
   };
 
-  window_->setBackColorValue(0x00336699);
+  settings_.change([](ConfigValues &v) { v.backColor = 0x00336699; });
   QCoreApplication::processEvents();
   expect(QTime(3, 0, 0), "new back colour");
-  clockSettings.colorSecond = 0x0000FF00;
-  window_->updateDial();
+  settings_.change([&](ConfigValues &v) { v.colorSecond = 0x0000FF00; });
   QCoreApplication::processEvents();
   expect(QTime(3, 0, 0), "new second hand colour");
-  clockSettings.clockFace = 6;
-  window_->showFace();
+  settings_.change([&](ConfigValues &v) { v.clockFace = 6; });
   QCoreApplication::processEvents();
   expect(QTime(3, 0, 0), "face 6");
   at(3, 0, 1);
@@ -264,15 +264,14 @@ TEST_F(DialPaint, NoThreadIsStartedToDrawTheDial) {
     size->trigger();
     for (int face = -1; face <= FaceCount; ++face) {
       if (face == FaceCount)
-        clockSettings.faceFile = file.toStdString();
+        settings_.change([&](ConfigValues &v) { v.faceFile = file.toStdString(); });
       else
-        clockSettings.clockFace = face;
-      window_->showFace();
+        settings_.change([&](ConfigValues &v) { v.clockFace = face; });
       window_->repaint();
       at(8, 20, 41 + face);
       window_->onTick();
     }
-    clockSettings.faceFile.clear();
+    settings_.change([](ConfigValues &v) { v.faceFile.clear(); });
   }
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
   for (const QString &thread : threads())

@@ -2,6 +2,7 @@
 
 #include "clock/Artwork.h"
 #include "clock/FaceChooser.h"
+#include "program/ProgramWindows.h"
 #include "clock/FacePicture.h"
 
 #include <QAction>
@@ -34,10 +35,14 @@ protected:
     ClockFixture::TearDown();
   }
 
-  // Opens the chooser (without waiting in a modal loop).
+  // Opens the chooser (without waiting in a modal loop). What the clock reports about its own
+  // dial for these settings is not counted.
   void open(int face, const std::string &file = {}) {
-    clockSettings.clockFace = face;
-    clockSettings.faceFile = file;
+    settings_.change([&](ConfigValues &v) {
+      v.clockFace = face;
+      v.faceFile = file;
+    });
+    errors_.clear();
     chooser_.show();
   }
 
@@ -55,7 +60,7 @@ protected:
   QString hint() const { return chooser_.indexLabel()->toolTip(); }
   QImage picture() const { return chooser_.picture()->picture(); }
 
-  FaceChooser chooser_;
+  FaceChooser chooser_{settings_};
   std::optional<QString> nextFile_;
   QStringList filters_;
 };
@@ -148,8 +153,8 @@ TEST_F(FaceChooserTest, OpensOnTheFaceFileWithItsPathAsHintAndAnArrowLeavesIt) {
   EXPECT_EQ(picture(), faceImage(4));
   EXPECT_EQ(chooser_.selectedFaceFile(), "");
   click(chooser_.okButton());
-  EXPECT_EQ(clockSettings.clockFace, 4);
-  EXPECT_EQ(clockSettings.faceFile, "");
+  EXPECT_EQ(settings_->clockFace, 4);
+  EXPECT_EQ(settings_->faceFile, "");
 }
 
 TEST_F(FaceChooserTest, OtherFaceAsksForAGraphicFileShowsItAndOkStoresIt) {
@@ -165,8 +170,8 @@ TEST_F(FaceChooserTest, OtherFaceAsksForAGraphicFileShowsItAndOkStoresIt) {
   EXPECT_EQ(picture().pixelColor(3, 3), QColor(Qt::blue));
   click(chooser_.okButton());
   EXPECT_FALSE(chooser_.isVisible());
-  EXPECT_EQ(clockSettings.faceFile, blue.toStdString());
-  EXPECT_EQ(clockSettings.clockFace, 2);
+  EXPECT_EQ(settings_->faceFile, blue.toStdString());
+  EXPECT_EQ(settings_->clockFace, 2);
 }
 
 TEST_F(FaceChooserTest, CancellingTheFileDialogChoosesAndShowsTheBuiltInFace) {
@@ -176,8 +181,8 @@ TEST_F(FaceChooserTest, CancellingTheFileDialogChoosesAndShowsTheBuiltInFace) {
   EXPECT_EQ(label(), "7");
   EXPECT_EQ(picture(), faceImage(7));
   click(chooser_.okButton());
-  EXPECT_EQ(clockSettings.clockFace, 7);
-  EXPECT_EQ(clockSettings.faceFile, "");
+  EXPECT_EQ(settings_->clockFace, 7);
+  EXPECT_EQ(settings_->faceFile, "");
 
   // On a file: the choice is the built-in face, and the chooser shows it, as OK stores it.
   const QString green = writePicture("green.png", Qt::green);
@@ -187,8 +192,8 @@ TEST_F(FaceChooserTest, CancellingTheFileDialogChoosesAndShowsTheBuiltInFace) {
   EXPECT_EQ(picture(), faceImage(5));
   EXPECT_EQ(chooser_.selectedFaceFile(), "");
   click(chooser_.okButton());
-  EXPECT_EQ(clockSettings.clockFace, 5);
-  EXPECT_EQ(clockSettings.faceFile, "");
+  EXPECT_EQ(settings_->clockFace, 5);
+  EXPECT_EQ(settings_->faceFile, "");
 }
 
 TEST_F(FaceChooserTest, AFileThatCannotBeReadIsReportedAndStillChosen) {
@@ -209,8 +214,8 @@ TEST_F(FaceChooserTest, AFileThatCannotBeReadIsReportedAndStillChosen) {
     EXPECT_EQ(label(), "2");
     EXPECT_EQ(hint(), "");
     click(chooser_.okButton());
-    EXPECT_EQ(clockSettings.faceFile, bad.toStdString());
-    EXPECT_EQ(clockSettings.clockFace, 2);
+    EXPECT_EQ(settings_->faceFile, bad.toStdString());
+    EXPECT_EQ(settings_->clockFace, 2);
   }
 }
 
@@ -244,8 +249,8 @@ TEST_F(FaceChooserTest, CancelAndTheCloseBoxLeaveTheSettingsAndReopeningStartsFr
     ASSERT_EQ(chooser_.selectedFaceFile(), blue.toStdString());
     close();
     EXPECT_FALSE(chooser_.isVisible());
-    EXPECT_EQ(clockSettings.clockFace, 6);
-    EXPECT_EQ(clockSettings.faceFile, red.toStdString());
+    EXPECT_EQ(settings_->clockFace, 6);
+    EXPECT_EQ(settings_->faceFile, red.toStdString());
 
     // Nothing browsed in the cancelled opening carries over.
     chooser_.show();
@@ -260,20 +265,22 @@ TEST_F(FaceChooserTest, CancelAndTheCloseBoxLeaveTheSettingsAndReopeningStartsFr
 TEST_F(FaceChooserTest, OkWithoutAChangeStoresWhatItOpenedWith) {
   open(9);
   click(chooser_.okButton());
-  EXPECT_EQ(clockSettings.clockFace, 9);
-  EXPECT_EQ(clockSettings.faceFile, "");
+  EXPECT_EQ(settings_->clockFace, 9);
+  EXPECT_EQ(settings_->faceFile, "");
   const QString red = writePicture("red.png", Qt::red);
   open(4, red.toStdString());
   click(chooser_.okButton());
-  EXPECT_EQ(clockSettings.clockFace, 4);
-  EXPECT_EQ(clockSettings.faceFile, red.toStdString());
+  EXPECT_EQ(settings_->clockFace, 4);
+  EXPECT_EQ(settings_->faceFile, red.toStdString());
 }
 
 // The menu command opens the chooser modally, as the program does, and puts the face of the
 // settings on the dial however the chooser closed.
 TEST_F(FaceChooserTest, TheClockShowsTheFaceOfTheSettingsAfterTheChooserClosesHoweverItClosed) {
-  QObject::connect(window_->menu(), &ClockMenu::faceChooserRequested, &chooser_,
-                   [this] { chooser_.exec(); });
+  ProgramOptions options;
+  options.noSplash = true;
+  ProgramWindows windows(*window_, settings_, alarm_, options);
+  FaceChooser &chooser = windows.faceChooser();
   ASSERT_TRUE(window_->menu()->clockFaceAction()->isEnabled());
   const struct {
     const char *how;
@@ -281,33 +288,33 @@ TEST_F(FaceChooserTest, TheClockShowsTheFaceOfTheSettingsAfterTheChooserClosesHo
     int face;
   } cases[] = {
       {"OK after -->",
-       [this] {
-         click(chooser_.nextButton());
-         click(chooser_.okButton());
+       [&] {
+         click(chooser.nextButton());
+         click(chooser.okButton());
        },
        3},
       {"Cancel after -->",
-       [this] {
-         click(chooser_.nextButton());
-         click(chooser_.cancelButton());
+       [&] {
+         click(chooser.nextButton());
+         click(chooser.cancelButton());
        },
        2},
-      {"close box", [this] { chooser_.close(); }, 2},
+      {"close box", [&] { chooser.close(); }, 2},
   };
   for (const auto &c : cases) {
-    clockSettings.clockFace = 2;
-    clockSettings.faceFile.clear();
+    settings_.change([&](ConfigValues &v) { v.clockFace = 2; });
+    settings_.change([](ConfigValues &v) { v.faceFile.clear(); });
     window_->dial()->setPicture(faceImage(8));  // something else on the dial
     bool wasModal = false;
     QTimer::singleShot(0, [&] {
-      wasModal = QApplication::activeModalWidget() == &chooser_;
+      wasModal = QApplication::activeModalWidget() == &chooser;
       c.answer();
-      if (chooser_.isVisible())
-        chooser_.reject();  // never leave the test hanging
+      if (chooser.isVisible())
+        chooser.reject();  // never leave the test hanging
     });
     window_->menu()->clockFaceAction()->trigger();
     EXPECT_TRUE(wasModal) << c.how;
-    EXPECT_EQ(clockSettings.clockFace, c.face) << c.how;
+    EXPECT_EQ(settings_->clockFace, c.face) << c.how;
     EXPECT_EQ(window_->dial()->picture(), faceImage(c.face)) << c.how;
   }
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();

@@ -44,11 +44,9 @@ protected:
   void SetUp() override {
     ClockFixture::SetUp();
     start();
-    clockSettings.dateFormat = "dddd d mmmm yyyy";
-    clockSettings.timeFormat = "hh:mm:ss";
-    editor_ = new FormatEditor(window_.get());  // owned by the clock window, as in the program
-    // The program's wiring: the clock's date hint follows the chosen format.
-    QObject::connect(editor_, &FormatEditor::dateFormatChosen, window_.get(), &ClockWindow::setDateHint);
+    settings_.change([&](ConfigValues &v) { v.dateFormat = "dddd d mmmm yyyy"; });
+    settings_.change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
+    editor_ = new FormatEditor(settings_, window_.get());  // owned by the clock window, as in the program
   }
 
   void TearDown() override {
@@ -453,7 +451,7 @@ TEST_F(FormatEditorTest, SlashIsASlashEvenOnALocaleThatSeparatesDatesWithADot) {
   // The clock's own hint shows the slash too once the format is stored.
   editor_->copyButton()->click();
   editor_->okButton()->click();
-  EXPECT_EQ(clockSettings.dateFormat, "dd/mm/yyyy");
+  EXPECT_EQ(settings_->dateFormat, "dd/mm/yyyy");
   EXPECT_EQ(window_->toolTip(), "05/03/2025");
 }
 
@@ -472,8 +470,8 @@ TEST_F(FormatEditorTest, CopyAndOkStoreBothFormatsAndTheClockFollows) {
 
   EXPECT_FALSE(editor_->isVisible());
   EXPECT_EQ(editor_->result(), QDialog::Accepted);
-  EXPECT_EQ(clockSettings.dateFormat, "ddd d mmm");
-  EXPECT_EQ(clockSettings.timeFormat, "h:mm am/pm");
+  EXPECT_EQ(settings_->dateFormat, "ddd d mmm");
+  EXPECT_EQ(settings_->timeFormat, "h:mm am/pm");
   EXPECT_EQ(window_->toolTip(), "Wed 5 Mar") << "the hint changes at once";
   window_->onTick();
   EXPECT_EQ(window_->timeLabel()->text(), "9:45 pm") << "the time at the next tick";
@@ -487,7 +485,7 @@ TEST_F(FormatEditorTest, OkWithoutCopyKeepsTheStoredDateFormat) {
   dropAll({"yyyy", "- (hyphen)", "mm"});
   editor_->okButton()->click();
   EXPECT_FALSE(editor_->isVisible());
-  EXPECT_EQ(clockSettings.dateFormat, "dddd d mmmm yyyy");
+  EXPECT_EQ(settings_->dateFormat, "dddd d mmmm yyyy");
   EXPECT_EQ(window_->toolTip(), hint);
 }
 
@@ -503,12 +501,12 @@ TEST_F(FormatEditorTest, TheListOpensOnTheStoredTimeFormat) {
                {"hh:mm ", 0, "hh:mm:ss"},
                {"", 0, "hh:mm:ss"}};
   for (const auto &c : cases) {
-    clockSettings.timeFormat = c.stored;
+    settings_.change([&](ConfigValues &v) { v.timeFormat = c.stored; });
     open();
     EXPECT_EQ(editor_->timeFormatList()->count(), 6) << c.stored;
     EXPECT_EQ(editor_->timeFormatList()->currentIndex(), c.index) << c.stored;
     editor_->okButton()->click();
-    EXPECT_EQ(clockSettings.timeFormat, c.afterOk) << c.stored;
+    EXPECT_EQ(settings_->timeFormat, c.afterOk) << c.stored;
   }
 }
 
@@ -527,8 +525,8 @@ TEST_F(FormatEditorTest, CancelStoresNothingButTheSlashStays) {
       editor_->cancelButton()->click();
     EXPECT_FALSE(editor_->isVisible());
     EXPECT_EQ(editor_->result(), QDialog::Rejected);
-    EXPECT_EQ(clockSettings.dateFormat, "dddd d mmmm yyyy");
-    EXPECT_EQ(clockSettings.timeFormat, "hh:mm:ss");
+    EXPECT_EQ(settings_->dateFormat, "dddd d mmmm yyyy");
+    EXPECT_EQ(settings_->timeFormat, "hh:mm:ss");
     EXPECT_EQ(window_->toolTip(), hint);
     EXPECT_EQ(localeFormat.dateSeparator, '/');
   }
@@ -555,23 +553,24 @@ TEST_F(FormatEditorTest, EachShowingStartsFromAnEmptyBuilderAndTheStoredFormat) 
 }
 
 TEST_F(FormatEditorTest, AStoredFormatWithAStrayAIsReportedAndTheDialogStaysOpen) {
-  clockSettings.dateFormat = "dddd a";  // edited by hand in the settings file
+  settings_.change([&](ConfigValues &v) { v.dateFormat = "dddd a"; });  // edited by hand in the settings file
+  errors_.clear();  // the clock's date hint has reported it
   open();
   EXPECT_EQ(editor_->currentFormatField()->text(), "dddd a");
   editor_->timeFormatList()->setCurrentIndex(3);
   editor_->okButton()->click();
   EXPECT_EQ(errors_, QStringList({"Illegal character in format string"}));
   EXPECT_TRUE(editor_->isVisible());
-  EXPECT_EQ(clockSettings.dateFormat, "dddd a");
-  EXPECT_EQ(clockSettings.timeFormat, "hh:mm:ss") << "the time format is not stored";
+  EXPECT_EQ(settings_->dateFormat, "dddd a");
+  EXPECT_EQ(settings_->timeFormat, "hh:mm:ss") << "the time format is not stored";
 
   // A good format built and copied then goes through.
   dropAll({"dddd", "d"});
   editor_->copyButton()->click();
   editor_->okButton()->click();
   EXPECT_FALSE(editor_->isVisible());
-  EXPECT_EQ(clockSettings.dateFormat, "dddd d");
-  EXPECT_EQ(clockSettings.timeFormat, "hh:mm");
+  EXPECT_EQ(settings_->dateFormat, "dddd d");
+  EXPECT_EQ(settings_->timeFormat, "hh:mm");
   EXPECT_EQ(errors_.size(), 1);
 }
 

@@ -222,7 +222,7 @@ protected:
       QTimer::singleShot(0, [&] {
         seen = {window_->isVisible(), splash.isVisible(),
                 QApplication::activeModalWidget() == &splash, window_->tickEnabled(),
-                window_->settings().loaded()};
+                file_->loaded()};
         for (int i = 0; i < 10; ++i)
           step(splash);
       });
@@ -248,9 +248,9 @@ TEST_F(StartUpTest, TheSplashComesFirstWithTheClockHiddenThenTheSettingsAndTheTi
   EXPECT_FALSE(splash.isVisible());
   EXPECT_EQ(splash.result(), QDialog::Accepted);
   // After the splash: the values of the file, not the code defaults, and the tick.
-  EXPECT_TRUE(window_->settings().loaded());
+  EXPECT_TRUE(file_->loaded());
   EXPECT_EQ(window_->pos(), QPoint(70, 80));
-  EXPECT_EQ(clockSettings.dateFormat, "dd/mm");
+  EXPECT_EQ(settings_->dateFormat, "dd/mm");
   EXPECT_TRUE(window_->tickEnabled());
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 
@@ -284,7 +284,7 @@ TEST_F(StartUpTest, OpeningAboutLaterShowsNoSplashAndChangesNothing) {
   showAndStart();
   ASSERT_EQ(calls, 1);
   const QPoint place = window_->pos();
-  const std::string dateFormat = clockSettings.dateFormat;
+  const std::string dateFormat = settings_->dateFormat;
   bool aboutWasModal = false;
   QTimer::singleShot(0, [&] {
     aboutWasModal = QApplication::activeModalWidget() == &about;
@@ -299,7 +299,7 @@ TEST_F(StartUpTest, OpeningAboutLaterShowsNoSplashAndChangesNothing) {
   QTRY_VERIFY(window_->isActiveWindow());
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(window_->pos(), place);
-  EXPECT_EQ(clockSettings.dateFormat, dateFormat);
+  EXPECT_EQ(settings_->dateFormat, dateFormat);
 }
 
 TEST_F(StartUpTest, WithNoSplashTheSplashIsNeverShownAndDoesNotCount) {
@@ -307,24 +307,24 @@ TEST_F(StartUpTest, WithNoSplashTheSplashIsNeverShownAndDoesNotCount) {
                            std::vector<const char *>{"-local", "-nosplash"},
                            std::vector<const char *>{"-nosplash", "-local"}}) {
     {
-      ProgramWindows windows(*window_, options(args));
+      ProgramWindows windows(*window_, settings_, alarm_, options(args));
       ShowWatch watch(&windows.splash());
       window_->startUp();
       EXPECT_TRUE(window_->tickEnabled());
-      EXPECT_TRUE(window_->settings().loaded());
+      EXPECT_TRUE(file_->loaded());
       // A splash that is never shown has no count to run: it would only wake the program.
       EXPECT_FALSE(windows.splash().countdownTimer()->isActive());
       EXPECT_EQ(watch.shows, 0);
     }
     // A fresh clock window for the next arguments.
-    window_ = std::make_unique<ClockWindow>();
+    makeWindow();
   }
 }
 
 TEST_F(StartUpTest, WithoutNoSplashTheSplashCountsFromItsCreation) {
   for (const auto &args : {std::vector<const char *>{}, std::vector<const char *>{"-local"},
                            std::vector<const char *>{"nosplash", "--nosplash"}}) {
-    ProgramWindows windows(*window_, options(args));
+    ProgramWindows windows(*window_, settings_, alarm_, options(args));
     EXPECT_TRUE(windows.splash().countdownTimer()->isActive());
   }
 }

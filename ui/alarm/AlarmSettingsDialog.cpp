@@ -6,6 +6,7 @@
 #include "alarm/BuiltInSounds.h"
 #include "alarm/SoundReference.h"
 #include "settings/ClockSettings.h"
+#include "settings/SettingsDefaults.h"
 #include "common/ErrorReport.h"
 #include "format/DateTimeFormat.h"
 #include "platform/ScreenCentre.h"
@@ -59,9 +60,11 @@ void defaultMessageBox(QWidget *parent, const QString &text) {
 
 }  // namespace
 
-AlarmSettingsDialog::AlarmSettingsDialog(QWidget *parent)
+AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, AlarmClock &alarm,
+                                         QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint) {
+                           Qt::WindowCloseButtonHint),
+      settings_(settings), alarm_(alarm) {
   setObjectName(QStringLiteral("alarmSettingsDialog"));
   setWindowTitle(QStringLiteral("Alarm settings"));
   setFixedSize(ClientWidth, ClientHeight);
@@ -107,7 +110,7 @@ AlarmSettingsDialog::AlarmSettingsDialog(QWidget *parent)
   timeEdit_->setTime(QTime(12, 0));
   fixedCheckBox_ = checkBox("fixedCheckBox", QStringLiteral("Fixed"), QRect(195, 28, 47, 19));
   label("alarmTextLabel", QStringLiteral("Enter alarm text"), QRect(104, 56, 82, 15));
-  textEdit_ = new QLineEdit(QStringLiteral("Wake up!!!"), this);
+  textEdit_ = new QLineEdit(QString::fromStdString(loadFallbacks().alarmText), this);
   textEdit_->setObjectName(QStringLiteral("textEdit"));
   textEdit_->setGeometry(104, 72, 154, 23);
   alarmOnCheckBox_ =
@@ -197,13 +200,13 @@ void AlarmSettingsDialog::hideEvent(QHideEvent *event) {
 }
 
 void AlarmSettingsDialog::fillFromSettings() {
-  selectedSound_ = clockSettings.alarmSound;
+  selectedSound_ = settings_->alarmSound;
   showSelectedSound();
-  textEdit_->setText(QString::fromStdString(clockSettings.alarmText));
+  textEdit_->setText(QString::fromStdString(settings_->alarmText));
   timeEdit_->setDisplayFormat(timeDisplayFormat(localeFormat.timeSeparator));
-  timeEdit_->setTime(timeOfDayFromFraction(clockSettings.alarmTime));
-  alarmOnCheckBox_->setChecked(clockSettings.alarmOn);
-  fixedCheckBox_->setChecked(clockSettings.alarmFixed);
+  timeEdit_->setTime(timeOfDayFromFraction(settings_->alarmTime));
+  alarmOnCheckBox_->setChecked(settings_->alarmOn);
+  fixedCheckBox_->setChecked(settings_->alarmFixed);
 
   // The built-in sounds, the first one selected whatever the sound is; the selection does not
   // choose it.
@@ -216,7 +219,7 @@ void AlarmSettingsDialog::fillFromSettings() {
   }
 
   // A disarmed alarm without a fixed time is offered the next half or whole hour.
-  if (!clockSettings.alarmOn && !clockSettings.alarmFixed)
+  if (!settings_->alarmOn && !settings_->alarmFixed)
     timeEdit_->setTime(proposedAlarmTime(nowLocal().time()));
 }
 
@@ -270,16 +273,19 @@ void AlarmSettingsDialog::showPreviewing(bool on) {
 }
 
 void AlarmSettingsDialog::confirm() {
-  clockSettings.alarmSound = selectedSound_;
-  clockSettings.alarmOn = alarmOnCheckBox_->isChecked();
-  clockSettings.alarmTime = timeOfDayFraction(timeEdit_->time());
-  clockSettings.alarmText = textEdit_->text().toStdString();
-  clockSettings.alarmFixed = fixedCheckBox_->isChecked();
+  const bool on = alarmOnCheckBox_->isChecked();
+  settings_.change([&](ConfigValues &v) {
+    v.alarmSound = selectedSound_;
+    v.alarmOn = on;
+    v.alarmTime = timeOfDayFraction(timeEdit_->time());
+    v.alarmText = textEdit_->text().toStdString();
+    v.alarmFixed = fixedCheckBox_->isChecked();
+  });
   // The alarm rings at the next passing of its time: today if still ahead, else tomorrow.
-  if (clockSettings.alarmOn)
-    alarmClock().arm(nowLocal());
+  if (on)
+    alarm_.arm(nowLocal());
   else
-    alarmClock().disarm();
+    alarm_.disarm();
   accept();
 }
 

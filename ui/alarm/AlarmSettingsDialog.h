@@ -1,7 +1,7 @@
 #pragma once
 // The alarm settings dialog: the alarm sound (a built-in one or a WAV file) with its preview, the
-// alarm time and text, "Fixed" and "Alarm on". It fills itself from the settings record each time
-// it is shown and writes the five alarm fields back on OK (arming the alarm when "Alarm on" is
+// alarm time and text, "Fixed" and "Alarm on". It fills itself from the settings each time
+// it is shown and writes the five alarm settings back on OK (arming the alarm when "Alarm on" is
 // ticked); Cancel leaves the record alone.
 
 #include <QDialog>
@@ -19,6 +19,9 @@ class QTimeEdit;
 
 namespace pendrel {
 
+class AlarmClock;
+class ClockSettings;
+
 class AlarmSettingsDialog : public QDialog {
   Q_OBJECT
 public:
@@ -31,7 +34,7 @@ public:
   using MessageBox = std::function<void(QWidget *parent, const QString &text)>;
 
   // With the clock as `parent` the dialog stays above it, also when the clock stays on top.
-  explicit AlarmSettingsDialog(QWidget *parent = nullptr);
+  AlarmSettingsDialog(ClockSettings &settings, AlarmClock &alarm, QWidget *parent = nullptr);
 
   // Replace the file dialog and the message box (tests); an empty function brings back the
   // real one.
@@ -83,6 +86,8 @@ private:
   QPushButton *okButton_ = nullptr;
   QPushButton *cancelButton_ = nullptr;
 
+  ClockSettings &settings_;
+  AlarmClock &alarm_;
   FileChooser chooseFile_;
   MessageBox showMessage_;
   std::string selectedSound_;

@@ -18,10 +18,11 @@ namespace pendrel {
 // The label has room for two lines of the alarm text.
 constexpr int TextLines = 2;
 
-AlarmWindow::AlarmWindow()
+AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus) {
+                           Qt::WindowDoesNotAcceptFocus),
+      settings_(settings), alarm_(alarm) {
   setObjectName(QStringLiteral("alarmWindow"));
   setWindowTitle(QStringLiteral("Alarm"));
   setFixedSize(ClientWidth, ClientHeight);
@@ -67,14 +68,14 @@ QLabel *AlarmWindow::makeButtonLabel(const char *name, const QString &text, int 
 void AlarmWindow::checkAlarm(const QDateTime &now) {
   if (isVisible())
     return;
-  if (!alarmClock().takeDue(now))
+  if (!alarm_.takeDue(now))
     return;
   // The alarm is disarmed by now: a tick inside the window's loop finds nothing to do.
   exec();
 }
 
 void AlarmWindow::snooze() {
-  alarmClock().snooze(nowLocal());
+  alarm_.snooze(nowLocal());
   accept();
 }
 
@@ -90,13 +91,13 @@ void AlarmWindow::showEvent(QShowEvent *event) {
     setBold(snoozeLabel_, false);
     setBold(okLabel_, false);
     pressedLabel_ = nullptr;
-    textLabel_->setText(textInLines(QString::fromStdString(clockSettings.alarmText), textFont_,
+    textLabel_->setText(textInLines(QString::fromStdString(settings_->alarmText), textFont_,
                                 textLabel_->width(), TextLines));
     // Two lines of the designed size are a little taller than the label: then a size smaller.
     fitLabelText(*textLabel_, textFont_);
     // A sound that cannot be played gives way to the first built-in one: an alarm never rings
     // silently.
-    playAlarmSoundOrFallback(clockSettings.alarmSound);
+    playAlarmSoundOrFallback(settings_->alarmSound);
   });
 }
 

@@ -15,13 +15,16 @@ class QLabel;
 
 namespace pendrel {
 
+class AlarmClock;
+class ClockSettings;
+
 class AlarmWindow : public QDialog {
   Q_OBJECT
 public:
   static constexpr int ClientWidth = 308;
   static constexpr int ClientHeight = 210;
 
-  AlarmWindow();
+  AlarmWindow(ClockSettings &settings, AlarmClock &alarm);
 
   QLabel *textLabel() const { return textLabel_; }
   QLabel *snoozeLabel() const { return snoozeLabel_; }
@@ -49,6 +52,8 @@ private:
   QLabel *makeButtonLabel(const char *name, const QString &text, int left);
   void setBold(QLabel *label, bool bold);
 
+  ClockSettings &settings_;
+  AlarmClock &alarm_;
   QLabel *textLabel_ = nullptr;
   QFont textFont_;  // the text's designed font
   QLabel *snoozeLabel_ = nullptr;

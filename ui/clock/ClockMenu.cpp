@@ -1,18 +1,16 @@
 #include "clock/ClockMenu.h"
 
 #include "settings/ClockSettings.h"
-#include "settings/ConfigFile.h"
 #include "common/ErrorReport.h"
 #include "clock/ArtworkIcon.h"
-#include "clock/ClockWindow.h"
-#include "clock/ClockWindowSettings.h"
 #include "clock/ColorValue.h"
+#include "clock/TimeFont.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QFontInfo>
-#include <QLabel>
 #include <QMetaMethod>
 
 #include <array>
@@ -35,7 +33,8 @@ QPixmap swatch(const QColor &color) {
 
 }  // namespace
 
-ClockMenu::ClockMenu(ClockWindow &window) : QMenu(&window), window_(window) {
+ClockMenu::ClockMenu(ClockSettings &settings, QWidget &window)
+    : QMenu(&window), settings_(settings), window_(window) {
   setObjectName(QStringLiteral("clockMenu"));
   for (int i = 0; i < static_cast<int>(PresetCustomColors.size()) &&
                   i < QColorDialog::customCount();
@@ -45,6 +44,8 @@ ClockMenu::ClockMenu(ClockWindow &window) : QMenu(&window), window_(window) {
                           Qt::black));
   build();
   connectCommands();
+  connect(&settings_, &ClockSettings::changed, this, [this] { showSettings(); });
+  connect(&settings_, &ClockSettings::reloaded, this, [this] { showSettings(); });
 }
 
 void ClockMenu::build() {
@@ -100,8 +101,13 @@ void ClockMenu::build() {
 }
 
 void ClockMenu::connectCommands() {
+  // A checkable item flips its own check mark when clicked; after the command the marks show the
+  // settings again, also when the command changed nothing (a click on the checked opacity).
   auto on = [this](QAction *action, auto command) {
-    connect(action, &QAction::triggered, this, [this, command] { guarded(command); });
+    connect(action, &QAction::triggered, this, [this, command] {
+      guarded(command);
+      showSettings();
+    });
   };
   on(onTopAction_, [this] { toggleStayOnTop(); });
   on(analogOnAction_, [this] { toggleAnalog(); });
@@ -142,9 +148,16 @@ void ClockMenu::connectNotify(const QMetaMethod &signal) {
 
 // ---- Check marks and swatches ----
 
-void ClockMenu::showStayOnTop(bool on) { onTopAction_->setChecked(on); }
-
-void ClockMenu::showAnalogOn(bool on) { analogOnAction_->setChecked(on); }
+void ClockMenu::showSettings() {
+  const ConfigValues &v = settings_.values();
+  onTopAction_->setChecked(v.onTop);
+  analogOnAction_->setChecked(v.analogOn);
+  showClockSize(v.clockSize);
+  showOpacity(v.percentage);
+  setSwatch(hourColorAction_, v.colorHour);
+  setSwatch(minuteColorAction_, v.colorMinute);
+  setSwatch(secondColorAction_, v.colorSecond);
+}
 
 void ClockMenu::showClockSize(int size) {
   QAction *checked = size == ClockSizeMedium ? mediumAction_
@@ -166,36 +179,29 @@ void ClockMenu::showOpacity(const std::string &percentage) {
     item->setChecked(item == checked);
 }
 
-std::string ClockMenu::opacityPercentage() const {
-  return percentageText(opacity100Action_->isChecked(), opacity75Action_->isChecked(),
-                        opacity50Action_->isChecked(), opacity25Action_->isChecked());
-}
-
 void ClockMenu::setSwatch(QAction *item, int32_t color) {
+  // Drawn again only for another colour.
+  if (item->data() == QVariant(color))
+    return;
+  item->setData(color);
   item->setIcon(QIcon(swatch(colorFromValue(color, palette().color(QPalette::WindowText)))));
-}
-
-void ClockMenu::showHandColors(int32_t hour, int32_t minute, int32_t second) {
-  setSwatch(hourColorAction_, hour);
-  setSwatch(minuteColorAction_, minute);
-  setSwatch(secondColorAction_, second);
 }
 
 // ---- Commands ----
 
-void ClockMenu::toggleStayOnTop() { window_.setStayOnTop(!window_.stayOnTop()); }
+void ClockMenu::toggleStayOnTop() {
+  settings_.change([](ConfigValues &v) { v.onTop = !v.onTop; });
+}
 
 void ClockMenu::toggleAnalog() {
-  // The action has flipped its own check mark already.
-  window_.setAnalogMode(analogOnAction_->isChecked());
+  settings_.change([](ConfigValues &v) { v.analogOn = !v.analogOn; });
 }
 
 void ClockMenu::chooseClockSize(QAction *item) {
   const int size = item == mediumAction_ ? ClockSizeMedium
                    : item == bigAction_  ? ClockSizeBig
                                          : ClockSizeSmall;
-  showClockSize(size);
-  window_.setClockSize(size);
+  settings_.change([size](ConfigValues &v) { v.clockSize = size; });
 }
 
 std::optional<QColor> ClockMenu::chooseColor(const QColor &initial) {
@@ -208,28 +214,24 @@ std::optional<QColor> ClockMenu::chooseColor(const QColor &initial) {
 }
 
 void ClockMenu::chooseHandColor(QAction *item) {
-  int32_t *field = item == hourColorAction_     ? &clockSettings.colorHour
-                   : item == minuteColorAction_ ? &clockSettings.colorMinute
-                                                : &clockSettings.colorSecond;
+  int32_t ConfigValues::*field = item == hourColorAction_     ? &ConfigValues::colorHour
+                                 : item == minuteColorAction_ ? &ConfigValues::colorMinute
+                                                              : &ConfigValues::colorSecond;
   const auto chosen =
-      chooseColor(colorFromValue(*field, window_.palette().color(QPalette::WindowText)));
-  if (!chosen)
-    return;
-  *field = valueFromColor(*chosen);
-  setSwatch(item, *field);
-  window_.updateDial();
+      chooseColor(colorFromValue(settings_.values().*field, palette().color(QPalette::WindowText)));
+  if (chosen)
+    settings_.change([&](ConfigValues &v) { v.*field = valueFromColor(*chosen); });
 }
 
 void ClockMenu::chooseOpacity(const std::string &percentage) {
-  showOpacity(percentage);
-  window_.setAlphaBlendValue(opacityAlpha(percentage));
+  settings_.change([&percentage](ConfigValues &v) { v.percentage = percentage; });
 }
 
 void ClockMenu::chooseFont() {
   // The dialog opens on the face the clock really shows, style included: given a font without a
   // style name it would open on the family's first style (DejaVu Sans: "Oblique"), and given a
   // family that is not installed, on a generic name.
-  QFont shown = window_.timeFont();
+  QFont shown = timeFont(settings_.values(), window_.font());
   const QFontInfo face(shown);
   shown.setFamily(face.family());
   shown.setStyleName(face.styleName());
@@ -240,30 +242,28 @@ void ClockMenu::chooseFont() {
   if (dialog.exec() != QDialog::Accepted)
     return;
   // OK without a change changes nothing: the clock keeps its font as it was given, a family
-  // that is not installed (shown in a substitute) included.
+  // that is not installed (shown in a substitute) and a size as stored included.
   if (dialog.selectedFont() == opened)
     return;
-  window_.setTimeFont(dialog.selectedFont());
-  window_.settings().forgetFontSizeAsRead();
+  const QFont chosen = dialog.selectedFont();
+  settings_.change([&chosen](ConfigValues &v) { storeTimeFont(v, chosen); });
 }
 
 void ClockMenu::chooseBackColor() {
   const auto chosen = chooseColor(window_.palette().color(QPalette::Window));
   if (chosen)
-    window_.setBackColorValue(valueFromColor(*chosen));
+    settings_.change([&chosen](ConfigValues &v) { v.backColor = valueFromColor(*chosen); });
 }
 
 void ClockMenu::chooseForeColor() {
-  const auto chosen = chooseColor(window_.timeLabel()->palette().color(QPalette::WindowText));
+  const QColor shown =
+      colorFromValue(settings_->foreColor, QApplication::palette().color(QPalette::WindowText));
+  const auto chosen = chooseColor(shown);
   if (chosen)
-    window_.setForeColorValue(valueFromColor(*chosen));
+    settings_.change([&chosen](ConfigValues &v) { v.foreColor = valueFromColor(*chosen); });
 }
 
-void ClockMenu::openFaceChooser() {
-  emit faceChooserRequested();
-  // Whether the chooser was confirmed or cancelled, the dial shows the face the settings name.
-  window_.showFace();
-}
+void ClockMenu::openFaceChooser() { emit faceChooserRequested(); }
 
 void ClockMenu::closeClock() { window_.close(); }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The clock's pop-up menu: its items, icons, check marks and colour swatches, and the commands
-// behind them. The commands act at once on the clock window and the settings record; the windows
-// the menu opens (face chooser, alarm settings, format editor, About) are asked for by signal.
+// behind them. The check marks and swatches show the settings; the commands change the settings,
+// which the clock window follows. The windows the menu opens (face chooser, alarm settings, format
+// editor, About) are asked for by signal.
 
 #include <QMenu>
 
@@ -13,12 +14,13 @@ class QAction;
 
 namespace pendrel {
 
-class ClockWindow;
+class ClockSettings;
 
 class ClockMenu : public QMenu {
   Q_OBJECT
 public:
-  explicit ClockMenu(ClockWindow &window);
+  // `window` is the clock window: the menu's parent, and the parent of the dialogs it opens.
+  ClockMenu(ClockSettings &settings, QWidget &window);
 
   QAction *onTopAction() const { return onTopAction_; }
   QMenu *analogMenu() const { return analogMenu_; }
@@ -46,16 +48,6 @@ public:
   QAction *aboutAction() const { return aboutAction_; }
   QAction *closeAction() const { return closeAction_; }
 
-  // Check marks and swatches that follow the window's state (set when the settings are loaded).
-  void showStayOnTop(bool on);
-  void showAnalogOn(bool on);
-  void showClockSize(int size);
-  // Checks the item of a percentage text ("100", "75", "50", "25"; anything else means 100 %).
-  void showOpacity(const std::string &percentage);
-  void showHandColors(int32_t hour, int32_t minute, int32_t second);
-  // The percentage text of the checked opacity item, as the settings file keeps it.
-  std::string opacityPercentage() const;
-
   // The commands.
   void toggleStayOnTop();
   void toggleAnalog();
@@ -79,12 +71,18 @@ protected:
   void connectNotify(const QMetaMethod &signal) override;
 
 private:
+  // The check marks and swatches for the settings as they are.
+  void showSettings();
+  void showClockSize(int size);
+  // Checks the item of a percentage text ("100", "75", "50", "25"; anything else means 100 %).
+  void showOpacity(const std::string &percentage);
   void build();
   void connectCommands();
   void setSwatch(QAction *item, int32_t color);
   std::optional<QColor> chooseColor(const QColor &initial);
 
-  ClockWindow &window_;
+  ClockSettings &settings_;
+  QWidget &window_;
   QAction *onTopAction_ = nullptr;
   QMenu *analogMenu_ = nullptr;
   QAction *analogOnAction_ = nullptr;

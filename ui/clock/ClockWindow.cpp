@@ -1,15 +1,18 @@
 #include "clock/ClockWindow.h"
 
 #include "settings/ClockSettings.h"
+#include "settings/ConfigFile.h"
+#include "settings/SettingsDefaults.h"
 #include "common/ErrorReport.h"
+#include "common/SettingsFile.h"
 #include "clock/Artwork.h"
 #include "clock/ClockMenu.h"
-#include "clock/ClockWindowSettings.h"
 #include "clock/ColorValue.h"
 #include "clock/DialHands.h"
 #include "clock/DialGeometry.h"
 #include "clock/FacePicture.h"
 #include "clock/TickSchedule.h"
+#include "clock/TimeFont.h"
 #include "format/DateTimeFormat.h"
 #include "platform/LocaleData.h"
 #include "platform/SystemClock.h"
@@ -37,8 +40,9 @@ QRegion regionFromSpans(const std::vector<MaskSpan> &spans) {
 
 }  // namespace
 
-ClockWindow::ClockWindow()
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+ClockWindow::ClockWindow(ClockSettings &settings, SettingsFile &file)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      settings_(settings), file_(file) {
   setObjectName(QStringLiteral("clockWindow"));
   setWindowTitle(QStringLiteral("frmPendrel"));
   setAutoFillBackground(true);
@@ -65,11 +69,14 @@ ClockWindow::ClockWindow()
   tickTimer_->setTimerType(Qt::PreciseTimer);
   connect(tickTimer_, &QTimer::timeout, this, [this] { onTick(); });
 
-  menu_ = new ClockMenu(*this);
-  settings_ = std::make_unique<ClockWindowSettings>(*this);
+  menu_ = new ClockMenu(settings_, *this);
   applyPalette();
   resize(timeLabel_->size());
   setWindowOpacity(alpha_ / 255.0);
+  // The window as designed shows the code defaults; from here on it follows the settings.
+  connect(&settings_, &ClockSettings::changed, this,
+          [this](const ConfigValues &before) { render(&before); });
+  connect(&settings_, &ClockSettings::reloaded, this, [this] { render(nullptr); });
 }
 
 ClockWindow::~ClockWindow() = default;
@@ -110,7 +117,7 @@ void ClockWindow::startUp() {
   }
 
   // 2. Code defaults.
-  clockSettings.setCodeDefaults();
+  settings_.set(codeDefaults());
   dial_->setGeometry(0, 0, ClockSizeSmall, ClockSizeSmall);
   dial_->hide();
 
@@ -118,7 +125,7 @@ void ClockWindow::startUp() {
   guarded([this] { setDateHint(); });
 
   // 4. The settings file.
-  settings_->load();
+  file_.load();
 
   // 5. The tick. The time is shown at once: the first frame shows it, not "00:00:00" or a dial
   // without hands until the first whole second.
@@ -138,8 +145,8 @@ void ClockWindow::startUp() {
 void ClockWindow::closeEvent(QCloseEvent *event) {
   bool saved = true;
   // Before the settings are loaded the window holds defaults: closing then must not store them.
-  if (settings_->loaded())
-    guarded([&] { saved = settings_->save(); });
+  if (file_.loaded())
+    guarded([&] { saved = file_.save(); });
   if (!saved) {
     // The settings could not be written: the clock stays open, nothing is lost.
     event->ignore();
@@ -151,7 +158,7 @@ void ClockWindow::closeEvent(QCloseEvent *event) {
 }
 
 void ClockWindow::endSession() {
-  settings_->saveAtSessionEnd();
+  file_.saveAtSessionEnd();
   tickTimer_->stop();
   tickEnabled_ = false;
   // Leaves every event loop, those of open dialogs and message boxes included.
@@ -185,8 +192,8 @@ void ClockWindow::onTick() {
 
 void ClockWindow::showTime(const QDateTime &moment) {
   const QString time =
-      QString::fromStdString(renderDateTime(clockSettings.timeFormat, toDateTime(moment)));
-  if (clockSettings.analogOn) {
+      QString::fromStdString(renderDateTime(settings_->timeFormat, toDateTime(moment)));
+  if (settings_->analogOn) {
     analogTick(moment.time());
     // A screen reader reads the time from the dial as it does from the label.
     if (dial_->accessibleName() != time)
@@ -207,7 +214,7 @@ void ClockWindow::analogTick(QTime now) {
     return;
   }
   // Otherwise only where a hand was or now is: the rest of the dial is already on the screen.
-  const QRegion changed = movedHandsRegion(clockSettings.clockSize, previous, handsTime_);
+  const QRegion changed = movedHandsRegion(settings_->clockSize, previous, handsTime_);
   if (!changed.isEmpty())
     dial_->repaint(changed);
 }
@@ -217,25 +224,57 @@ void ClockWindow::setDateHint() {
   // Remember the day first: a format that cannot be rendered must not be retried every second.
   hintDate_ = moment.date();
   const QString date =
-      QString::fromStdString(renderDateTime(clockSettings.dateFormat, toDateTime(moment)));
+      QString::fromStdString(renderDateTime(settings_->dateFormat, toDateTime(moment)));
   setToolTip(date);
   setAccessibleDescription(date);
 }
 
-// ---- Mode and size ----
+// ---- Showing the settings ----
 
-void ClockWindow::setAnalogMode(bool on) {
-  clockSettings.analogOn = on;
-  handsTime_ = QTime();
-  // The other display shows the time at once, not only from the next tick.
-  if (tickEnabled_)
-    showTime(nowLocal());
-  fullRepaint();
-}
+void ClockWindow::render(const ConfigValues *before) {
+  const ConfigValues &v = settings_.values();
+  const auto differs = [before, &v](auto member) { return !before || before->*member != v.*member; };
 
-void ClockWindow::setClockSize(int size) {
-  clockSettings.clockSize = size;
-  fullRepaint();
+  if (differs(&ConfigValues::onTop))
+    applyStayOnTop(v.onTop);
+  // The stored place is shown at the nearest place the window system can reach; a drag stores
+  // the place the window was dragged to.
+  if (differs(&ConfigValues::left) || differs(&ConfigValues::top))
+    move(shownPosition(v.left), shownPosition(v.top));
+  if (differs(&ConfigValues::analogOn)) {
+    handsTime_ = QTime();
+    // The other display shows the time at once, not only from the next tick.
+    if (tickEnabled_)
+      showTime(nowLocal());
+    fullRepaint();
+  }
+  if (differs(&ConfigValues::fontName) || differs(&ConfigValues::fontSize) ||
+      differs(&ConfigValues::bold) || differs(&ConfigValues::italic) ||
+      differs(&ConfigValues::strikeOut) || differs(&ConfigValues::underline)) {
+    timeLabel_->setFont(timeFont(v, font()));
+    timeLabel_->adjustSize();
+  }
+  if (differs(&ConfigValues::foreColor) || differs(&ConfigValues::backColor)) {
+    applyPalette();
+    update();
+  }
+  if (differs(&ConfigValues::percentage)) {
+    alpha_ = opacityAlpha(v.percentage);
+    setWindowOpacity(alpha_ / 255.0);
+  }
+  if (before && differs(&ConfigValues::clockSize))
+    fullRepaint();
+  if (differs(&ConfigValues::colorHour) || differs(&ConfigValues::colorMinute) ||
+      differs(&ConfigValues::colorSecond))
+    dial_->update();
+  // An error of the face or the date hint is reported and the rest is still shown.
+  if (differs(&ConfigValues::clockFace) || differs(&ConfigValues::faceFile))
+    guarded([this] { showFace(); });
+  if (differs(&ConfigValues::dateFormat))
+    guarded([this] { setDateHint(); });
+  // A new time format shows from the next tick.
+  if (!before)
+    update();
 }
 
 // ---- Painting and layout ----
@@ -246,9 +285,9 @@ void ClockWindow::fullRepaint() {
 }
 
 QRegion ClockWindow::expectedMask() const {
-  if (clockSettings.analogOn) {
+  if (settings_->analogOn) {
     // The dial's shape depends on its size and the screen's scale only: build it once for each.
-    const int size = clockSettings.clockSize;
+    const int size = settings_->clockSize;
     const qreal ratio = devicePixelRatioF();
     if (dialMaskSize_ != size || dialMaskRatio_ != ratio) {
       if (ratio != 1 && devicePixelShapeSupported()) {
@@ -269,7 +308,7 @@ QRegion ClockWindow::expectedMask() const {
 }
 
 QRegion ClockWindow::deviceShape() const {
-  return clockSettings.analogOn && mask() == expectedMask() ? dialDeviceShape_ : QRegion();
+  return settings_->analogOn && mask() == expectedMask() ? dialDeviceShape_ : QRegion();
 }
 
 bool ClockWindow::applyMask(const QRegion &mask) {
@@ -290,7 +329,7 @@ void ClockWindow::applyDeviceShape() {
 
 bool ClockWindow::layOut() {
   bool changed = false;
-  if (!clockSettings.analogOn) {
+  if (!settings_->analogOn) {
     dial_->hide();
     if (size() != timeLabel_->size()) {
       resize(timeLabel_->size());
@@ -300,7 +339,7 @@ bool ClockWindow::layOut() {
     timeLabel_->show();
     return changed;
   }
-  const int s = clockSettings.clockSize;
+  const int s = settings_->clockSize;
   // A shape only fits a window of its own size; after a change of mode or size it takes effect
   // at the first paint at which the window has the dial's size.
   if (size() == QSize(s, s))
@@ -331,46 +370,61 @@ void ClockWindow::paintEvent(QPaintEvent *) {
 }
 
 void ClockWindow::paintHands(QPainter &painter, const QRect &area) const {
-  if (!clockSettings.analogOn || !handsTime_.isValid())
+  if (!settings_->analogOn || !handsTime_.isValid())
     return;
   const QColor text = palette().color(QPalette::WindowText);
-  const HandColors colors = {colorFromValue(clockSettings.colorHour, text),
-                             colorFromValue(clockSettings.colorMinute, text),
-                             colorFromValue(clockSettings.colorSecond, text)};
-  pendrel::paintHands(painter, area, clockSettings.clockSize, handsTime_, colors);
+  const HandColors colors = {colorFromValue(settings_->colorHour, text),
+                             colorFromValue(settings_->colorMinute, text),
+                             colorFromValue(settings_->colorSecond, text)};
+  pendrel::paintHands(painter, area, settings_->clockSize, handsTime_, colors);
 }
 
 void ClockWindow::showFace() {
-  if (!clockSettings.faceFile.empty()) {
-    dial_->setPicture(loadFacePictureFile(clockSettings.faceFile));
+  if (!settings_->faceFile.empty()) {
+    dial_->setPicture(loadFacePictureFile(settings_->faceFile));
     return;
   }
-  const int face = clockSettings.clockFace;
+  const int face = settings_->clockFace;
   dial_->setPicture(faceImage(face), [face](QSize pixels) { return faceImage(face, pixels.width()); });
 }
-
-void ClockWindow::updateDial() { dial_->update(); }
 
 // ---- The label and the mouse ----
 
 void ClockWindow::followLabel() {
   // The window follows the label; its top-left corner stays where it is.
-  if (!clockSettings.analogOn)
+  if (!settings_->analogOn)
     resize(timeLabel_->size());
 }
 
 void ClockWindow::startDrag(Qt::MouseButton button, int x, int y) {
   dragActive_ = button == Qt::LeftButton;
+  dragMoved_ = false;
   dragStart_ = QPoint(x, y);
 }
 
 void ClockWindow::drag(int x, int y) {
   if (!dragActive_)
     return;
-  move(this->x() + (x - dragStart_.x()), this->y() + (y - dragStart_.y()));
+  const QPoint step(x - dragStart_.x(), y - dragStart_.y());
+  if (step.isNull())
+    return;
+  dragMoved_ = true;
+  move(pos() + step);
 }
 
-void ClockWindow::endDrag() { dragActive_ = false; }
+void ClockWindow::endDrag() {
+  dragActive_ = false;
+  // Only the user's move changes the stored place: where the window manager put or held the
+  // clock (a place off every screen, a monitor that is not there today) is never stored.
+  if (dragMoved_) {
+    dragMoved_ = false;
+    const QPoint place = pos();
+    settings_.change([place](ConfigValues &v) {
+      v.left = place.x();
+      v.top = place.y();
+    });
+  }
+}
 
 bool ClockWindow::eventFilter(QObject *watched, QEvent *event) {
   if (watched == timeLabel_ || watched == dial_) {
@@ -431,8 +485,7 @@ void ClockWindow::contextMenuEvent(QContextMenuEvent *event) {
 
 bool ClockWindow::stayOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
-void ClockWindow::setStayOnTop(bool on) {
-  menu_->showStayOnTop(on);
+void ClockWindow::applyStayOnTop(bool on) {
   if (stayOnTop() == on)
     return;
   // Changing the flag re-creates the native window: keep its place, shape and opacity.
@@ -448,38 +501,15 @@ void ClockWindow::setStayOnTop(bool on) {
     show();
 }
 
-void ClockWindow::setAlphaBlendValue(int alpha) {
-  alpha_ = alpha;
-  setWindowOpacity(alpha / 255.0);
-}
-
 void ClockWindow::applyPalette() {
   QPalette window = palette();
   window.setColor(QPalette::Window,
-                  colorFromValue(backColor_, QApplication::palette().color(QPalette::Window)));
+                  colorFromValue(settings_->backColor, QApplication::palette().color(QPalette::Window)));
   setPalette(window);
   QPalette text = timeLabel_->palette();
   text.setColor(QPalette::WindowText,
-                colorFromValue(foreColor_, QApplication::palette().color(QPalette::WindowText)));
+                colorFromValue(settings_->foreColor, QApplication::palette().color(QPalette::WindowText)));
   timeLabel_->setPalette(text);
-}
-
-void ClockWindow::setBackColorValue(int32_t value) {
-  backColor_ = value;
-  applyPalette();
-  update();
-}
-
-void ClockWindow::setForeColorValue(int32_t value) {
-  foreColor_ = value;
-  applyPalette();
-}
-
-QFont ClockWindow::timeFont() const { return timeLabel_->font(); }
-
-void ClockWindow::setTimeFont(const QFont &font) {
-  timeLabel_->setFont(font);
-  timeLabel_->adjustSize();
 }
 
 }  // namespace pendrel

@@ -1,6 +1,7 @@
 #pragma once
 // The clock window: the time as text or as a dial, its one-second tick, painting and dragging.
-// Its menu is ClockMenu; the mapping to and from the settings file is ClockWindowSettings.
+// It shows the settings (stay-on-top, place, font, colours, opacity, mode, dial) and follows every
+// change of them; its menu is ClockMenu; the settings file is loaded and saved by SettingsFile.
 
 #include <QDate>
 #include <QDateTime>
@@ -10,7 +11,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 class QLabel;
 class QPainter;
@@ -19,40 +19,29 @@ class QTimer;
 namespace pendrel {
 
 class ClockMenu;
-class ClockWindowSettings;
+class ClockSettings;
 class FacePicture;
+class SettingsFile;
+struct ConfigValues;
 
 class ClockWindow : public QWidget {
   Q_OBJECT
 public:
-  ClockWindow();
+  ClockWindow(ClockSettings &settings, SettingsFile &file);
   ~ClockWindow() override;
-
 
   QLabel *timeLabel() const { return timeLabel_; }
   FacePicture *dial() const { return dial_; }
   QTimer *tickTimer() const { return tickTimer_; }
   ClockMenu *menu() const { return menu_; }
-  ClockWindowSettings &settings() const { return *settings_; }
 
   // Whether the tick runs (the start-up switches it on as its last step).
   bool tickEnabled() const { return tickEnabled_; }
 
-  // Window state kept by the window itself (the menu and the settings file read and set it).
+  // Whether the window stays on top, as the window system was asked.
   bool stayOnTop() const;
-  void setStayOnTop(bool on);
+  // The opacity in force, 0..255.
   int alphaBlendValue() const { return alpha_; }
-  void setAlphaBlendValue(int alpha);
-  int32_t backColorValue() const { return backColor_; }
-  void setBackColorValue(int32_t value);
-  int32_t foreColorValue() const { return foreColor_; }
-  void setForeColorValue(int32_t value);
-  QFont timeFont() const;
-  void setTimeFont(const QFont &font);
-
-  // Mode and dial size; both lay the window out again at once.
-  void setAnalogMode(bool on);
-  void setClockSize(int size);
 
   // Paints the whole window now, before returning.
   void fullRepaint();
@@ -60,8 +49,6 @@ public:
   void setDateHint();
   // Puts the face chosen by the settings (a picture file or a built-in face) on the dial.
   void showFace();
-  // Repaints the dial, for instance after a hand colour changed.
-  void updateDial();
 
   // The start-up, run once: splash, defaults, date hint, settings file, tick. The program runs it
   // before the window is first shown, so the window manager never places the clock itself; a
@@ -101,6 +88,10 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  // Shows the settings: everything (before == nullptr, after the file was loaded), or what differs
+  // from `before`, in the order the settings file is loaded.
+  void render(const ConfigValues *before);
+  void applyStayOnTop(bool on);
   // Lays the window out for its mode; true when that changed its size, shape or parts.
   bool layOut();
   void followLabel();
@@ -120,17 +111,18 @@ private:
   FacePicture *dial_ = nullptr;
   QTimer *tickTimer_ = nullptr;
   ClockMenu *menu_ = nullptr;
-  std::unique_ptr<ClockWindowSettings> settings_;
+  ClockSettings &settings_;
+  SettingsFile &file_;
   std::function<void(const QDateTime &now)> alarmCheck_;
   std::function<void()> showSplash_;
 
   bool started_ = false;
   bool tickEnabled_ = false;
   int alpha_ = 191;
-  int32_t backColor_ = 536870912;
-  int32_t foreColor_ = 0;
-  // Drag state: whether a left-button drag is on and where the pointer was pressed.
+  // Drag state: whether a left-button drag is on, whether it moved the window, and where the
+  // pointer was pressed.
   bool dragActive_ = false;
+  bool dragMoved_ = false;
   QPoint dragStart_;
   mutable QRegion dialMask_;
   mutable QRegion dialDeviceShape_;

@@ -27,9 +27,10 @@ std::optional<QString> askForPictureFile(QWidget *parent, const QString &filter)
 const QString FaceChooser::FileFilter =
     QStringLiteral("graphic (*.bmp *.ico *.jpg *.jpeg *.gif *.png *.tif *.tiff)");
 
-FaceChooser::FaceChooser(QWidget *parent)
+FaceChooser::FaceChooser(ClockSettings &settings, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      settings_(settings) {
   setObjectName(QStringLiteral("faceChooser"));
   setWindowTitle(QStringLiteral("Choose Clockface"));
   setFixedSize(251, 327);
@@ -82,8 +83,8 @@ void FaceChooser::showEvent(QShowEvent *event) {
 // Runs at each opening only. Coming back from the file dialog, or from the alarm window opened
 // over the chooser, is no new opening: the choice made so far stays.
 void FaceChooser::startFromSettings() {
-  selectedFace_ = clockSettings.clockFace;
-  selectedFaceFile_ = clockSettings.faceFile;
+  selectedFace_ = settings_->clockFace;
+  selectedFaceFile_ = settings_->faceFile;
   if (!selectedFaceFile_.empty())
     showFaceFile(selectedFaceFile_);
   else
@@ -131,8 +132,10 @@ void FaceChooser::chooseFaceFile() {
 }
 
 void FaceChooser::confirm() {
-  clockSettings.clockFace = selectedFace_;
-  clockSettings.faceFile = selectedFaceFile_;
+  settings_.change([this](ConfigValues &v) {
+    v.clockFace = selectedFace_;
+    v.faceFile = selectedFaceFile_;
+  });
   accept();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The clock-face chooser: a small modal dialog that browses the built-in faces with two arrows or
-// takes a picture file. OK stores the choice in the settings record; Cancel and the close box
-// leave it alone. Every showing starts again from the settings.
+// takes a picture file. OK stores the choice in the settings; Cancel and the close box leave them
+// alone. Every showing starts again from the settings.
 
 #include <QDialog>
 #include <QString>
@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace pendrel {
 
+class ClockSettings;
 class FacePicture;
 
 class FaceChooser : public QDialog {
@@ -26,7 +27,7 @@ public:
   // The file dialog's one entry: "graphic", the eight picture types the chooser offers.
   static const QString FileFilter;
 
-  explicit FaceChooser(QWidget *parent = nullptr);
+  explicit FaceChooser(ClockSettings &settings, QWidget *parent = nullptr);
 
   // Replaces the file dialog (tests); an empty function brings back Qt's.
   void setFileDialog(FileDialog dialog) { fileDialog_ = std::move(dialog); }
@@ -71,6 +72,7 @@ private:
   QPushButton *okButton_ = nullptr;
   QPushButton *cancelButton_ = nullptr;
   FileDialog fileDialog_;
+  ClockSettings &settings_;
 
   int selectedFace_ = 0;
   std::string selectedFaceFile_;

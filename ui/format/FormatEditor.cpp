@@ -23,9 +23,6 @@
 
 namespace pendrel {
 
-const std::array<const char *, 6> FormatEditor::TimeFormats = {
-    "hh:mm:ss", "hh:mm:ss am/pm", "h:mm:ss am/pm", "hh:mm", "hh:mm am/pm", "h:mm am/pm"};
-
 namespace {
 
 const auto &Tokens = DateFormatBuilder::Tokens;
@@ -81,7 +78,8 @@ void placeInBox(QGroupBox *box, QWidget *child, int x, int y) {
 
 }  // namespace
 
-FormatEditor::FormatEditor(QWidget *clock) : QDialog(clock, Qt::Dialog) {
+FormatEditor::FormatEditor(ClockSettings &settings, QWidget *clock)
+    : QDialog(clock, Qt::Dialog), settings_(settings) {
   setObjectName(QStringLiteral("formatEditor"));
   setWindowTitle(QStringLiteral("Format Date and Time"));
   setFixedSize(493, 303);
@@ -254,12 +252,12 @@ void FormatEditor::activate() {
   }
 
   clearBuilder();
-  currentFormat_->setText(QString::fromStdString(clockSettings.dateFormat));
+  currentFormat_->setText(QString::fromStdString(settings_->dateFormat));
 
   timeFormats_->clear();
-  for (const char *format : TimeFormats)
-    timeFormats_->addItem(QString::fromLatin1(format));
-  const int stored = timeFormats_->findText(QString::fromStdString(clockSettings.timeFormat),
+  for (std::string_view format : TimeFormatChoices)
+    timeFormats_->addItem(QString::fromLatin1(format.data(), static_cast<qsizetype>(format.size())));
+  const int stored = timeFormats_->findText(QString::fromStdString(settings_->timeFormat),
                                             Qt::MatchExactly | Qt::MatchCaseSensitive);
   timeFormats_->setCurrentIndex(stored >= 0 ? stored : 0);
 }
@@ -407,11 +405,14 @@ void FormatEditor::copyFormat() {
 }
 
 void FormatEditor::confirm() {
-  clockSettings.dateFormat = currentFormat_->text().toStdString();
-  // Throws for a format that cannot be rendered: the dialog then stays open.
-  renderDateTime(clockSettings.dateFormat, toDateTime(nowLocal()));
-  emit dateFormatChosen();
-  clockSettings.timeFormat = timeFormats_->currentText().toStdString();
+  const std::string date = currentFormat_->text().toStdString();
+  // Throws for a format that cannot be rendered: the dialog then stays open and nothing is stored.
+  renderDateTime(date, toDateTime(nowLocal()));
+  const std::string time = timeFormats_->currentText().toStdString();
+  settings_.change([&](ConfigValues &v) {
+    v.dateFormat = date;
+    v.timeFormat = time;
+  });
   accept();
 }
 

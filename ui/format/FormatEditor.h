@@ -1,8 +1,7 @@
 #pragma once
 // The format editor: the date format is built by dragging token labels into a read-only builder
 // field, shown as a live sample and copied into the current format; the time format is one of
-// six. OK stores both in the settings record and says so (dateFormatChosen), so that the clock's
-// date hint follows at once.
+// six. OK stores both in the settings, which the clock's date hint follows at once.
 
 #include "format/DateFormatBuilder.h"
 
@@ -23,6 +22,10 @@ class QPushButton;
 class QToolButton;
 
 namespace pendrel {
+class ClockSettings;
+}
+
+namespace pendrel {
 
 
 class FormatEditor : public QDialog {
@@ -34,11 +37,8 @@ public:
   // How many drops the builder keeps. A further drop is refused (the builder shows it does not
   // accept one), so back-space can always take back every dropped token.
   static constexpr int MaxDrops = DateFormatBuilder::MaxTokens;
-  // The six time formats, in list order.
-  static const std::array<const char *, 6> TimeFormats;
-
   // The dialog stays above `clock` and opens on its screen.
-  explicit FormatEditor(QWidget *clock);
+  FormatEditor(ClockSettings &settings, QWidget *clock);
 
   // The drag data of token `token` (0 .. TokenCount - 1), as a drag from its label carries it.
   static QMimeData *tokenMimeData(int token);
@@ -79,14 +79,11 @@ public:
   void clearBuilder();
   // Puts the builder's text into the current format field (an empty builder changes nothing).
   void copyFormat();
-  // OK: stores the current date format, tells dateFormatChosen, stores the time format and
-  // closes. A date format that cannot be rendered throws after it is stored; the dialog then
-  // stays open, nothing is told and the time format is not stored.
+  // OK: stores the current date format and the time format and closes. A date format that
+  // cannot be rendered throws and nothing is stored; the dialog then stays open.
   void confirm();
 
 signals:
-  // OK stored a date format that renders: whoever shows the date shows it anew.
-  void dateFormatChosen();
   // A drag of a token label has started (the label's group was not locked).
   void tokenDragStarted(int token);
 
@@ -121,6 +118,7 @@ private:
   QPushButton *cancelButton_ = nullptr;
 
   DateFormatBuilder format_;  // what the builder field shows
+  ClockSettings &settings_;
 };
 
 }  // namespace pendrel

@@ -1,0 +1,40 @@
+#pragma once
+// The settings file as the program uses it: loaded into the settings at start, saved from them at
+// close and at the session's end. Errors a user can meet are reported to the user.
+
+#include <string>
+
+namespace pendrel {
+
+class AlarmClock;
+class ClockSettings;
+
+class SettingsFile {
+public:
+  SettingsFile(ClockSettings &settings, AlarmClock &alarm, std::string path);
+
+  const std::string &path() const { return path_; }
+
+  // Reads the file and puts its values into the settings (each key with its fallback). A file
+  // that exists but cannot be read is reported; the clock then runs on the fallbacks and leaves
+  // that file alone at close. An alarm stored armed is armed as of the moment the file was read:
+  // a report that stays open past the alarm's time does not put it off until tomorrow.
+  void load();
+  // Writes the settings. Returns false (after reporting the error) when they could not be written.
+  bool save();
+  // Writes the settings when the session ends: a failure goes to standard error and does not hold
+  // the session up. Does nothing before the file was loaded.
+  void saveAtSessionEnd();
+  // True once load() has run; closing before that saves nothing.
+  bool loaded() const { return loaded_; }
+
+private:
+  ClockSettings &settings_;
+  AlarmClock &alarm_;
+  std::string path_;
+  bool loaded_ = false;
+  // Set when the file existed but could not be read: closing then leaves it untouched.
+  bool fileUnreadable_ = false;
+};
+
+}  // namespace pendrel
