@@ -5,6 +5,7 @@
 // Qt's raster engine can hand parts of a large drawing to its worker threads (the yardstick's
 // smoothly scaled picture does), so the CPU column is the whole process's CPU time, not just the
 // calling thread's; wall time includes the waits for those workers.
+#include "Controls.h"
 #include "alarm/AlarmClock.h"
 #include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
@@ -34,6 +35,7 @@
 namespace {
 
 using namespace pendrel;
+using pendrel::testing_support::child;
 
 // The one application object of the benchmark program, made on first use so that the benchmarks
 // that need no window run without one.
@@ -92,7 +94,7 @@ public:
 
   ~ClockUnderBench() {
     if (window_)
-      window_->tickTimer()->stop();
+      child<QTimer>(window_, "tickTimer")->stop();
     window_.reset();
     settleEvents();
     setErrorReportHandler({});
@@ -108,12 +110,12 @@ public:
       v.clockFace = face;
       v.faceFile.clear();
     });
-    QAction *item = size == ClockSizeBig      ? window_->menu()->bigAction()
-                    : size == ClockSizeMedium ? window_->menu()->mediumAction()
-                                              : window_->menu()->smallAction();
+    QAction *item = size == ClockSizeBig      ? child<QAction>(window_->menu(), "bigAction")
+                    : size == ClockSizeMedium ? child<QAction>(window_->menu(), "mediumAction")
+                                              : child<QAction>(window_->menu(), "smallAction");
     item->trigger();
-    if (!window_->menu()->analogOnAction()->isChecked())
-      window_->menu()->analogOnAction()->trigger();
+    if (!child<QAction>(window_->menu(), "analogOnAction")->isChecked())
+      child<QAction>(window_->menu(), "analogOnAction")->trigger();
     // The first paint resizes the window, the next one gives it the dial's shape.
     window_->fullRepaint();
     window_->fullRepaint();
@@ -145,7 +147,7 @@ public:
       state_.SkipWithError("the dial is not shown at its size with its shape and hands");
       return false;
     }
-    if (!analog && window_->timeLabel()->text() == QLatin1String("00:00:00")) {
+    if (!analog && child<QLabel>(window_, "timeLabel")->text() == QLatin1String("00:00:00")) {
       state_.SkipWithError("the label shows no time");
       return false;
     }
@@ -195,7 +197,7 @@ void BM_AnalogTick(benchmark::State &state) {
   if (!clock.ready(true, size))
     return;
   const QTime before = clock.window().handsTime();
-  PaintCounter facePaints(clock.window().dial());
+  PaintCounter facePaints(child<FacePicture>(clock.window(), "dial"));
   for (auto _ : state)
     clock.tick();
   if (clock.window().handsTime() == before)
@@ -215,10 +217,10 @@ void BM_DigitalTick(benchmark::State &state) {
   clock.tick();
   if (!clock.ready(false, 0))
     return;
-  const QString before = clock.window().timeLabel()->text();
+  const QString before = child<QLabel>(clock.window(), "timeLabel")->text();
   for (auto _ : state)
     clock.tick();
-  if (clock.window().timeLabel()->text() == before)
+  if (child<QLabel>(clock.window(), "timeLabel")->text() == before)
     state.SkipWithError("the label did not change");
   clock.checkAfter();
   settleEvents();

@@ -4,6 +4,7 @@
 // the wall clock were never shown or shown twice, and how late after the whole second the new
 // text was set. The exit code is 1 when a second was skipped or repeated, 2 on a usage or
 // start-up error.
+#include "Controls.h"
 #include "alarm/AlarmClock.h"
 #include "settings/ClockSettings.h"
 #include "settings/CommandLine.h"
@@ -140,14 +141,14 @@ int main(int argc, char *argv[]) {
   std::vector<Tick> ticks;
   ticks.reserve(static_cast<size_t>(seconds) + 16);
   // Connected after the window's own handler, so this runs once the tick's work is done.
-  QObject::connect(window.tickTimer(), &QTimer::timeout, &window, [&] {
-    ticks.push_back({QDateTime::currentDateTime(), window.timeLabel()->text()});
+  QObject::connect(pendrel::testing_support::child<QTimer>(window, "tickTimer"), &QTimer::timeout, &window, [&] {
+    ticks.push_back({QDateTime::currentDateTime(), pendrel::testing_support::child<QLabel>(window, "timeLabel")->text()});
   });
 
   std::fprintf(stderr, "tick_lag: watching the clock for %d s\n", seconds);
   QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
   app.exec();
-  window.tickTimer()->stop();
+  pendrel::testing_support::child<QTimer>(window, "tickTimer")->stop();
 
   const Summary s = summarize(ticks);
   std::vector<qint64> sortedLags = s.lags;

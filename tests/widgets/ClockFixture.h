@@ -1,6 +1,7 @@
 #pragma once
 // A clock window on the offscreen platform with a settable time and a private settings folder.
 
+#include "Controls.h"
 #include "alarm/AlarmClock.h"
 #include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
@@ -87,7 +88,7 @@ protected:
   // Drags the clock with the left button by the time text so that its top-left corner goes to
   // `place`, as the user does.
   void dragTo(QPoint place) {
-    QWidget *label = window_->timeLabel();
+    QWidget *label = child<QLabel>(window_, "timeLabel");
     const QPoint grip(5, 5);
     sendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, grip, Qt::LeftButton);
     sendMouse(label, QEvent::MouseMove, Qt::NoButton, grip + place - window_->pos(),

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "common/ErrorReport.h"
 #include "info/AboutWindow.h"
 #include "platform/UrlOpener.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace pendrel;
+using pendrel::testing_support::child;
 
 namespace {
 
@@ -36,16 +38,16 @@ protected:
 
   // The timer's step, as the timer itself gives it.
   void fiveSecondsLater() {
-    ASSERT_TRUE(about_.languageTimer()->isActive());
-    QMetaObject::invokeMethod(about_.languageTimer(), "timeout");
+    ASSERT_TRUE(child<QTimer>(about_, "languageTimer")->isActive());
+    QMetaObject::invokeMethod(child<QTimer>(about_, "languageTimer"), "timeout");
   }
 
   QStringList texts() const {
-    return {about_.titleLabel()->text(), about_.makerLabel()->text(),
-            about_.copyrightLabel()->text(), about_.websiteLabel()->text()};
+    return {child<QLabel>(about_, "titleLabel")->text(), child<QLabel>(about_, "makerLabel")->text(),
+            child<QLabel>(about_, "copyrightLabel")->text(), child<QLabel>(about_, "websiteLabel")->text()};
   }
 
-  void clickWebsite() { QTest::mouseClick(about_.websiteLabel(), Qt::LeftButton); }
+  void clickWebsite() { QTest::mouseClick(child<QLabel>(about_, "websiteLabel"), Qt::LeftButton); }
 
   AboutWindow about_;
   QStringList opened_;
@@ -75,11 +77,11 @@ TEST_F(AboutWindowTest, IsAYellowFixedWindowWithItsLabelsInPlace) {
     bool underline;
     QColor color;
   } labels[] = {
-      {about_.titleLabel(), {16, 16, 128, 30}, 21, true, false, blue},
-      {about_.makerLabel(), {16, 56, 128, 30}, 21, true, false, blue},
-      {about_.copyrightLabel(), {16, 96, 128, 30}, 21, true, false, blue},
-      {about_.websiteLabel(), {16, 136, 128, 30}, 21, true, true, blue},
-      {about_.closeLabel(), {16, 184, 128, 24}, 16, false, false,
+      {child<QLabel>(about_, "titleLabel"), {16, 16, 128, 30}, 21, true, false, blue},
+      {child<QLabel>(about_, "makerLabel"), {16, 56, 128, 30}, 21, true, false, blue},
+      {child<QLabel>(about_, "copyrightLabel"), {16, 96, 128, 30}, 21, true, false, blue},
+      {child<QLabel>(about_, "websiteLabel"), {16, 136, 128, 30}, 21, true, true, blue},
+      {child<QLabel>(about_, "closeLabel"), {16, 184, 128, 24}, 16, false, false,
        QApplication::palette().color(QPalette::Highlight)},
   };
   for (const auto &l : labels) {
@@ -92,13 +94,13 @@ TEST_F(AboutWindowTest, IsAYellowFixedWindowWithItsLabelsInPlace) {
     EXPECT_EQ(l.label->alignment(), Qt::AlignCenter) << name;
     EXPECT_FALSE(l.label->wordWrap()) << name;
   }
-  EXPECT_EQ(about_.websiteLabel()->cursor().shape(), Qt::PointingHandCursor);
-  EXPECT_EQ(about_.closeLabel()->text(), "Close");
+  EXPECT_EQ(child<QLabel>(about_, "websiteLabel")->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(child<QLabel>(about_, "closeLabel")->text(), "Close");
 
   // Every text, in both languages, fits its label on one line.
   for (int i = 0; i < 2; ++i) {
-    for (QLabel *label : {about_.titleLabel(), about_.makerLabel(), about_.copyrightLabel(),
-                          about_.websiteLabel(), about_.closeLabel()}) {
+    for (QLabel *label : {child<QLabel>(about_, "titleLabel"), child<QLabel>(about_, "makerLabel"), child<QLabel>(about_, "copyrightLabel"),
+                          child<QLabel>(about_, "websiteLabel"), child<QLabel>(about_, "closeLabel")}) {
       const QFontMetrics metrics(label->font());
       EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width())
           << label->text().toStdString() << " in " << QFontInfo(label->font()).family().toStdString();
@@ -115,10 +117,10 @@ TEST_F(AboutWindowTest, OpensInTheMiddleOfTheScreen) {
 
 TEST_F(AboutWindowTest, StartsInDutchAndSwitchesLanguageEveryFiveSeconds) {
   EXPECT_EQ(about_.language(), AboutWindow::Language::None);
-  EXPECT_FALSE(about_.languageTimer()->isActive()) << "off until shown";
+  EXPECT_FALSE(child<QTimer>(about_, "languageTimer")->isActive()) << "off until shown";
   about_.show();
-  EXPECT_EQ(about_.languageTimer()->interval(), 5000);
-  EXPECT_TRUE(about_.languageTimer()->isActive());
+  EXPECT_EQ(child<QTimer>(about_, "languageTimer")->interval(), 5000);
+  EXPECT_TRUE(child<QTimer>(about_, "languageTimer")->isActive());
   EXPECT_EQ(texts(), Dutch);
   clickWebsite();
   fiveSecondsLater();
@@ -137,7 +139,7 @@ TEST_F(AboutWindowTest, EveryOpeningStartsInDutchHoweverTheWindowClosed) {
     const char *how;
     std::function<void()> close;
   } closings[] = {
-      {"Close", [this] { QTest::mouseClick(about_.closeLabel(), Qt::LeftButton); }},
+      {"Close", [this] { QTest::mouseClick(child<QLabel>(about_, "closeLabel"), Qt::LeftButton); }},
       {"close box", [this] { about_.close(); }},
       {"Escape", [this] { QTest::keyClick(&about_, Qt::Key_Escape); }},
   };
@@ -147,11 +149,11 @@ TEST_F(AboutWindowTest, EveryOpeningStartsInDutchHoweverTheWindowClosed) {
     ASSERT_EQ(texts(), English);
     c.close();
     EXPECT_FALSE(about_.isVisible()) << c.how;
-    EXPECT_FALSE(about_.languageTimer()->isActive()) << c.how;
+    EXPECT_FALSE(child<QTimer>(about_, "languageTimer")->isActive()) << c.how;
     EXPECT_EQ(about_.language(), AboutWindow::Language::English) << "kept while closed";
     about_.show();
     EXPECT_EQ(texts(), Dutch) << c.how;
-    EXPECT_TRUE(about_.languageTimer()->isActive());
+    EXPECT_TRUE(child<QTimer>(about_, "languageTimer")->isActive());
     about_.hide();
   }
 }
@@ -160,8 +162,8 @@ TEST_F(AboutWindowTest, OpensModallyAndCloseEndsTheModalShowing) {
   QStringList seen;
   QTimer::singleShot(0, [&] {
     seen << (QApplication::activeModalWidget() == &about_ ? "modal" : "not modal");
-    seen << about_.titleLabel()->text();
-    QTest::mouseClick(about_.closeLabel(), Qt::LeftButton);
+    seen << child<QLabel>(about_, "titleLabel")->text();
+    QTest::mouseClick(child<QLabel>(about_, "closeLabel"), Qt::LeftButton);
   });
   QTimer::singleShot(3000, &about_, &QDialog::reject);  // a safety net only
   about_.exec();
@@ -185,7 +187,7 @@ TEST_F(AboutWindowTest, ComingBackFromAnotherWindowOfTheProgramStartsInDutchAgai
   about_.activateWindow();
   QTRY_VERIFY(about_.isActiveWindow());
   EXPECT_EQ(texts(), Dutch);
-  EXPECT_TRUE(about_.languageTimer()->isActive());
+  EXPECT_TRUE(child<QTimer>(about_, "languageTimer")->isActive());
 }
 
 TEST_F(AboutWindowTest, ABrowserThatCannotStartShowsNothing) {
@@ -200,17 +202,17 @@ TEST_F(AboutWindowTest, ABrowserThatCannotStartShowsNothing) {
 
 TEST_F(AboutWindowTest, ClickingTheOtherLabelsOpensNothing) {
   about_.show();
-  for (QLabel *label : {about_.titleLabel(), about_.makerLabel(), about_.copyrightLabel()})
+  for (QLabel *label : {child<QLabel>(about_, "titleLabel"), child<QLabel>(about_, "makerLabel"), child<QLabel>(about_, "copyrightLabel")})
     QTest::mouseClick(label, Qt::LeftButton);
   // A right click on the address is no click either.
-  QTest::mouseClick(about_.websiteLabel(), Qt::RightButton);
+  QTest::mouseClick(child<QLabel>(about_, "websiteLabel"), Qt::RightButton);
   EXPECT_TRUE(opened_.isEmpty());
   EXPECT_TRUE(about_.isVisible());
 }
 
 TEST_F(AboutWindowTest, ClosesBoldUnderThePointer) {
   about_.show();
-  QLabel *close = about_.closeLabel();
+  QLabel *close = child<QLabel>(about_, "closeLabel");
   ASSERT_FALSE(close->font().bold());
   const QPointF inside(10, 10);
   QEnterEvent enter(inside, close->mapTo(&about_, inside), close->mapToGlobal(inside));

@@ -1,5 +1,6 @@
 // The alarm check of the clock's tick: when the alarm rings, with the real tick, window and dialog.
 
+#include "Controls.h"
 #include "AlarmFixture.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QTimeEdit>
 
 using namespace pendrel;
+using pendrel::testing_support::child;
 using pendrel::testing_support::AlarmFixture;
 
 namespace {
@@ -73,9 +75,9 @@ TEST_F(AlarmCheck, ArmedInTheEveningForTheMorningRingsInTheMorningNotAtOnce) {
   start();
   at(22, 0, 0);
   settingsDialog_->show();
-  settingsDialog_->timeEdit()->setTime(QTime(6, 30));
-  settingsDialog_->alarmOnCheckBox()->setChecked(true);
-  settingsDialog_->okButton()->click();
+  child<QTimeEdit>(settingsDialog_, "timeEdit")->setTime(QTime(6, 30));
+  child<QCheckBox>(settingsDialog_, "alarmOnCheckBox")->setChecked(true);
+  child<QPushButton>(settingsDialog_, "okButton")->click();
   ASSERT_FALSE(settingsDialog_->isVisible());
   EXPECT_TRUE(settings_->alarmOn);
   expectTicks({{QTime(22, 0, 1), false},
@@ -96,7 +98,7 @@ TEST_F(AlarmCheck, SnoozeLateInTheEveningRingsJustAfterMidnight) {
   armFor(23, 57);
   at(23, 57, 30, 250);
   ASSERT_TRUE(
-      tickOpensAlarm([&] { QTest::mouseClick(alarmWindow_->snoozeLabel(), Qt::LeftButton); }));
+      tickOpensAlarm([&] { QTest::mouseClick(child<QLabel>(alarmWindow_, "snoozeLabel"), Qt::LeftButton); }));
   EXPECT_TRUE(settings_->alarmOn);
   EXPECT_EQ(timeOfDayFromFraction(settings_->alarmTime), QTime(0, 2, 30, 250));
   expectTicks({{QTime(23, 57, 31, 0), false},
@@ -174,13 +176,13 @@ TEST_F(AlarmCheck, TheClockTicksOnWhileTheAlarmRingsAndANestedTickOpensNoSecondW
     for (int s = 1; s <= 3; ++s) {
       at(7, 0, s, 600);
       window_->onTick();
-      seen << window_->timeLabel()->text();
+      seen << child<QLabel>(window_, "timeLabel")->text();
     }
     nestedTicksReturned = alarmWindow_->isVisible();
     // The clock's own timer goes on ticking inside the window's loop too.
     time_->runFrom(QDateTime(Today, QTime(7, 0, 10, 0)));
     QTest::qWait(2300);
-    seen << window_->timeLabel()->text();
+    seen << child<QLabel>(window_, "timeLabel")->text();
   }));
   EXPECT_TRUE(nestedTicksReturned);
   EXPECT_EQ(shows.count, 1);
@@ -202,8 +204,8 @@ TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence)
   settingsDialog_->open();
   settings_.change([&](ConfigValues &v) { v.alarmSound = "FILE:" + (dir / "alarm.wav").string(); });
   armFor(7, 0);
-  settingsDialog_->playButton()->click();
-  ASSERT_EQ(settingsDialog_->playButton()->text(), "Stop alarm");
+  child<QPushButton>(settingsDialog_, "playButton")->click();
+  ASSERT_EQ(child<QPushButton>(settingsDialog_, "playButton")->text(), "Stop alarm");
   ASSERT_TRUE(SoundPlayer::instance().isPlaying());
 
   at(7, 0, 0, 600);
@@ -218,9 +220,9 @@ TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence)
   EXPECT_FALSE(SoundPlayer::instance().isPlaying());
   // The dialog still offers to stop; that now only puts its button back.
   EXPECT_TRUE(settingsDialog_->isVisible());
-  EXPECT_EQ(settingsDialog_->playButton()->text(), "Stop alarm");
-  settingsDialog_->playButton()->click();
-  EXPECT_EQ(settingsDialog_->playButton()->text(), "Play alarm");
+  EXPECT_EQ(child<QPushButton>(settingsDialog_, "playButton")->text(), "Stop alarm");
+  child<QPushButton>(settingsDialog_, "playButton")->click();
+  EXPECT_EQ(child<QPushButton>(settingsDialog_, "playButton")->text(), "Play alarm");
   EXPECT_FALSE(SoundPlayer::instance().isPlaying());
   settingsDialog_->reject();
 }

@@ -1,6 +1,7 @@
 // The alarm settings dialog: its controls, how it fills itself, the sound choices and the
 // preview, and what OK and Cancel write.
 
+#include "Controls.h"
 #include "AlarmFixture.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QTimeEdit>
 
 using namespace pendrel;
+using pendrel::testing_support::child;
 using pendrel::testing_support::AlarmFixture;
 
 namespace {
@@ -79,17 +81,17 @@ TEST_F(AlarmSettingsDialogTest, HasEveryControlAtItsPlaceInTabOrder) {
   auto label = [&](const char *name) { return d.findChild<QLabel *>(QLatin1String(name)); };
   const Control controls[] = {
       {label("chooseSoundLabel"), QRect(8, 8, 73, 15), "Choose alarm"},
-      {d.soundList(), QRect(8, 24, 83, 94), {}},
-      {d.otherSoundButton(), QRect(8, 128, 75, 25), "Other alarm"},
-      {d.playButton(), QRect(8, 184, 75, 25), "Play alarm"},
+      {child<QListWidget>(d, "soundList"), QRect(8, 24, 83, 94), {}},
+      {child<QPushButton>(d, "otherSoundButton"), QRect(8, 128, 75, 25), "Other alarm"},
+      {child<QPushButton>(d, "playButton"), QRect(8, 184, 75, 25), "Play alarm"},
       {label("alarmTimeLabel"), QRect(104, 8, 76, 15), "Set alarm time"},
-      {d.timeEdit(), QRect(104, 27, 65, 23), {}},
-      {d.fixedCheckBox(), QRect(195, 28, 47, 19), "Fixed"},
+      {child<QTimeEdit>(d, "timeEdit"), QRect(104, 27, 65, 23), {}},
+      {child<QCheckBox>(d, "fixedCheckBox"), QRect(195, 28, 47, 19), "Fixed"},
       {label("alarmTextLabel"), QRect(104, 56, 82, 15), "Enter alarm text"},
-      {d.textEdit(), QRect(104, 72, 154, 23), {}},
-      {d.alarmOnCheckBox(), QRect(104, 104, 69, 19), "Alarm on"},
-      {d.okButton(), QRect(133, 184, 60, 25), "OK"},
-      {d.cancelButton(), QRect(198, 184, 60, 25), "Cancel"},
+      {child<QLineEdit>(d, "textEdit"), QRect(104, 72, 154, 23), {}},
+      {child<QCheckBox>(d, "alarmOnCheckBox"), QRect(104, 104, 69, 19), "Alarm on"},
+      {child<QPushButton>(d, "okButton"), QRect(133, 184, 60, 25), "OK"},
+      {child<QPushButton>(d, "cancelButton"), QRect(198, 184, 60, 25), "Cancel"},
   };
   for (const Control &c : controls) {
     ASSERT_NE(c.widget, nullptr);
@@ -118,12 +120,12 @@ TEST_F(AlarmSettingsDialogTest, HasEveryControlAtItsPlaceInTabOrder) {
       }
     }
   }
-  EXPECT_EQ(d.soundLabel()->pos(), QPoint(8, 160));
+  EXPECT_EQ(child<QLabel>(d, "soundLabel")->pos(), QPoint(8, 160));
 
   // The keyboard order.
-  const QWidget *order[] = {d.soundList(),       d.otherSoundButton(), d.playButton(),
-                            d.timeEdit(),        d.fixedCheckBox(),    d.textEdit(),
-                            d.alarmOnCheckBox(), d.okButton(),         d.cancelButton()};
+  const QWidget *order[] = {child<QListWidget>(d, "soundList"),       child<QPushButton>(d, "otherSoundButton"), child<QPushButton>(d, "playButton"),
+                            child<QTimeEdit>(d, "timeEdit"),        child<QCheckBox>(d, "fixedCheckBox"),    child<QLineEdit>(d, "textEdit"),
+                            child<QCheckBox>(d, "alarmOnCheckBox"), child<QPushButton>(d, "okButton"),         child<QPushButton>(d, "cancelButton")};
   for (std::size_t i = 1; i < std::size(order); ++i) {
     // The next tab stop: labels take no focus, and the time picker's own line edit sits inside
     // it in the chain.
@@ -134,27 +136,27 @@ TEST_F(AlarmSettingsDialogTest, HasEveryControlAtItsPlaceInTabOrder) {
     EXPECT_EQ(next, order[i]) << order[i - 1]->objectName().toStdString();
   }
   // The text before the first showing.
-  EXPECT_EQ(d.textEdit()->text(), "Wake up!!!");
+  EXPECT_EQ(child<QLineEdit>(d, "textEdit")->text(), "Wake up!!!");
 }
 
 TEST_F(AlarmSettingsDialogTest, ShowingFillsTheControlsFromTheSettings) {
   setStored("Alarm05", true, QTime(7, 15, 30), "Tea", true);
   AlarmSettingsDialog &d = open();
   EXPECT_EQ(d.selectedSound(), "Alarm05");
-  EXPECT_EQ(d.soundLabel()->text(), "Alarm05");
-  EXPECT_TRUE(d.soundLabel()->toolTip().isEmpty());
-  EXPECT_EQ(d.textEdit()->text(), "Tea");
-  EXPECT_EQ(d.timeEdit()->time(), QTime(7, 15, 30));
-  EXPECT_EQ(d.timeEdit()->text(), "07:15:30");
-  EXPECT_TRUE(d.alarmOnCheckBox()->isChecked());
-  EXPECT_TRUE(d.fixedCheckBox()->isChecked());
-  EXPECT_EQ(entries(d.soundList()),
+  EXPECT_EQ(child<QLabel>(d, "soundLabel")->text(), "Alarm05");
+  EXPECT_TRUE(child<QLabel>(d, "soundLabel")->toolTip().isEmpty());
+  EXPECT_EQ(child<QLineEdit>(d, "textEdit")->text(), "Tea");
+  EXPECT_EQ(child<QTimeEdit>(d, "timeEdit")->time(), QTime(7, 15, 30));
+  EXPECT_EQ(child<QTimeEdit>(d, "timeEdit")->text(), "07:15:30");
+  EXPECT_TRUE(child<QCheckBox>(d, "alarmOnCheckBox")->isChecked());
+  EXPECT_TRUE(child<QCheckBox>(d, "fixedCheckBox")->isChecked());
+  EXPECT_EQ(entries(child<QListWidget>(d, "soundList")),
             QStringList({"Alarm01", "Alarm02", "Alarm03", "Alarm04", "Alarm05", "Alarm06",
                          "Alarm07", "Alarm08", "Alarm09", "Alarm10"}));
   // Alarm01 is selected whatever the sound is; the selection does not choose it.
-  EXPECT_EQ(selectedEntries(d.soundList()), QStringList({"Alarm01"}));
-  EXPECT_EQ(d.playButton()->text(), "Play alarm");
-  EXPECT_TRUE(d.soundList()->isEnabled());
+  EXPECT_EQ(selectedEntries(child<QListWidget>(d, "soundList")), QStringList({"Alarm01"}));
+  EXPECT_EQ(child<QPushButton>(d, "playButton")->text(), "Play alarm");
+  EXPECT_TRUE(child<QListWidget>(d, "soundList")->isEnabled());
   d.reject();
 
   // Filled anew at every showing.
@@ -162,10 +164,10 @@ TEST_F(AlarmSettingsDialogTest, ShowingFillsTheControlsFromTheSettings) {
   at(17, 10, 0);
   open();
   EXPECT_EQ(d.selectedSound(), "Alarm02");
-  EXPECT_EQ(d.textEdit()->text(), "");
-  EXPECT_FALSE(d.alarmOnCheckBox()->isChecked());
-  EXPECT_FALSE(d.fixedCheckBox()->isChecked());
-  EXPECT_EQ(d.soundList()->count(), 10);
+  EXPECT_EQ(child<QLineEdit>(d, "textEdit")->text(), "");
+  EXPECT_FALSE(child<QCheckBox>(d, "alarmOnCheckBox")->isChecked());
+  EXPECT_FALSE(child<QCheckBox>(d, "fixedCheckBox")->isChecked());
+  EXPECT_EQ(child<QListWidget>(d, "soundList")->count(), 10);
   d.reject();
 }
 
@@ -184,7 +186,7 @@ TEST_F(AlarmSettingsDialogTest, ADisarmedAlarmWithoutFixedTimeIsOfferedTheNextHa
     setStored("Alarm01", false, QTime(6, 45), "x", false);
     at(c.now.hour(), c.now.minute(), c.now.second());
     open();
-    EXPECT_EQ(settingsDialog_->timeEdit()->time(), c.offered) << c.now.toString().toStdString();
+    EXPECT_EQ(child<QTimeEdit>(settingsDialog_, "timeEdit")->time(), c.offered) << c.now.toString().toStdString();
     settingsDialog_->reject();
   }
   // Armed, or with "Fixed": the stored time.
@@ -193,7 +195,7 @@ TEST_F(AlarmSettingsDialogTest, ADisarmedAlarmWithoutFixedTimeIsOfferedTheNextHa
     setStored("Alarm01", on, QTime(6, 45, 10), "x", fixed);
     at(10, 5, 17);
     open();
-    EXPECT_EQ(settingsDialog_->timeEdit()->time(), QTime(6, 45, 10)) << on << fixed;
+    EXPECT_EQ(child<QTimeEdit>(settingsDialog_, "timeEdit")->time(), QTime(6, 45, 10)) << on << fixed;
     settingsDialog_->reject();
   }
 }
@@ -206,7 +208,7 @@ TEST_F(AlarmSettingsDialogTest, TheTimeShowsTwentyFourHoursWithTheLocalesSeparat
     open();
     const QString sep(QChar::fromLatin1(separator));
     const QString expected = "19" + sep + "05" + sep + "09";
-    EXPECT_EQ(settingsDialog_->timeEdit()->text(), expected);
+    EXPECT_EQ(child<QTimeEdit>(settingsDialog_, "timeEdit")->text(), expected);
     settingsDialog_->reject();
   }
 }
@@ -214,7 +216,7 @@ TEST_F(AlarmSettingsDialogTest, TheTimeShowsTwentyFourHoursWithTheLocalesSeparat
 TEST_F(AlarmSettingsDialogTest, TheListAndTheFileDialogChooseTheSound) {
   setStored("Alarm05", false, QTime(7, 0), "x", false);
   AlarmSettingsDialog &d = open();
-  QListWidget *list = d.soundList();
+  QListWidget *list = child<QListWidget>(d, "soundList");
 
   // A click on an entry, on the one selected at showing too.
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -223,7 +225,7 @@ TEST_F(AlarmSettingsDialogTest, TheListAndTheFileDialogChooseTheSound) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(3)).center());
   EXPECT_EQ(d.selectedSound(), "Alarm04");
-  EXPECT_EQ(d.soundLabel()->text(), "Alarm04");
+  EXPECT_EQ(child<QLabel>(d, "soundLabel")->text(), "Alarm04");
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(0)).center());
   EXPECT_EQ(d.selectedSound(), "Alarm01");
@@ -234,23 +236,23 @@ TEST_F(AlarmSettingsDialogTest, TheListAndTheFileDialogChooseTheSound) {
 
   // A file: the list loses its selection, the label shows the name with the folder as hint.
   chosenFile_ = home_.path() + "/Sounds/bell.wav";
-  d.otherSoundButton()->click();
+  child<QPushButton>(d, "otherSoundButton")->click();
   EXPECT_EQ(d.selectedSound(), "FILE:" + chosenFile_.toStdString());
   EXPECT_TRUE(list->selectedItems().isEmpty());
-  EXPECT_EQ(d.soundLabel()->text(), "bell.wav");
-  EXPECT_EQ(d.soundLabel()->toolTip(), home_.path() + "/Sounds/");
-  EXPECT_EQ(d.soundLabel()->width(), d.soundLabel()->sizeHint().width()) << "sized to its text";
+  EXPECT_EQ(child<QLabel>(d, "soundLabel")->text(), "bell.wav");
+  EXPECT_EQ(child<QLabel>(d, "soundLabel")->toolTip(), home_.path() + "/Sounds/");
+  EXPECT_EQ(child<QLabel>(d, "soundLabel")->width(), child<QLabel>(d, "soundLabel")->sizeHint().width()) << "sized to its text";
 
   // Cancelled: nothing changes.
   chosenFile_.clear();
-  d.otherSoundButton()->click();
-  EXPECT_EQ(d.soundLabel()->text(), "bell.wav");
+  child<QPushButton>(d, "otherSoundButton")->click();
+  EXPECT_EQ(child<QLabel>(d, "soundLabel")->text(), "bell.wav");
 
   // Back to a built-in sound.
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(6)).center());
   EXPECT_EQ(d.selectedSound(), "Alarm07");
-  EXPECT_TRUE(d.soundLabel()->toolTip().isEmpty());
+  EXPECT_TRUE(child<QLabel>(d, "soundLabel")->toolTip().isEmpty());
 
   // Nothing here is stored before OK.
   EXPECT_EQ(settings_->alarmSound, "Alarm05");
@@ -273,9 +275,9 @@ TEST_F(AlarmSettingsDialogTest, AFileSoundShowsItsNameWithTheFolderAsHint) {
   for (const Case &c : cases) {
     setStored(c.sound, false, QTime(7, 0), "x", false);
     open();
-    EXPECT_EQ(settingsDialog_->soundLabel()->text(), c.name) << c.sound;
-    EXPECT_EQ(settingsDialog_->soundLabel()->toolTip(), c.folder) << c.sound;
-    EXPECT_EQ(settingsDialog_->soundLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(child<QLabel>(settingsDialog_, "soundLabel")->text(), c.name) << c.sound;
+    EXPECT_EQ(child<QLabel>(settingsDialog_, "soundLabel")->toolTip(), c.folder) << c.sound;
+    EXPECT_EQ(child<QLabel>(settingsDialog_, "soundLabel")->textFormat(), Qt::PlainText);
     settingsDialog_->reject();
   }
 }
@@ -283,14 +285,14 @@ TEST_F(AlarmSettingsDialogTest, AFileSoundShowsItsNameWithTheFolderAsHint) {
 TEST_F(AlarmSettingsDialogTest, PlayAndStopTogglePreviewAndASoundThatCannotPlayIsReported) {
   setStored("Alarm03", false, QTime(7, 0), "x", false);
   AlarmSettingsDialog &d = open();
-  d.playButton()->click();
-  EXPECT_EQ(d.playButton()->text(), "Stop alarm");
-  EXPECT_FALSE(d.soundList()->isEnabled());
-  EXPECT_TRUE(d.otherSoundButton()->isEnabled());
+  child<QPushButton>(d, "playButton")->click();
+  EXPECT_EQ(child<QPushButton>(d, "playButton")->text(), "Stop alarm");
+  EXPECT_FALSE(child<QListWidget>(d, "soundList")->isEnabled());
+  EXPECT_TRUE(child<QPushButton>(d, "otherSoundButton")->isEnabled());
   EXPECT_TRUE(SoundPlayer::instance().isPlaying());
-  d.playButton()->click();
-  EXPECT_EQ(d.playButton()->text(), "Play alarm");
-  EXPECT_TRUE(d.soundList()->isEnabled());
+  child<QPushButton>(d, "playButton")->click();
+  EXPECT_EQ(child<QPushButton>(d, "playButton")->text(), "Play alarm");
+  EXPECT_TRUE(child<QListWidget>(d, "soundList")->isEnabled());
   EXPECT_FALSE(SoundPlayer::instance().isPlaying());
   EXPECT_TRUE(messages_.isEmpty());
   d.reject();
@@ -303,10 +305,10 @@ TEST_F(AlarmSettingsDialogTest, PlayAndStopTogglePreviewAndASoundThatCannotPlayI
     messages_.clear();
     setStored(sound, false, QTime(7, 0), "x", false);
     open();
-    d.playButton()->click();
+    child<QPushButton>(d, "playButton")->click();
     EXPECT_EQ(messages_, QStringList({"Alarm niet gevonden"})) << sound;
-    EXPECT_EQ(d.playButton()->text(), "Play alarm");
-    EXPECT_TRUE(d.soundList()->isEnabled());
+    EXPECT_EQ(child<QPushButton>(d, "playButton")->text(), "Play alarm");
+    EXPECT_TRUE(child<QListWidget>(d, "soundList")->isEnabled());
     EXPECT_FALSE(SoundPlayer::instance().isPlaying());
     d.reject();
   }
@@ -314,21 +316,21 @@ TEST_F(AlarmSettingsDialogTest, PlayAndStopTogglePreviewAndASoundThatCannotPlayI
 
 TEST_F(AlarmSettingsDialogTest, ClosingInAnyWayEndsThePreview) {
   const std::function<void(AlarmSettingsDialog &)> ways[] = {
-      [](AlarmSettingsDialog &d) { d.okButton()->click(); },
-      [](AlarmSettingsDialog &d) { d.cancelButton()->click(); },
+      [](AlarmSettingsDialog &d) { child<QPushButton>(d, "okButton")->click(); },
+      [](AlarmSettingsDialog &d) { child<QPushButton>(d, "cancelButton")->click(); },
       [](AlarmSettingsDialog &d) { d.close(); },
       [](AlarmSettingsDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); },
   };
   for (const auto &close : ways) {
     setStored("Alarm02", false, QTime(7, 0), "x", false);
     AlarmSettingsDialog &d = open();
-    d.playButton()->click();
+    child<QPushButton>(d, "playButton")->click();
     ASSERT_TRUE(SoundPlayer::instance().isPlaying());
     close(d);
     EXPECT_FALSE(d.isVisible());
     EXPECT_FALSE(SoundPlayer::instance().isPlaying());
-    EXPECT_EQ(d.playButton()->text(), "Play alarm");
-    EXPECT_TRUE(d.soundList()->isEnabled());
+    EXPECT_EQ(child<QPushButton>(d, "playButton")->text(), "Play alarm");
+    EXPECT_TRUE(child<QListWidget>(d, "soundList")->isEnabled());
   }
 }
 
@@ -336,14 +338,14 @@ TEST_F(AlarmSettingsDialogTest, OkStoresTheFiveFieldsAndArmsTheAlarmCancelStores
   setStored("Alarm05", false, QTime(7, 0), "Tea", false);
   at(22, 0, 0);
   AlarmSettingsDialog &d = open();
-  QListWidget *list = d.soundList();
+  QListWidget *list = child<QListWidget>(d, "soundList");
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(8)).center());
-  d.timeEdit()->setTime(QTime(6, 30, 15));
-  d.textEdit()->setText("");
-  d.alarmOnCheckBox()->setChecked(true);
-  d.fixedCheckBox()->setChecked(true);
-  d.cancelButton()->click();
+  child<QTimeEdit>(d, "timeEdit")->setTime(QTime(6, 30, 15));
+  child<QLineEdit>(d, "textEdit")->setText("");
+  child<QCheckBox>(d, "alarmOnCheckBox")->setChecked(true);
+  child<QCheckBox>(d, "fixedCheckBox")->setChecked(true);
+  child<QPushButton>(d, "cancelButton")->click();
   EXPECT_EQ(settings_->alarmSound, "Alarm05");
   EXPECT_FALSE(settings_->alarmOn);
   EXPECT_EQ(timeOfDayFromFraction(settings_->alarmTime), QTime(7, 0));
@@ -355,11 +357,11 @@ TEST_F(AlarmSettingsDialogTest, OkStoresTheFiveFieldsAndArmsTheAlarmCancelStores
   EXPECT_EQ(d.selectedSound(), "Alarm05") << "the choice not confirmed is gone";
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(8)).center());
-  d.timeEdit()->setTime(QTime(6, 30, 15));
-  d.textEdit()->setText("");
-  d.alarmOnCheckBox()->setChecked(true);
-  d.fixedCheckBox()->setChecked(true);
-  d.okButton()->click();
+  child<QTimeEdit>(d, "timeEdit")->setTime(QTime(6, 30, 15));
+  child<QLineEdit>(d, "textEdit")->setText("");
+  child<QCheckBox>(d, "alarmOnCheckBox")->setChecked(true);
+  child<QCheckBox>(d, "fixedCheckBox")->setChecked(true);
+  child<QPushButton>(d, "okButton")->click();
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(settings_->alarmSound, "Alarm09");
   EXPECT_TRUE(settings_->alarmOn);
@@ -371,8 +373,8 @@ TEST_F(AlarmSettingsDialogTest, OkStoresTheFiveFieldsAndArmsTheAlarmCancelStores
 
   // OK with "Alarm on" cleared disarms.
   open();
-  d.alarmOnCheckBox()->setChecked(false);
-  d.okButton()->click();
+  child<QCheckBox>(d, "alarmOnCheckBox")->setChecked(false);
+  child<QPushButton>(d, "okButton")->click();
   EXPECT_FALSE(settings_->alarmOn);
   EXPECT_FALSE(alarm_.dueMoment().isValid());
 }
@@ -383,8 +385,8 @@ TEST_F(AlarmSettingsDialogTest, OkWithoutChangesKeepsAnArmedAlarmAsItWas) {
   at(23, 58, 0);
   alarm_.arm(nowLocal());
   AlarmSettingsDialog &d = open();
-  EXPECT_TRUE(d.alarmOnCheckBox()->isChecked());
-  d.okButton()->click();
+  EXPECT_TRUE(child<QCheckBox>(d, "alarmOnCheckBox")->isChecked());
+  child<QPushButton>(d, "okButton")->click();
   EXPECT_EQ(settings_->alarmSound, "FILE:/tmp/bell.wav");
   EXPECT_TRUE(settings_->alarmOn);
   EXPECT_EQ(timeOfDayFromFraction(settings_->alarmTime), QTime(0, 2, 30, 250));
@@ -395,9 +397,9 @@ TEST_F(AlarmSettingsDialogTest, OkWithoutChangesKeepsAnArmedAlarmAsItWas) {
 TEST_F(AlarmSettingsDialogTest, ReturnConfirms) {
   setStored("Alarm01", false, QTime(7, 0), "x", false);
   AlarmSettingsDialog &d = open();
-  d.textEdit()->setFocus();
-  QTest::keyClicks(d.textEdit(), "Bread");
-  QTest::keyClick(d.textEdit(), Qt::Key_Return);
+  child<QLineEdit>(d, "textEdit")->setFocus();
+  QTest::keyClicks(child<QLineEdit>(d, "textEdit"), "Bread");
+  QTest::keyClick(child<QLineEdit>(d, "textEdit"), Qt::Key_Return);
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(settings_->alarmText, "xBread");
 }

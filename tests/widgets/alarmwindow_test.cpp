@@ -1,5 +1,6 @@
 // The alarm window: how it looks, what it shows and plays, and how each way of closing it ends.
 
+#include "Controls.h"
 #include "AlarmFixture.h"
 
 #include "alarm/BuiltInSounds.h"
@@ -9,6 +10,7 @@
 #include <QScreen>
 
 using namespace pendrel;
+using pendrel::testing_support::child;
 using pendrel::testing_support::AlarmFixture;
 using pendrel::testing_support::DiskAudio;
 
@@ -63,29 +65,29 @@ TEST_F(AlarmWindowTest, IsASmallYellowWindowAboveAllWithItsThreeLabels) {
   EXPECT_TRUE(w.autoFillBackground());
   EXPECT_EQ(w.palette().color(QPalette::Window), QColor(255, 255, 0));
 
-  EXPECT_EQ(w.textLabel()->geometry(), QRect(8, 80, 288, 32));
-  EXPECT_EQ(w.textLabel()->alignment(), Qt::AlignCenter);
-  EXPECT_EQ(w.textLabel()->font().pixelSize(), 15);
-  EXPECT_TRUE(bold(w.textLabel()));
-  EXPECT_EQ(w.textLabel()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  EXPECT_EQ(child<QLabel>(w, "alarmTextLabel")->geometry(), QRect(8, 80, 288, 32));
+  EXPECT_EQ(child<QLabel>(w, "alarmTextLabel")->alignment(), Qt::AlignCenter);
+  EXPECT_EQ(child<QLabel>(w, "alarmTextLabel")->font().pixelSize(), 15);
+  EXPECT_TRUE(bold(child<QLabel>(w, "alarmTextLabel")));
+  EXPECT_EQ(child<QLabel>(w, "alarmTextLabel")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 
-  EXPECT_EQ(w.snoozeLabel()->geometry(), QRect(152, 176, 67, 23));
-  EXPECT_EQ(w.okLabel()->geometry(), QRect(232, 176, 67, 23));
-  for (const QLabel *button : {w.snoozeLabel(), w.okLabel()}) {
+  EXPECT_EQ(child<QLabel>(w, "snoozeLabel")->geometry(), QRect(152, 176, 67, 23));
+  EXPECT_EQ(child<QLabel>(w, "okLabel")->geometry(), QRect(232, 176, 67, 23));
+  for (const QLabel *button : {child<QLabel>(w, "snoozeLabel"), child<QLabel>(w, "okLabel")}) {
     EXPECT_EQ(button->alignment(), Qt::AlignCenter);
     EXPECT_EQ(button->font(), QApplication::font(button)) << "the default font";
     EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
   }
-  EXPECT_EQ(w.snoozeLabel()->text(), "Snooze");
-  EXPECT_EQ(w.okLabel()->text(), "OK");
+  EXPECT_EQ(child<QLabel>(w, "snoozeLabel")->text(), "Snooze");
+  EXPECT_EQ(child<QLabel>(w, "okLabel")->text(), "OK");
 }
 
 TEST_F(AlarmWindowTest, ShowsTheAlarmTextAsTypedCentredOnTheScreen) {
   for (const std::string text : {"Tea <b>now</b> & then", ""}) {
     settings_.change([&](ConfigValues &v) { v.alarmText = text; });
     alarmWindow_->show();
-    EXPECT_EQ(alarmWindow_->textLabel()->text().toStdString(), text);
-    EXPECT_EQ(alarmWindow_->textLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(child<QLabel>(alarmWindow_, "alarmTextLabel")->text().toStdString(), text);
+    EXPECT_EQ(child<QLabel>(alarmWindow_, "alarmTextLabel")->textFormat(), Qt::PlainText);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(alarmWindow_->geometry().center(), screen.center());
     alarmWindow_->dismiss();
@@ -99,8 +101,8 @@ TEST_F(AlarmWindowTest, LoopsTheSoundWhileOpenAndEveryWayOfClosingStopsIt) {
     bool armedAfter;
   };
   const Case cases[] = {
-      {"OK", [](AlarmWindow &w) { QTest::mouseClick(w.okLabel(), Qt::LeftButton); }, false},
-      {"Snooze", [](AlarmWindow &w) { QTest::mouseClick(w.snoozeLabel(), Qt::LeftButton); }, true},
+      {"OK", [](AlarmWindow &w) { QTest::mouseClick(child<QLabel>(w, "okLabel"), Qt::LeftButton); }, false},
+      {"Snooze", [](AlarmWindow &w) { QTest::mouseClick(child<QLabel>(w, "snoozeLabel"), Qt::LeftButton); }, true},
       {"close box", [](AlarmWindow &w) { w.close(); }, false},
   };
   for (const Case &c : cases) {
@@ -146,7 +148,7 @@ TEST_F(AlarmWindowTest, TheTextTakesTwoLinesAndIsCutAtTheEndBeyondThat) {
     SCOPED_TRACE(c.text);
     settings_.change([&](ConfigValues &v) { v.alarmText = c.text; });
     alarmWindow_->show();
-    QLabel *label = alarmWindow_->textLabel();
+    QLabel *label = child<QLabel>(alarmWindow_, "alarmTextLabel");
     EXPECT_TRUE(label->wordWrap());
     const QString shown = label->text();
     const QRect needed = QFontMetrics(label->font())
@@ -165,7 +167,7 @@ TEST_F(AlarmWindowTest, TheTextTakesTwoLinesAndIsCutAtTheEndBeyondThat) {
 TEST_F(AlarmWindowTest, SnoozeRingsAgainFiveMinutesAfterTheClick) {
   ring([&] {
     at(7, 3, 30, 250);  // the user took a while
-    QTest::mouseClick(alarmWindow_->snoozeLabel(), Qt::LeftButton);
+    QTest::mouseClick(child<QLabel>(alarmWindow_, "snoozeLabel"), Qt::LeftButton);
   });
   EXPECT_TRUE(settings_->alarmOn);
   EXPECT_EQ(timeOfDayFromFraction(settings_->alarmTime), QTime(7, 8, 30, 250));
@@ -177,7 +179,7 @@ TEST_F(AlarmWindowTest, SnoozeRingsAgainFiveMinutesAfterTheClick) {
 }
 
 TEST_F(AlarmWindowTest, OkLeavesTheAlarmTimeThatRang) {
-  ring([&] { QTest::mouseClick(alarmWindow_->okLabel(), Qt::LeftButton); });
+  ring([&] { QTest::mouseClick(child<QLabel>(alarmWindow_, "okLabel"), Qt::LeftButton); });
   EXPECT_FALSE(settings_->alarmOn);
   EXPECT_EQ(timeOfDayFromFraction(settings_->alarmTime), QTime(7, 0));
 }
@@ -185,8 +187,8 @@ TEST_F(AlarmWindowTest, OkLeavesTheAlarmTimeThatRang) {
 TEST_F(AlarmWindowTest, AClickIsAPressAndAReleaseOnTheSameLabel) {
   bool stillOpen = false;
   ring([&] {
-    QLabel *ok = alarmWindow_->okLabel();
-    QLabel *snooze = alarmWindow_->snoozeLabel();
+    QLabel *ok = child<QLabel>(alarmWindow_, "okLabel");
+    QLabel *snooze = child<QLabel>(alarmWindow_, "snoozeLabel");
     // Pressed on OK, released outside it; pressed on Snooze, released over OK.
     QTest::mousePress(ok, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(ok, Qt::LeftButton, {}, QPoint(-20, 5));
@@ -201,7 +203,7 @@ TEST_F(AlarmWindowTest, AClickIsAPressAndAReleaseOnTheSameLabel) {
 }
 
 TEST_F(AlarmWindowTest, SnoozeAndOkTurnBoldUnderTheMouse) {
-  for (QLabel *label : {alarmWindow_->snoozeLabel(), alarmWindow_->okLabel()}) {
+  for (QLabel *label : {child<QLabel>(alarmWindow_, "snoozeLabel"), child<QLabel>(alarmWindow_, "okLabel")}) {
     const QString text = label->text();
     const QRect geometry = label->geometry();
     EXPECT_FALSE(bold(label));
@@ -213,11 +215,11 @@ TEST_F(AlarmWindowTest, SnoozeAndOkTurnBoldUnderTheMouse) {
     EXPECT_FALSE(bold(label)) << text.toStdString();
   }
   // The other label is left as it is.
-  sendEvent(alarmWindow_->okLabel(), QEvent::Enter);
-  EXPECT_FALSE(bold(alarmWindow_->snoozeLabel()));
+  sendEvent(child<QLabel>(alarmWindow_, "okLabel"), QEvent::Enter);
+  EXPECT_FALSE(bold(child<QLabel>(alarmWindow_, "snoozeLabel")));
   // Closed while bold: the next alarm shows both plain.
   alarmWindow_->show();
-  EXPECT_FALSE(bold(alarmWindow_->okLabel()));
+  EXPECT_FALSE(bold(child<QLabel>(alarmWindow_, "okLabel")));
   alarmWindow_->dismiss();
 }
 

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "ClockFixture.h"
 
 #include "clock/Artwork.h"
@@ -18,6 +19,7 @@
 #include <functional>
 
 using namespace pendrel;
+using pendrel::testing_support::child;
 using pendrel::testing_support::ClockFixture;
 
 namespace {
@@ -53,20 +55,20 @@ TEST_F(ClockMenuTest, HasTheItemsInTheirOrderWithTheirMarks) {
   EXPECT_EQ(captions(window_->menu()),
             QStringList({"OnTop", "Analog", "Opacity", "Font", "Open alarm settings",
                          "Format Date/Time", "-", "About", "-", "Close"}));
-  EXPECT_EQ(captions(window_->menu()->analogMenu()), QStringList({"On", "Size", "Colors", "Clockface"}));
-  EXPECT_EQ(captions(window_->menu()->sizeMenu()), QStringList({"Small", "Medium", "Big"}));
-  EXPECT_EQ(captions(window_->menu()->handColorsMenu()), QStringList({"Hour", "Minute", "Second"}));
-  EXPECT_EQ(captions(window_->menu()->opacityMenu()), QStringList({"100%", "75%", "50%", "25%"}));
-  EXPECT_EQ(captions(window_->menu()->fontMenu()), QStringList({"Font", "BackColor", "ForeColor"}));
+  EXPECT_EQ(captions(child<QMenu>(window_->menu(), "analogMenu")), QStringList({"On", "Size", "Colors", "Clockface"}));
+  EXPECT_EQ(captions(child<QMenu>(window_->menu(), "sizeMenu")), QStringList({"Small", "Medium", "Big"}));
+  EXPECT_EQ(captions(child<QMenu>(window_->menu(), "handColorsMenu")), QStringList({"Hour", "Minute", "Second"}));
+  EXPECT_EQ(captions(child<QMenu>(window_->menu(), "opacityMenu")), QStringList({"100%", "75%", "50%", "25%"}));
+  EXPECT_EQ(captions(child<QMenu>(window_->menu(), "fontMenu")), QStringList({"Font", "BackColor", "ForeColor"}));
   // The marks at creation.
-  EXPECT_TRUE(window_->menu()->onTopAction()->isChecked());
-  EXPECT_TRUE(window_->menu()->smallAction()->isChecked());
-  EXPECT_TRUE(window_->menu()->opacity75Action()->isChecked());
-  EXPECT_FALSE(window_->menu()->analogOnAction()->isChecked());
-  for (QAction *withIcon : {window_->menu()->analogMenu()->menuAction(), window_->menu()->opacityMenu()->menuAction(),
-                            window_->menu()->fontMenu()->menuAction(), window_->menu()->fontAction(),
-                            window_->menu()->backColorAction(), window_->menu()->alarmSettingsAction(),
-                            window_->menu()->formatAction(), window_->menu()->aboutAction(), window_->menu()->closeAction()})
+  EXPECT_TRUE(child<QAction>(window_->menu(), "onTopAction")->isChecked());
+  EXPECT_TRUE(child<QAction>(window_->menu(), "smallAction")->isChecked());
+  EXPECT_TRUE(child<QAction>(window_->menu(), "opacity75Action")->isChecked());
+  EXPECT_FALSE(child<QAction>(window_->menu(), "analogOnAction")->isChecked());
+  for (QAction *withIcon : {child<QMenu>(window_->menu(), "analogMenu")->menuAction(), child<QMenu>(window_->menu(), "opacityMenu")->menuAction(),
+                            child<QMenu>(window_->menu(), "fontMenu")->menuAction(), child<QAction>(window_->menu(), "fontAction"),
+                            child<QAction>(window_->menu(), "backColorAction"), child<QAction>(window_->menu(), "alarmSettingsAction"),
+                            child<QAction>(window_->menu(), "formatAction"), child<QAction>(window_->menu(), "aboutAction"), child<QAction>(window_->menu(), "closeAction")})
     EXPECT_FALSE(withIcon->icon().isNull()) << withIcon->text().toStdString();
 }
 
@@ -76,10 +78,10 @@ TEST_F(ClockMenuTest, IconsShowTheirArtwork) {
   start();
   ClockMenu *menu = window_->menu();
   const std::pair<QAction *, int> icons[] = {
-      {menu->analogMenu()->menuAction(), 4}, {menu->opacityMenu()->menuAction(), 3},
-      {menu->fontAction(), 1},               {menu->backColorAction(), 2},
-      {menu->alarmSettingsAction(), 5},      {menu->formatAction(), 9},
-      {menu->aboutAction(), 6},              {menu->closeAction(), 0}};
+      {child<QMenu>(menu, "analogMenu")->menuAction(), 4}, {child<QMenu>(menu, "opacityMenu")->menuAction(), 3},
+      {child<QAction>(menu, "fontAction"), 1},               {child<QAction>(menu, "backColorAction"), 2},
+      {child<QAction>(menu, "alarmSettingsAction"), 5},      {child<QAction>(menu, "formatAction"), 9},
+      {child<QAction>(menu, "aboutAction"), 6},              {child<QAction>(menu, "closeAction"), 0}};
   for (const auto &[action, index] : icons) {
     for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected}) {
       const QImage shown = action->icon().pixmap(QSize(16, 16), mode).toImage().convertToFormat(
@@ -96,7 +98,7 @@ TEST_F(ClockMenuTest, OpensOnARightClick) {
   window_->show();
   QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                           window_->mapToGlobal(QPoint(5, 5)));
-  QApplication::sendEvent(window_->timeLabel(), &event);
+  QApplication::sendEvent(child<QLabel>(window_, "timeLabel"), &event);
   EXPECT_TRUE(window_->menu()->isVisible());
   window_->menu()->close();
 }
@@ -106,15 +108,15 @@ TEST_F(ClockMenuTest, OpacityItemsFormAGroupAndSetTheAlpha) {
   const struct {
     QAction *item;
     int alpha;
-  } cases[] = {{window_->menu()->opacity25Action(), 64},
-               {window_->menu()->opacity50Action(), 128},
-               {window_->menu()->opacity75Action(), 191},
-               {window_->menu()->opacity100Action(), 255},
-               {window_->menu()->opacity100Action(), 255}};  // clicking the ticked item keeps it ticked
+  } cases[] = {{child<QAction>(window_->menu(), "opacity25Action"), 64},
+               {child<QAction>(window_->menu(), "opacity50Action"), 128},
+               {child<QAction>(window_->menu(), "opacity75Action"), 191},
+               {child<QAction>(window_->menu(), "opacity100Action"), 255},
+               {child<QAction>(window_->menu(), "opacity100Action"), 255}};  // clicking the ticked item keeps it ticked
   for (const auto &c : cases) {
     c.item->trigger();
     EXPECT_TRUE(c.item->isChecked());
-    for (QAction *other : window_->menu()->opacityMenu()->actions()) {
+    for (QAction *other : child<QMenu>(window_->menu(), "opacityMenu")->actions()) {
       EXPECT_EQ(other->isChecked(), other == c.item) << other->text().toStdString();
     }
     EXPECT_EQ(window_->alphaBlendValue(), c.alpha);
@@ -127,12 +129,12 @@ TEST_F(ClockMenuTest, OnTopTogglesAndKeepsThePlace) {
   window_->show();
   window_->move(70, 80);
   const bool before = window_->stayOnTop();
-  window_->menu()->onTopAction()->trigger();
+  child<QAction>(window_->menu(), "onTopAction")->trigger();
   EXPECT_NE(window_->stayOnTop(), before);
-  EXPECT_EQ(window_->menu()->onTopAction()->isChecked(), window_->stayOnTop());
+  EXPECT_EQ(child<QAction>(window_->menu(), "onTopAction")->isChecked(), window_->stayOnTop());
   EXPECT_EQ(window_->pos(), QPoint(70, 80));
   EXPECT_TRUE(window_->isVisible());
-  window_->menu()->onTopAction()->trigger();
+  child<QAction>(window_->menu(), "onTopAction")->trigger();
   EXPECT_EQ(window_->stayOnTop(), before);
   EXPECT_EQ(window_->pos(), QPoint(70, 80));
 }
@@ -142,25 +144,25 @@ TEST_F(ClockMenuTest, SizeInDigitalModeChangesOnlyTheSetting) {
   window_->show();
   window_->fullRepaint();
   const QSize digital = window_->size();
-  window_->menu()->mediumAction()->trigger();
+  child<QAction>(window_->menu(), "mediumAction")->trigger();
   EXPECT_EQ(settings_->clockSize, 160);
-  EXPECT_TRUE(window_->menu()->mediumAction()->isChecked());
-  EXPECT_FALSE(window_->menu()->smallAction()->isChecked());
+  EXPECT_TRUE(child<QAction>(window_->menu(), "mediumAction")->isChecked());
+  EXPECT_FALSE(child<QAction>(window_->menu(), "smallAction")->isChecked());
   EXPECT_EQ(window_->size(), digital);
-  window_->menu()->mediumAction()->trigger();
-  EXPECT_TRUE(window_->menu()->mediumAction()->isChecked());
+  child<QAction>(window_->menu(), "mediumAction")->trigger();
+  EXPECT_TRUE(child<QAction>(window_->menu(), "mediumAction")->isChecked());
 }
 
 TEST_F(ClockMenuTest, AnalogModeWithBigGivesARoundDialOf200) {
   start();
   window_->show();
-  window_->menu()->bigAction()->trigger();
-  window_->menu()->analogOnAction()->trigger();
+  child<QAction>(window_->menu(), "bigAction")->trigger();
+  child<QAction>(window_->menu(), "analogOnAction")->trigger();
   EXPECT_TRUE(settings_->analogOn);
-  EXPECT_TRUE(window_->menu()->analogOnAction()->isChecked());
+  EXPECT_TRUE(child<QAction>(window_->menu(), "analogOnAction")->isChecked());
   EXPECT_EQ(window_->size(), QSize(200, 200));
-  EXPECT_FALSE(window_->timeLabel()->isVisible());
-  EXPECT_TRUE(window_->dial()->isVisible());
+  EXPECT_FALSE(child<QLabel>(window_, "timeLabel")->isVisible());
+  EXPECT_TRUE(child<FacePicture>(window_, "dial")->isVisible());
   window_->onTick();
   EXPECT_EQ(window_->mask(), window_->expectedMask());
   // The disc touches the middle of every edge and leaves the corners out.
@@ -171,8 +173,8 @@ TEST_F(ClockMenuTest, AnalogModeWithBigGivesARoundDialOf200) {
                          QPoint(171, 171), QPoint(199, 0)})
     EXPECT_FALSE(window_->mask().contains(outside)) << outside.x() << "," << outside.y();
   // Back to digital: the label's size and the frame-cut shape.
-  window_->menu()->analogOnAction()->trigger();
-  EXPECT_EQ(window_->size(), window_->timeLabel()->size());
+  child<QAction>(window_->menu(), "analogOnAction")->trigger();
+  EXPECT_EQ(window_->size(), child<QLabel>(window_, "timeLabel")->size());
   EXPECT_EQ(window_->mask(), QRegion(1, 1, window_->width() - 2, window_->height() - 2));
 }
 
@@ -183,8 +185,8 @@ TEST_F(ClockMenuTest, HandsAreDrawnInTheirColoursAtTheirEndPoints) {
     v.backColor = value(Qt::white);
     v.clockFace = -1;  // an empty dial, so only the hands are drawn
   });
-  window_->menu()->bigAction()->trigger();
-  window_->menu()->analogOnAction()->trigger();
+  child<QAction>(window_->menu(), "bigAction")->trigger();
+  child<QAction>(window_->menu(), "analogOnAction")->trigger();
   at(15, 47, 12);
   window_->onTick();
   const QImage shot = window_->grab().toImage();
@@ -211,16 +213,16 @@ TEST_F(ClockMenuTest, HandsAreDrawnInTheirColoursAtTheirEndPoints) {
 TEST_F(ClockMenuTest, CancellingAColourDialogChangesNothing) {
   start();
   const int32_t hour = settings_->colorHour;
-  const qint64 swatch = window_->menu()->hourColorAction()->icon().cacheKey();
+  const qint64 swatch = child<QAction>(window_->menu(), "hourColorAction")->icon().cacheKey();
   whenDialogOpens([](QDialog *dialog) { dialog->reject(); });
-  window_->menu()->hourColorAction()->trigger();
+  child<QAction>(window_->menu(), "hourColorAction")->trigger();
   EXPECT_EQ(settings_->colorHour, hour);
-  EXPECT_EQ(window_->menu()->hourColorAction()->icon().cacheKey(), swatch);
+  EXPECT_EQ(child<QAction>(window_->menu(), "hourColorAction")->icon().cacheKey(), swatch);
 
   const ConfigValues before = settings_.values();
   const QColor back = window_->palette().color(QPalette::Window);
   whenDialogOpens([](QDialog *dialog) { dialog->reject(); });
-  window_->menu()->backColorAction()->trigger();
+  child<QAction>(window_->menu(), "backColorAction")->trigger();
   EXPECT_EQ(window_->palette().color(QPalette::Window), back);
   EXPECT_EQ(settings_.values(), before);
 }
@@ -234,17 +236,17 @@ TEST_F(ClockMenuTest, AcceptedColoursReachTheSettingsAndTheWindow) {
     colors->setCurrentColor(QColor(255, 0, 255));
     colors->accept();
   });
-  window_->menu()->minuteColorAction()->trigger();
+  child<QAction>(window_->menu(), "minuteColorAction")->trigger();
   EXPECT_EQ(initial, QColor(0, 0, 255)) << "the dialog starts from the hand's colour";
   EXPECT_EQ(settings_->colorMinute, 0xFF00FF);
-  EXPECT_EQ(window_->menu()->minuteColorAction()->icon().pixmap(16, 16).toImage().pixelColor(8, 8),
+  EXPECT_EQ(child<QAction>(window_->menu(), "minuteColorAction")->icon().pixmap(16, 16).toImage().pixelColor(8, 8),
             QColor(255, 0, 255));
 
   whenDialogOpens([](QDialog *dialog) {
     qobject_cast<QColorDialog *>(dialog)->setCurrentColor(Qt::red);
     dialog->accept();
   });
-  window_->menu()->backColorAction()->trigger();
+  child<QAction>(window_->menu(), "backColorAction")->trigger();
   EXPECT_EQ(settings_->backColor, 255);
   EXPECT_EQ(window_->palette().color(QPalette::Window), QColor(Qt::red));
   window_->show();
@@ -259,7 +261,7 @@ TEST_F(ClockMenuTest, AcceptedColoursReachTheSettingsAndTheWindow) {
 TEST_F(ClockMenuTest, FontDialogStartsFromTheTimeFontAndTheWindowFollows) {
   start();
   window_->show();
-  QFont chosenFont = window_->timeLabel()->font();
+  QFont chosenFont = child<QLabel>(window_, "timeLabel")->font();
   chosenFont.setPointSize(36);
   QFont initial;
   whenDialogOpens([&](QDialog *dialog) {
@@ -268,12 +270,12 @@ TEST_F(ClockMenuTest, FontDialogStartsFromTheTimeFontAndTheWindowFollows) {
     fonts->setCurrentFont(chosenFont);
     fonts->accept();
   });
-  const QFont before = window_->timeLabel()->font();
-  window_->menu()->fontAction()->trigger();
+  const QFont before = child<QLabel>(window_, "timeLabel")->font();
+  child<QAction>(window_->menu(), "fontAction")->trigger();
   EXPECT_EQ(initial.pointSize(), before.pointSize());
   EXPECT_EQ(initial.bold(), before.bold());
-  EXPECT_EQ(window_->timeLabel()->font().pointSize(), 36);
-  EXPECT_EQ(window_->size(), window_->timeLabel()->size());
+  EXPECT_EQ(child<QLabel>(window_, "timeLabel")->font().pointSize(), 36);
+  EXPECT_EQ(window_->size(), child<QLabel>(window_, "timeLabel")->size());
 }
 
 // The dialog opens on exactly the clock's font (family, style, size), and OK without a change
@@ -295,20 +297,20 @@ TEST_F(ClockMenuTest, FontDialogOkWithoutAChangeChangesNothing) {
     font.setItalic(c.italic);
     settings_.change([&font](ConfigValues &v) { storeTimeFont(v, font); });
     const ConfigValues stored = settings_.values();
-    const QFont before = window_->timeLabel()->font();
+    const QFont before = child<QLabel>(window_, "timeLabel")->font();
     QFont opened;
     whenDialogOpens([&](QDialog *dialog) {
       opened = qobject_cast<QFontDialog *>(dialog)->currentFont();
       dialog->accept();
     });
-    window_->menu()->fontAction()->trigger();
+    child<QAction>(window_->menu(), "fontAction")->trigger();
     const QFontInfo shown(before);
     EXPECT_EQ(opened.family(), shown.family());
     EXPECT_EQ(QFontInfo(opened).italic(), shown.italic());
     EXPECT_EQ(QFontInfo(opened).bold(), shown.bold());
     EXPECT_EQ(opened.pointSize(), 16);
-    EXPECT_EQ(window_->timeLabel()->font(), before);
-    EXPECT_EQ(window_->timeLabel()->font().family(), QString::fromLatin1(c.family));
+    EXPECT_EQ(child<QLabel>(window_, "timeLabel")->font(), before);
+    EXPECT_EQ(child<QLabel>(window_, "timeLabel")->font().family(), QString::fromLatin1(c.family));
     EXPECT_EQ(settings_.values(), stored) << "nothing to save differently";
   }
 }
@@ -316,7 +318,7 @@ TEST_F(ClockMenuTest, FontDialogOkWithoutAChangeChangesNothing) {
 TEST_F(ClockMenuTest, AFaceFileThatCannotBeReadIsReportedAndKeepsThePicture) {
   start();
   settings_.change([&](ConfigValues &v) { v.clockFace = 3; });
-  const QImage before = window_->dial()->picture();
+  const QImage before = child<FacePicture>(window_, "dial")->picture();
   ASSERT_FALSE(before.isNull());
 
   QFile text(home_.path() + "/notes.png");
@@ -334,7 +336,7 @@ TEST_F(ClockMenuTest, AFaceFileThatCannotBeReadIsReportedAndKeepsThePicture) {
     settings_.change([&](ConfigValues &v) { v.faceFile = c.file.toStdString(); });
     ASSERT_EQ(errors_.size(), 1) << c.file.toStdString();
     EXPECT_TRUE(errors_.front().contains(c.error)) << errors_.front().toStdString();
-    EXPECT_EQ(window_->dial()->picture(), before);
+    EXPECT_EQ(child<FacePicture>(window_, "dial")->picture(), before);
     EXPECT_EQ(settings_->faceFile, c.file.toStdString());
   }
 }
@@ -348,7 +350,7 @@ TEST_F(ClockMenuTest, AFaceFileIsReadByItsExtension) {
   ASSERT_TRUE(red.save(png, "PNG"));
   ASSERT_TRUE(QFile::copy(png, misnamed));
   settings_.change([&](ConfigValues &v) { v.faceFile = png.toStdString(); });
-  EXPECT_EQ(window_->dial()->picture().pixelColor(5, 5), QColor(Qt::red));
+  EXPECT_EQ(child<FacePicture>(window_, "dial")->picture().pixelColor(5, 5), QColor(Qt::red));
   settings_.change([&](ConfigValues &v) { v.faceFile = misnamed.toStdString(); });
   EXPECT_EQ(errors_.size(), 1);
 }
@@ -359,7 +361,7 @@ TEST_F(ClockMenuTest, BuiltInFaceIndexOutOfRange) {
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_EQ(errors_.front(), "List index (10) out of bounds");
   settings_.change([&](ConfigValues &v) { v.clockFace = -2; });
-  const QImage empty = window_->dial()->picture();
+  const QImage empty = child<FacePicture>(window_, "dial")->picture();
   EXPECT_EQ(empty.pixelColor(112, 112).alpha(), 0);
   EXPECT_EQ(empty.pixelColor(112, 5).alpha(), 0);
 }

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "ClockFixture.h"
 
 #include "settings/CommandLine.h"
@@ -13,6 +14,7 @@
 #include <QMenu>
 
 using namespace pendrel;
+using pendrel::testing_support::child;
 using pendrel::testing_support::ClockFixture;
 
 namespace {
@@ -51,30 +53,30 @@ TEST_F(ClockSettingsFile, LoadingSetsTheWindowTheMenuAndTheSettings) {
   start();
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join("|").toStdString();
   EXPECT_TRUE(window_->stayOnTop());
-  EXPECT_TRUE(window_->menu()->onTopAction()->isChecked());
+  EXPECT_TRUE(child<QAction>(window_->menu(), "onTopAction")->isChecked());
   EXPECT_EQ(window_->pos(), QPoint(-40, 5000));
   EXPECT_TRUE(settings_->analogOn);
-  EXPECT_TRUE(window_->menu()->analogOnAction()->isChecked());
-  const QFont font = window_->timeLabel()->font();
+  EXPECT_TRUE(child<QAction>(window_->menu(), "analogOnAction")->isChecked());
+  const QFont font = child<QLabel>(window_, "timeLabel")->font();
   EXPECT_EQ(font.family(), "DejaVu Serif");
   EXPECT_EQ(font.pointSize(), 20);
   EXPECT_TRUE(font.bold());
   EXPECT_TRUE(font.italic());
   EXPECT_FALSE(font.underline());
-  EXPECT_EQ(window_->timeLabel()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_EQ(child<QLabel>(window_, "timeLabel")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
   EXPECT_EQ(window_->palette().color(QPalette::Window), QColor(0, 255, 0));
-  EXPECT_TRUE(window_->menu()->opacity50Action()->isChecked());
-  EXPECT_FALSE(window_->menu()->opacity75Action()->isChecked());
+  EXPECT_TRUE(child<QAction>(window_->menu(), "opacity50Action")->isChecked());
+  EXPECT_FALSE(child<QAction>(window_->menu(), "opacity75Action")->isChecked());
   EXPECT_EQ(window_->alphaBlendValue(), 128);
   EXPECT_EQ(settings_->clockSize, 200);
-  EXPECT_TRUE(window_->menu()->bigAction()->isChecked());
-  EXPECT_FALSE(window_->menu()->smallAction()->isChecked());
-  EXPECT_EQ(window_->menu()->hourColorAction()->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
+  EXPECT_TRUE(child<QAction>(window_->menu(), "bigAction")->isChecked());
+  EXPECT_FALSE(child<QAction>(window_->menu(), "smallAction")->isChecked());
+  EXPECT_EQ(child<QAction>(window_->menu(), "hourColorAction")->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
             QColor(255, 0, 0));
-  EXPECT_EQ(window_->menu()->secondColorAction()->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
+  EXPECT_EQ(child<QAction>(window_->menu(), "secondColorAction")->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
             QColor(0, 0, 255));
   EXPECT_EQ(settings_->clockFace, 6);
-  EXPECT_EQ(window_->dial()->picture().pixelColor(112, 60), QColor(Qt::white));
+  EXPECT_EQ(child<FacePicture>(window_, "dial")->picture().pixelColor(112, 60), QColor(Qt::white));
   EXPECT_EQ(settings_->alarmSound, "Alarm03");
   EXPECT_EQ(settings_->alarmText, "\"Tea\"");
   EXPECT_DOUBLE_EQ(settings_->alarmTime, 7.5 / 24);
@@ -92,7 +94,7 @@ TEST_F(ClockSettingsFile, AFirstStartWithoutAFileUsesTheFallbacksAndCreatesIt) {
   EXPECT_FALSE(window_->stayOnTop());
   EXPECT_EQ(window_->pos(), QPoint(256, 130));
   EXPECT_EQ(window_->alphaBlendValue(), 255);
-  EXPECT_TRUE(window_->menu()->opacity100Action()->isChecked());
+  EXPECT_TRUE(child<QAction>(window_->menu(), "opacity100Action")->isChecked());
   EXPECT_EQ(settings_->alarmText, "Wake up!!!");
   EXPECT_EQ(settings_->dateFormat, "dddd d mmmm yyyy");
   EXPECT_TRUE(file_->save());
@@ -108,8 +110,8 @@ TEST_F(ClockSettingsFile, ChangesMadeInARunAreSavedInPlaceKeepingTheRest) {
   write("\xEF\xBB\xBF; kept\r\n" + original);
   start();
   dragTo(QPoint(321, 45));
-  window_->menu()->opacity25Action()->trigger();
-  window_->menu()->bigAction()->trigger();
+  child<QAction>(window_->menu(), "opacity25Action")->trigger();
+  child<QAction>(window_->menu(), "bigAction")->trigger();
   settings_.change([](ConfigValues &v) { v.underline = v.strikeOut = true; });
   ASSERT_TRUE(file_->save());
   QByteArray expected = "\xEF\xBB\xBF; kept\r\n" + original;
@@ -170,8 +172,8 @@ TEST_F(ClockSettingsFile, ANegativeFaceNumberShowsAnEmptyDial) {
   write(lines({"[ANALOG]", "ClockFace=-3"}));
   start();
   EXPECT_TRUE(errors_.isEmpty());
-  EXPECT_EQ(window_->dial()->picture().pixelColor(112, 112).alpha(), 0);
-  EXPECT_EQ(window_->dial()->picture().pixelColor(112, 3).alpha(), 0);
+  EXPECT_EQ(child<FacePicture>(window_, "dial")->picture().pixelColor(112, 112).alpha(), 0);
+  EXPECT_EQ(child<FacePicture>(window_, "dial")->picture().pixelColor(112, 3).alpha(), 0);
 }
 
 TEST_F(ClockSettingsFile, AFaceNumberOfTenIsReported) {
@@ -211,7 +213,7 @@ TEST_F(ClockSettingsFile, FontSizesTheFontCannotTakeAreShownNearestAndWrittenBac
     write(lines({"[FONT]", (std::string("Size=") + c.size).c_str()}));
     makeWindow();
     start();
-    const QFont font = window_->timeLabel()->font();
+    const QFont font = child<QLabel>(window_, "timeLabel")->font();
     if (c.pointSize > 0) {
       EXPECT_EQ(font.pointSize(), c.pointSize);
     }

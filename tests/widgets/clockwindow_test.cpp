@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "ClockFixture.h"
 
 #include "clock/FacePicture.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 
 using namespace pendrel;
+using pendrel::testing_support::child;
 using pendrel::testing_support::ClockFixture;
 using pendrel::testing_support::sendMouse;
 
@@ -28,7 +30,7 @@ namespace {
 using ClockWindowTest = ClockFixture;
 
 TEST_F(ClockWindowTest, ShowsZeroesBeforeItsStartUp) {
-  EXPECT_EQ(window_->timeLabel()->text(), "00:00:00");
+  EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), "00:00:00");
   EXPECT_FALSE(window_->tickEnabled());
   EXPECT_EQ(window_->windowTitle(), "frmPendrel");
   EXPECT_TRUE(window_->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -41,8 +43,8 @@ TEST_F(ClockWindowTest, ShowsZeroesBeforeItsStartUp) {
 // mode. The first tick still comes at the next whole second.
 TEST_F(ClockWindowTest, TheStartUpShowsTheTimeBeforeTheFirstTick) {
   start();
-  EXPECT_EQ(window_->timeLabel()->text(), "09:05:07");
-  EXPECT_EQ(window_->tickTimer()->interval(), millisecondsToNextTick(QTime(9, 5, 7, 45)))
+  EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), "09:05:07");
+  EXPECT_EQ(child<QTimer>(window_, "tickTimer")->interval(), millisecondsToNextTick(QTime(9, 5, 7, 45)))
       << "the first tick at the next whole second";
 
   at(9, 5, 7, 500);
@@ -50,7 +52,7 @@ TEST_F(ClockWindowTest, TheStartUpShowsTheTimeBeforeTheFirstTick) {
   EXPECT_EQ(window_->handsTime(), QTime(9, 5, 7, 500));
   at(9, 6, 0, 200);
   settings_.change([](ConfigValues &v) { v.analogOn = false; });
-  EXPECT_EQ(window_->timeLabel()->text(), "09:06:00");
+  EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), "09:06:00");
 
   // Started in analog mode: the hands from the start.
   settings_.change([&](ConfigValues &v) { v.analogOn = true; });
@@ -84,7 +86,7 @@ TEST_F(ClockWindowTest, TickRendersTheTimeFormat) {
     settings_.change([&](ConfigValues &v) { v.timeFormat = c.format; });
     time_->set(QDateTime(QDate(2025, 3, 5), c.time));
     window_->onTick();
-    EXPECT_EQ(window_->timeLabel()->text(), c.text) << c.format;
+    EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), c.text) << c.format;
   }
 }
 
@@ -95,24 +97,24 @@ TEST_F(ClockWindowTest, WindowFollowsTheLabelAndKeepsItsCorner) {
   window_->fullRepaint();
   settings_.change([&](ConfigValues &v) { v.timeFormat = "hh:mm"; });
   window_->onTick();
-  const QSize narrow = window_->timeLabel()->size();
+  const QSize narrow = child<QLabel>(window_, "timeLabel")->size();
   EXPECT_EQ(window_->size(), narrow);
   settings_.change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss am/pm"; });
   window_->onTick();
-  EXPECT_GT(window_->timeLabel()->width(), narrow.width());
-  EXPECT_EQ(window_->size(), window_->timeLabel()->size());
+  EXPECT_GT(child<QLabel>(window_, "timeLabel")->width(), narrow.width());
+  EXPECT_EQ(window_->size(), child<QLabel>(window_, "timeLabel")->size());
   EXPECT_EQ(window_->pos(), QPoint(40, 50));
-  QFont big = window_->timeLabel()->font();
+  QFont big = child<QLabel>(window_, "timeLabel")->font();
   big.setPointSize(40);
-  window_->timeLabel()->setFont(big);
-  window_->timeLabel()->adjustSize();
-  EXPECT_EQ(window_->size(), window_->timeLabel()->size());
+  child<QLabel>(window_, "timeLabel")->setFont(big);
+  child<QLabel>(window_, "timeLabel")->adjustSize();
+  EXPECT_EQ(window_->size(), child<QLabel>(window_, "timeLabel")->size());
   EXPECT_GT(window_->height(), narrow.height());
 }
 
 TEST_F(ClockWindowTest, DigitalShapeCutsTheOuterPixelFrame) {
   start();
-  window_->timeLabel()->resize(80, 22);
+  child<QLabel>(window_, "timeLabel")->resize(80, 22);
   window_->fullRepaint();
   EXPECT_EQ(window_->size(), QSize(80, 22));
   EXPECT_EQ(window_->mask(), QRegion(1, 1, 78, 20));
@@ -122,7 +124,7 @@ TEST_F(ClockWindowTest, DragMovesTheWindowWithThePointer) {
   start();
   window_->show();
   window_->move(100, 100);
-  QWidget *label = window_->timeLabel();
+  QWidget *label = child<QLabel>(window_, "timeLabel");
   sendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, {10, 5}, Qt::LeftButton);
   sendMouse(label, QEvent::MouseMove, Qt::NoButton, {30, 15}, Qt::LeftButton);
   EXPECT_EQ(window_->pos(), QPoint(120, 110));
@@ -139,7 +141,7 @@ TEST_F(ClockWindowTest, AnotherButtonEndsTheDrag) {
   start();
   window_->show();
   window_->move(100, 100);
-  QWidget *label = window_->timeLabel();
+  QWidget *label = child<QLabel>(window_, "timeLabel");
   sendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, {10, 5}, Qt::LeftButton);
   sendMouse(label, QEvent::MouseButtonPress, Qt::RightButton, {10, 5},
             Qt::LeftButton | Qt::RightButton);
@@ -168,7 +170,7 @@ TEST_F(ClockWindowTest, DateHintFollowsTheDayWithAnyTimeSeparator) {
   window_->onTick();
   localeFormat.timeSeparator = saved;
   EXPECT_EQ(window_->toolTip(), "Thursday 6 March 2025");
-  EXPECT_EQ(window_->timeLabel()->text(), "00.00.00");
+  EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), "00.00.00");
 }
 
 TEST_F(ClockWindowTest, AnErrorInATickIsReportedAndTheNextTickRuns) {
@@ -177,11 +179,11 @@ TEST_F(ClockWindowTest, AnErrorInATickIsReportedAndTheNextTickRuns) {
   window_->onTick();
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_EQ(errors_.front(), "Illegal character in format string");
-  EXPECT_TRUE(window_->tickTimer()->isActive()) << "the next tick must be armed";
+  EXPECT_TRUE(child<QTimer>(window_, "tickTimer")->isActive()) << "the next tick must be armed";
   settings_.change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
   at(10, 11, 12);
   window_->onTick();
-  EXPECT_EQ(window_->timeLabel()->text(), "10:11:12");
+  EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), "10:11:12");
   EXPECT_EQ(errors_.size(), 1);
 }
 
@@ -194,8 +196,8 @@ TEST_F(ClockWindowTest, TheTickGoesOnWhileAModalWindowOpenedFromATickIsOpen) {
     QDialog dialog(window_.get());
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (seen.isEmpty() || seen.back() != window_->timeLabel()->text())
-        seen << window_->timeLabel()->text();
+      if (seen.isEmpty() || seen.back() != child<QLabel>(window_, "timeLabel")->text())
+        seen << child<QLabel>(window_, "timeLabel")->text();
     });
     watch.start(50);
     settings_.change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
@@ -215,7 +217,7 @@ TEST_F(ClockWindowTest, TheTickGoesOnWhileAModalWindowOpenedFromATickIsOpen) {
 TEST_F(ClockWindowTest, DoubleClickOnTheTimeClosesAndSaves) {
   showAndStart();
   window_->move(33, 44);
-  QTest::mouseDClick(window_->timeLabel(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  QTest::mouseDClick(child<QLabel>(window_, "timeLabel"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   EXPECT_FALSE(window_->isVisible());
   EXPECT_TRUE(QFile::exists(configPath())) << configPath().toStdString();
 }
@@ -227,8 +229,8 @@ TEST_F(ClockWindowTest, ClosingBeforeTheSettingsAreLoadedSavesNothing) {
 
 TEST_F(ClockWindowTest, DoubleClickOnTheDialDoesNothing) {
   showAndStart();
-  window_->menu()->analogOnAction()->trigger();
-  QTest::mouseDClick(window_->dial(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+  child<QAction>(window_->menu(), "analogOnAction")->trigger();
+  QTest::mouseDClick(child<FacePicture>(window_, "dial"), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
   EXPECT_TRUE(window_->isVisible());
 }
 
@@ -270,7 +272,7 @@ TEST_F(ClockWindowTest, ExposesTheTimeAndTheDateToScreenReaders) {
     settings_.change([&](ConfigValues &v) { v.analogOn = analog; });
     at(21, 45, 30);
     window_->onTick();
-    QWidget *shown = analog ? static_cast<QWidget *>(window_->dial()) : window_->timeLabel();
+    QWidget *shown = analog ? static_cast<QWidget *>(child<FacePicture>(window_, "dial")) : child<QLabel>(window_, "timeLabel");
     QAccessibleInterface *time = QAccessible::queryAccessibleInterface(shown);
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->text(QAccessible::Name), "21:45:30");

@@ -2,6 +2,7 @@
 // face and back colour; each second only where a hand was or now is), against a plain full
 // drawing of the same moment: the back colour, the face stretched over it by Qt in one piece and
 // the three hands. They must be the same pixel for pixel.
+#include "Controls.h"
 #include "ClockFixture.h"
 
 #include "clock/Artwork.h"
@@ -22,6 +23,7 @@
 #include <string>
 
 using namespace pendrel;
+using pendrel::testing_support::child;
 using pendrel::testing_support::ClockFixture;
 
 namespace {
@@ -125,16 +127,16 @@ protected:
       });
     else
       settings_.change([&](ConfigValues &v) { v.clockFace = c.face; });
-    QAction *size = c.size == ClockSizeBig      ? window_->menu()->bigAction()
-                    : c.size == ClockSizeMedium ? window_->menu()->mediumAction()
-                                                : window_->menu()->smallAction();
+    QAction *size = c.size == ClockSizeBig      ? child<QAction>(window_->menu(), "bigAction")
+                    : c.size == ClockSizeMedium ? child<QAction>(window_->menu(), "mediumAction")
+                                                : child<QAction>(window_->menu(), "smallAction");
     size->trigger();
-    window_->menu()->analogOnAction()->trigger();
+    child<QAction>(window_->menu(), "analogOnAction")->trigger();
     at(9, 11, 55);
     window_->onTick();
     window_->onTick();  // the dial's size first, its shape at the next paint
     ASSERT_EQ(window_->size(), QSize(c.size, c.size));
-    face_ = window_->dial()->picture();
+    face_ = child<FacePicture>(window_, "dial")->picture();
   }
 
   QColor back() const { return window_->palette().color(QPalette::Window); }
@@ -172,7 +174,7 @@ TEST_P(DialPaintTest, HandsSurviveRepaintsBetweenTicks) {
   window_->onTick();
   window_->repaint();
   expectShows(QTime(10, 10, 30), "after a full repaint");
-  window_->dial()->repaint(QRect(GetParam().size / 2 - 20, GetParam().size / 2 - 20, 30, 40));
+  child<FacePicture>(window_, "dial")->repaint(QRect(GetParam().size / 2 - 20, GetParam().size / 2 - 20, 30, 40));
   window_->repaint(QRect(0, 0, GetParam().size / 2, GetParam().size / 3));
   expectShows(QTime(10, 10, 30), "after partial repaints");
 }
@@ -196,13 +198,13 @@ using DialPaint = ClockFixture;
 // A new back colour, hand colour, face or size is shown at once, and at the next second too.
 TEST_F(DialPaint, ChangesOfColourFaceAndSizeAreShownWhole) {
   showAndStart();
-  window_->menu()->bigAction()->trigger();
-  window_->menu()->analogOnAction()->trigger();
+  child<QAction>(window_->menu(), "bigAction")->trigger();
+  child<QAction>(window_->menu(), "analogOnAction")->trigger();
   at(3, 0, 0);
   window_->onTick();
   window_->onTick();
   const auto expect = [&](QTime time, const std::string &when) {
-    const QImage face = window_->dial()->picture();
+    const QImage face = child<FacePicture>(window_, "dial")->picture();
     const QColor back = window_->palette().color(QPalette::Window);
     const auto wrong = difference(
         shown(*window_), referenceDial(settings_.values(), settings_->clockSize, face, back, time), window_->mask());
@@ -221,7 +223,7 @@ TEST_F(DialPaint, ChangesOfColourFaceAndSizeAreShownWhole) {
   at(3, 0, 1);
   window_->onTick();
   expect(QTime(3, 0, 1), "the next second on face 6");
-  window_->menu()->smallAction()->trigger();
+  child<QAction>(window_->menu(), "smallAction")->trigger();
   at(3, 0, 2);
   window_->onTick();
   expect(QTime(3, 0, 2), "small dial");
@@ -238,7 +240,7 @@ TEST_F(DialPaint, DigitalTicksLeaveTheFullDrawing) {
     const auto wrong = difference(afterTick, shown(*window_), window_->mask());
     EXPECT_FALSE(wrong) << t.toString().toStdString() << ": " << wrong.value_or("");
   }
-  EXPECT_EQ(window_->timeLabel()->text(), "10:00:01");
+  EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), "10:00:01");
 }
 
 // The process's threads, by their ids.
@@ -250,7 +252,7 @@ QStringList threads() {
 // Qt's thread pool stays unused. (Threads may end meanwhile; none may begin.)
 TEST_F(DialPaint, NoThreadIsStartedToDrawTheDial) {
   showAndStart();
-  window_->menu()->analogOnAction()->trigger();
+  child<QAction>(window_->menu(), "analogOnAction")->trigger();
   at(8, 20, 40);
   window_->onTick();
   window_->onTick();
@@ -259,8 +261,8 @@ TEST_F(DialPaint, NoThreadIsStartedToDrawTheDial) {
   const QString file = writeSoftFace(home_.path(), QSize(300, 300));
   QThreadPool::globalInstance()->waitForDone();
   const QStringList before = threads();
-  for (QAction *size : {window_->menu()->smallAction(), window_->menu()->mediumAction(),
-                        window_->menu()->bigAction()}) {
+  for (QAction *size : {child<QAction>(window_->menu(), "smallAction"), child<QAction>(window_->menu(), "mediumAction"),
+                        child<QAction>(window_->menu(), "bigAction")}) {
     size->trigger();
     for (int face = -1; face <= FaceCount; ++face) {
       if (face == FaceCount)

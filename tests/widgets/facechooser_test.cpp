@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "ClockFixture.h"
 
 #include "clock/Artwork.h"
@@ -15,6 +16,7 @@
 #include <optional>
 
 using namespace pendrel;
+using pendrel::testing_support::child;
 using pendrel::testing_support::ClockFixture;
 
 namespace {
@@ -56,9 +58,9 @@ protected:
     return path;
   }
 
-  QString label() const { return chooser_.indexLabel()->text(); }
-  QString hint() const { return chooser_.indexLabel()->toolTip(); }
-  QImage picture() const { return chooser_.picture()->picture(); }
+  QString label() const { return child<QLabel>(chooser_, "indexLabel")->text(); }
+  QString hint() const { return child<QLabel>(chooser_, "indexLabel")->toolTip(); }
+  QImage picture() const { return child<FacePicture>(chooser_, "facePicture")->picture(); }
 
   FaceChooser chooser_{settings_};
   std::optional<QString> nextFile_;
@@ -77,13 +79,13 @@ TEST_F(FaceChooserTest, HasItsControlsInPlace) {
     QRect place;
     QString text;
   } controls[] = {
-      {chooser_.picture(), {8, 8, 200, 200}, {}},
-      {chooser_.previousButton(), {8, 216, 40, 25}, "<--"},
-      {chooser_.indexLabel(), {56, 220, 104, 15}, "lblIndex"},
-      {chooser_.nextButton(), {168, 216, 40, 25}, "-->"},
-      {chooser_.otherFaceButton(), {8, 256, 75, 25}, "Other face"},
-      {chooser_.okButton(), {88, 296, 75, 25}, "OK"},
-      {chooser_.cancelButton(), {171, 296, 75, 25}, "Cancel"},
+      {child<FacePicture>(chooser_, "facePicture"), {8, 8, 200, 200}, {}},
+      {child<QPushButton>(chooser_, "previousButton"), {8, 216, 40, 25}, "<--"},
+      {child<QLabel>(chooser_, "indexLabel"), {56, 220, 104, 15}, "lblIndex"},
+      {child<QPushButton>(chooser_, "nextButton"), {168, 216, 40, 25}, "-->"},
+      {child<QPushButton>(chooser_, "otherFaceButton"), {8, 256, 75, 25}, "Other face"},
+      {child<QPushButton>(chooser_, "okButton"), {88, 296, 75, 25}, "OK"},
+      {child<QPushButton>(chooser_, "cancelButton"), {171, 296, 75, 25}, "Cancel"},
   };
   for (const auto &c : controls) {
     EXPECT_EQ(c.control->geometry(), c.place) << c.control->objectName().toStdString();
@@ -94,19 +96,19 @@ TEST_F(FaceChooserTest, HasItsControlsInPlace) {
       EXPECT_EQ(text->text(), c.text);
     }
   }
-  EXPECT_EQ(chooser_.indexLabel()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  EXPECT_EQ(child<QLabel>(chooser_, "indexLabel")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 
   // Tab order: the arrows, Other face, OK, Cancel.
   QList<QWidget *> order;
-  QWidget *w = chooser_.previousButton();
+  QWidget *w = child<QPushButton>(chooser_, "previousButton");
   do {
     if (w->focusPolicy() & Qt::TabFocus)
       order << w;
     w = w->nextInFocusChain();
-  } while (w != chooser_.previousButton());
-  EXPECT_EQ(order, (QList<QWidget *>{chooser_.previousButton(), chooser_.nextButton(),
-                                     chooser_.otherFaceButton(), chooser_.okButton(),
-                                     chooser_.cancelButton()}));
+  } while (w != child<QPushButton>(chooser_, "previousButton"));
+  EXPECT_EQ(order, (QList<QWidget *>{child<QPushButton>(chooser_, "previousButton"), child<QPushButton>(chooser_, "nextButton"),
+                                     child<QPushButton>(chooser_, "otherFaceButton"), child<QPushButton>(chooser_, "okButton"),
+                                     child<QPushButton>(chooser_, "cancelButton")}));
 }
 
 TEST_F(FaceChooserTest, OpensInTheMiddleOfTheScreen) {
@@ -124,7 +126,7 @@ TEST_F(FaceChooserTest, ArrowsBrowseTheFacesAndWrapAroundAtBothEnds) {
   for (const auto &c : cases) {
     open(c.from);
     ASSERT_EQ(label(), QString::number(c.from));
-    click(c.next ? chooser_.nextButton() : chooser_.previousButton());
+    click(c.next ? child<QPushButton>(chooser_, "nextButton") : child<QPushButton>(chooser_, "previousButton"));
     EXPECT_EQ(chooser_.selectedFace(), c.to) << c.from << (c.next ? " -->" : " <--");
     EXPECT_EQ(label(), QString::number(c.to));
     EXPECT_EQ(picture(), faceImage(c.to));
@@ -133,7 +135,7 @@ TEST_F(FaceChooserTest, ArrowsBrowseTheFacesAndWrapAroundAtBothEnds) {
   // All the way round: ten steps come back to the start.
   open(6);
   for (int i = 0; i < FaceCount; ++i)
-    click(chooser_.previousButton());
+    click(child<QPushButton>(chooser_, "previousButton"));
   EXPECT_EQ(label(), "6");
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
@@ -147,12 +149,12 @@ TEST_F(FaceChooserTest, OpensOnTheFaceFileWithItsPathAsHintAndAnArrowLeavesIt) {
   EXPECT_EQ(chooser_.selectedFaceFile(), red.toStdString());
 
   // The arrow goes on from the built-in face of the settings and drops the file and its hint.
-  click(chooser_.nextButton());
+  click(child<QPushButton>(chooser_, "nextButton"));
   EXPECT_EQ(label(), "4");
   EXPECT_EQ(hint(), "");
   EXPECT_EQ(picture(), faceImage(4));
   EXPECT_EQ(chooser_.selectedFaceFile(), "");
-  click(chooser_.okButton());
+  click(child<QPushButton>(chooser_, "okButton"));
   EXPECT_EQ(settings_->clockFace, 4);
   EXPECT_EQ(settings_->faceFile, "");
 }
@@ -161,14 +163,14 @@ TEST_F(FaceChooserTest, OtherFaceAsksForAGraphicFileShowsItAndOkStoresIt) {
   const QString blue = writePicture("blue.bmp", Qt::blue);
   open(2);
   nextFile_ = blue;
-  click(chooser_.otherFaceButton());
+  click(child<QPushButton>(chooser_, "otherFaceButton"));
   ASSERT_EQ(filters_.size(), 1);
   // One entry, "graphic", with the eight extensions.
   EXPECT_EQ(filters_.front(), "graphic (*.bmp *.ico *.jpg *.jpeg *.gif *.png *.tif *.tiff)");
   EXPECT_EQ(label(), "File");
   EXPECT_EQ(hint(), blue);
   EXPECT_EQ(picture().pixelColor(3, 3), QColor(Qt::blue));
-  click(chooser_.okButton());
+  click(child<QPushButton>(chooser_, "okButton"));
   EXPECT_FALSE(chooser_.isVisible());
   EXPECT_EQ(settings_->faceFile, blue.toStdString());
   EXPECT_EQ(settings_->clockFace, 2);
@@ -177,21 +179,21 @@ TEST_F(FaceChooserTest, OtherFaceAsksForAGraphicFileShowsItAndOkStoresIt) {
 TEST_F(FaceChooserTest, CancellingTheFileDialogChoosesAndShowsTheBuiltInFace) {
   // On a built-in face: OK then stores that face and no file.
   open(7, "");
-  click(chooser_.otherFaceButton());
+  click(child<QPushButton>(chooser_, "otherFaceButton"));
   EXPECT_EQ(label(), "7");
   EXPECT_EQ(picture(), faceImage(7));
-  click(chooser_.okButton());
+  click(child<QPushButton>(chooser_, "okButton"));
   EXPECT_EQ(settings_->clockFace, 7);
   EXPECT_EQ(settings_->faceFile, "");
 
   // On a file: the choice is the built-in face, and the chooser shows it, as OK stores it.
   const QString green = writePicture("green.png", Qt::green);
   open(5, green.toStdString());
-  click(chooser_.otherFaceButton());
+  click(child<QPushButton>(chooser_, "otherFaceButton"));
   EXPECT_EQ(label(), "5");
   EXPECT_EQ(picture(), faceImage(5));
   EXPECT_EQ(chooser_.selectedFaceFile(), "");
-  click(chooser_.okButton());
+  click(child<QPushButton>(chooser_, "okButton"));
   EXPECT_EQ(settings_->clockFace, 5);
   EXPECT_EQ(settings_->faceFile, "");
 }
@@ -205,15 +207,15 @@ TEST_F(FaceChooserTest, AFileThatCannotBeReadIsReportedAndStillChosen) {
                              home_.path() + "/face.xyz"}) {
     errors_.clear();
     open(1);
-    click(chooser_.nextButton());  // face 2 on show
+    click(child<QPushButton>(chooser_, "nextButton"));  // face 2 on show
     nextFile_ = bad;
-    click(chooser_.otherFaceButton());
+    click(child<QPushButton>(chooser_, "otherFaceButton"));
     EXPECT_EQ(errors_.size(), 1) << bad.toStdString();
     // The picture and the label stay; the path is the choice all the same.
     EXPECT_EQ(picture(), faceImage(2));
     EXPECT_EQ(label(), "2");
     EXPECT_EQ(hint(), "");
-    click(chooser_.okButton());
+    click(child<QPushButton>(chooser_, "okButton"));
     EXPECT_EQ(settings_->faceFile, bad.toStdString());
     EXPECT_EQ(settings_->clockFace, 2);
   }
@@ -238,14 +240,14 @@ TEST_F(FaceChooserTest, AFaceFileThatCannotBeReadAtOpeningIsReportedAndKeepsTheL
 TEST_F(FaceChooserTest, CancelAndTheCloseBoxLeaveTheSettingsAndReopeningStartsFromThem) {
   const QString red = writePicture("red.png", Qt::red);
   const QString blue = writePicture("blue.png", Qt::blue);
-  const std::function<void()> closings[] = {[this] { click(chooser_.cancelButton()); },
+  const std::function<void()> closings[] = {[this] { click(child<QPushButton>(chooser_, "cancelButton")); },
                                             [this] { chooser_.close(); },
                                             [this] { QTest::keyClick(&chooser_, Qt::Key_Escape); }};
   for (const auto &close : closings) {
     open(6, red.toStdString());
-    click(chooser_.nextButton());
+    click(child<QPushButton>(chooser_, "nextButton"));
     nextFile_ = blue;
-    click(chooser_.otherFaceButton());
+    click(child<QPushButton>(chooser_, "otherFaceButton"));
     ASSERT_EQ(chooser_.selectedFaceFile(), blue.toStdString());
     close();
     EXPECT_FALSE(chooser_.isVisible());
@@ -264,12 +266,12 @@ TEST_F(FaceChooserTest, CancelAndTheCloseBoxLeaveTheSettingsAndReopeningStartsFr
 
 TEST_F(FaceChooserTest, OkWithoutAChangeStoresWhatItOpenedWith) {
   open(9);
-  click(chooser_.okButton());
+  click(child<QPushButton>(chooser_, "okButton"));
   EXPECT_EQ(settings_->clockFace, 9);
   EXPECT_EQ(settings_->faceFile, "");
   const QString red = writePicture("red.png", Qt::red);
   open(4, red.toStdString());
-  click(chooser_.okButton());
+  click(child<QPushButton>(chooser_, "okButton"));
   EXPECT_EQ(settings_->clockFace, 4);
   EXPECT_EQ(settings_->faceFile, red.toStdString());
 }
@@ -281,7 +283,7 @@ TEST_F(FaceChooserTest, TheClockShowsTheFaceOfTheSettingsAfterTheChooserClosesHo
   options.noSplash = true;
   ProgramWindows windows(*window_, settings_, alarm_, options);
   FaceChooser &chooser = windows.faceChooser();
-  ASSERT_TRUE(window_->menu()->clockFaceAction()->isEnabled());
+  ASSERT_TRUE(child<QAction>(window_->menu(), "clockFaceAction")->isEnabled());
   const struct {
     const char *how;
     std::function<void()> answer;
@@ -289,14 +291,14 @@ TEST_F(FaceChooserTest, TheClockShowsTheFaceOfTheSettingsAfterTheChooserClosesHo
   } cases[] = {
       {"OK after -->",
        [&] {
-         click(chooser.nextButton());
-         click(chooser.okButton());
+         click(child<QPushButton>(chooser, "nextButton"));
+         click(child<QPushButton>(chooser, "okButton"));
        },
        3},
       {"Cancel after -->",
        [&] {
-         click(chooser.nextButton());
-         click(chooser.cancelButton());
+         click(child<QPushButton>(chooser, "nextButton"));
+         click(child<QPushButton>(chooser, "cancelButton"));
        },
        2},
       {"close box", [&] { chooser.close(); }, 2},
@@ -304,7 +306,7 @@ TEST_F(FaceChooserTest, TheClockShowsTheFaceOfTheSettingsAfterTheChooserClosesHo
   for (const auto &c : cases) {
     settings_.change([&](ConfigValues &v) { v.clockFace = 2; });
     settings_.change([](ConfigValues &v) { v.faceFile.clear(); });
-    window_->dial()->setPicture(faceImage(8));  // something else on the dial
+    child<FacePicture>(window_, "dial")->setPicture(faceImage(8));  // something else on the dial
     bool wasModal = false;
     QTimer::singleShot(0, [&] {
       wasModal = QApplication::activeModalWidget() == &chooser;
@@ -312,10 +314,10 @@ TEST_F(FaceChooserTest, TheClockShowsTheFaceOfTheSettingsAfterTheChooserClosesHo
       if (chooser.isVisible())
         chooser.reject();  // never leave the test hanging
     });
-    window_->menu()->clockFaceAction()->trigger();
+    child<QAction>(window_->menu(), "clockFaceAction")->trigger();
     EXPECT_TRUE(wasModal) << c.how;
     EXPECT_EQ(settings_->clockFace, c.face) << c.how;
-    EXPECT_EQ(window_->dial()->picture(), faceImage(c.face)) << c.how;
+    EXPECT_EQ(child<FacePicture>(window_, "dial")->picture(), faceImage(c.face)) << c.how;
   }
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }

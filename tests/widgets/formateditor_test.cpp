@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "ClockFixture.h"
 
 #include "clock/Artwork.h"
@@ -22,6 +23,7 @@
 #include <optional>
 
 using namespace pendrel;
+using pendrel::testing_support::child;
 using pendrel::testing_support::ClockFixture;
 
 namespace {
@@ -103,11 +105,11 @@ protected:
 
   void dropAll(std::initializer_list<const char *> captions) {
     for (const char *caption : captions)
-      EXPECT_TRUE(drop(editor_->builderField(), caption)) << caption;
+      EXPECT_TRUE(drop(child<QLineEdit>(editor_, "builderField"), caption)) << caption;
   }
 
-  QString builder() const { return editor_->builderField()->text(); }
-  QString sample() const { return editor_->sampleLabel()->text(); }
+  QString builder() const { return child<QLineEdit>(editor_, "builderField")->text(); }
+  QString sample() const { return child<QLabel>(editor_, "sampleLabel")->text(); }
   bool struck(const QString &caption) const { return label(caption)->font().strikeOut(); }
 
   test::LocaleGuard locale_{LocaleFormat()};
@@ -118,8 +120,8 @@ TEST_F(FormatEditorTest, HasItsControlsCaptionsAndPlaces) {
   EXPECT_EQ(editor_->windowTitle(), "Format Date and Time");
   EXPECT_EQ(editor_->size(), QSize(493, 303));
   EXPECT_EQ(editor_->minimumSize(), editor_->maximumSize()) << "a fixed-size dialog";
-  EXPECT_EQ(editor_->dateFormatBox()->title(), "Dateformat (Drag&&Drop)");  // shown with one "&"
-  EXPECT_EQ(editor_->dateFormatBox()->geometry(), QRect(7, 16, 481, 208));
+  EXPECT_EQ(child<QGroupBox>(editor_, "dateFormatBox")->title(), "Dateformat (Drag&&Drop)");  // shown with one "&"
+  EXPECT_EQ(child<QGroupBox>(editor_, "dateFormatBox")->geometry(), QRect(7, 16, 481, 208));
 
   const char *boxTitles[] = {"Day of week", "Day", "Month", "Year", "Seperator"};
   const QStringList boxTokens[] = {{"dddd", "ddd"},
@@ -148,35 +150,35 @@ TEST_F(FormatEditorTest, HasItsControlsCaptionsAndPlaces) {
             << l->text().toStdString() << " overlaps " << other->text().toStdString();
     }
   }
-  const QRect inside = editor_->dateFormatBox()->contentsRect();
-  for (QWidget *w : std::initializer_list<QWidget *>{editor_->clearButton(), editor_->backSpaceButton(),
-                                                     editor_->currentFormatField(), editor_->copyButton()})
+  const QRect inside = child<QGroupBox>(editor_, "dateFormatBox")->contentsRect();
+  for (QWidget *w : std::initializer_list<QWidget *>{child<QToolButton>(editor_, "clearButton"), child<QToolButton>(editor_, "backSpaceButton"),
+                                                     child<QLineEdit>(editor_, "currentFormatField"), child<QToolButton>(editor_, "copyButton")})
     EXPECT_TRUE(inside.contains(w->geometry()))
         << w->objectName().toStdString() << " at " << w->x() << "," << w->y() << " is "
         << w->width() << " wide; the box's inside ends at " << inside.right();
 
-  EXPECT_EQ(editor_->builderField()->size(), QSize(432, 39));
-  EXPECT_TRUE(editor_->builderField()->isReadOnly());
-  EXPECT_EQ(editor_->clearButton()->text(), "clear");
-  EXPECT_EQ(editor_->backSpaceButton()->text(), "Bs");
-  EXPECT_EQ(editor_->clearButton()->pos() + QPoint(0, 23), editor_->backSpaceButton()->pos());
-  EXPECT_EQ(editor_->currentFormatCaption()->text(), "Current Dateformat");
-  EXPECT_TRUE(editor_->currentFormatCaption()->font().bold());
-  EXPECT_EQ(editor_->currentFormatField()->size(), QSize(152, 23));
-  EXPECT_TRUE(editor_->currentFormatField()->isReadOnly());
-  EXPECT_EQ(editor_->timeFormatCaption()->text(), "Timeformat");
-  EXPECT_EQ(editor_->timeFormatCaption()->pos(), QPoint(7, 232));
-  EXPECT_EQ(editor_->timeFormatList()->geometry(), QRect(7, 248, 136, 23));
-  EXPECT_FALSE(editor_->timeFormatList()->isEditable());
-  EXPECT_EQ(editor_->okButton()->text(), "OK");
-  EXPECT_EQ(editor_->okButton()->geometry(), QRect(328, 272, 75, 25));
-  EXPECT_EQ(editor_->cancelButton()->text(), "Cancel");
-  EXPECT_EQ(editor_->cancelButton()->geometry(), QRect(413, 272, 75, 25));
+  EXPECT_EQ(child<QLineEdit>(editor_, "builderField")->size(), QSize(432, 39));
+  EXPECT_TRUE(child<QLineEdit>(editor_, "builderField")->isReadOnly());
+  EXPECT_EQ(child<QToolButton>(editor_, "clearButton")->text(), "clear");
+  EXPECT_EQ(child<QToolButton>(editor_, "backSpaceButton")->text(), "Bs");
+  EXPECT_EQ(child<QToolButton>(editor_, "clearButton")->pos() + QPoint(0, 23), child<QToolButton>(editor_, "backSpaceButton")->pos());
+  EXPECT_EQ(child<QLabel>(editor_, "currentFormatCaption")->text(), "Current Dateformat");
+  EXPECT_TRUE(child<QLabel>(editor_, "currentFormatCaption")->font().bold());
+  EXPECT_EQ(child<QLineEdit>(editor_, "currentFormatField")->size(), QSize(152, 23));
+  EXPECT_TRUE(child<QLineEdit>(editor_, "currentFormatField")->isReadOnly());
+  EXPECT_EQ(child<QLabel>(editor_, "timeFormatCaption")->text(), "Timeformat");
+  EXPECT_EQ(child<QLabel>(editor_, "timeFormatCaption")->pos(), QPoint(7, 232));
+  EXPECT_EQ(child<QComboBox>(editor_, "timeFormatList")->geometry(), QRect(7, 248, 136, 23));
+  EXPECT_FALSE(child<QComboBox>(editor_, "timeFormatList")->isEditable());
+  EXPECT_EQ(child<QPushButton>(editor_, "okButton")->text(), "OK");
+  EXPECT_EQ(child<QPushButton>(editor_, "okButton")->geometry(), QRect(328, 272, 75, 25));
+  EXPECT_EQ(child<QPushButton>(editor_, "cancelButton")->text(), "Cancel");
+  EXPECT_EQ(child<QPushButton>(editor_, "cancelButton")->geometry(), QRect(413, 272, 75, 25));
   editor_->hide();
 }
 
 TEST_F(FormatEditorTest, CopyButtonShowsTheArrowPicture) {
-  QToolButton *copy = editor_->copyButton();
+  QToolButton *copy = child<QToolButton>(editor_, "copyButton");
   EXPECT_TRUE(copy->text().isEmpty());
   EXPECT_TRUE(copy->autoRaise()) << "a flat button";
   EXPECT_EQ(copy->size(), QSize(60, 60));
@@ -226,13 +228,13 @@ TEST_F(FormatEditorTest, ShowingStartsEmptyWithHintsForTheCurrentMoment) {
   }
   EXPECT_EQ(builder(), "");
   EXPECT_EQ(sample(), "example");
-  EXPECT_EQ(editor_->currentFormatField()->text(), "dddd d mmmm yyyy");
+  EXPECT_EQ(child<QLineEdit>(editor_, "currentFormatField")->text(), "dddd d mmmm yyyy");
   QStringList formats;
-  for (int i = 0; i < editor_->timeFormatList()->count(); ++i)
-    formats << editor_->timeFormatList()->itemText(i);
+  for (int i = 0; i < child<QComboBox>(editor_, "timeFormatList")->count(); ++i)
+    formats << child<QComboBox>(editor_, "timeFormatList")->itemText(i);
   EXPECT_EQ(formats, QStringList({"hh:mm:ss", "hh:mm:ss am/pm", "h:mm:ss am/pm", "hh:mm",
                                   "hh:mm am/pm", "h:mm am/pm"}));
-  EXPECT_EQ(editor_->timeFormatList()->currentIndex(), 0);
+  EXPECT_EQ(child<QComboBox>(editor_, "timeFormatList")->currentIndex(), 0);
 
   // Centred on the screen.
   const QRect screen = editor_->screen()->geometry();
@@ -261,23 +263,23 @@ TEST_F(FormatEditorTest, BuildsAFormatByDropsAndShowsItsSample) {
                {"^ (space)", "dddd dd mmmm ", "Wednesday 05 March "},
                {"yyyy", "dddd dd mmmm yyyy", "Wednesday 05 March 2025"}};
   for (const auto &step : steps) {
-    EXPECT_TRUE(dragOver(editor_->builderField(), step.caption)) << step.caption;
-    EXPECT_TRUE(drop(editor_->builderField(), step.caption)) << step.caption;
+    EXPECT_TRUE(dragOver(child<QLineEdit>(editor_, "builderField"), step.caption)) << step.caption;
+    EXPECT_TRUE(drop(child<QLineEdit>(editor_, "builderField"), step.caption)) << step.caption;
     EXPECT_EQ(builder(), step.builder);
     EXPECT_EQ(sample(), step.sample);
     // The builder takes the focus with the caret at its end.
-    EXPECT_EQ(editor_->focusWidget(), editor_->builderField());
-    EXPECT_EQ(editor_->builderField()->cursorPosition(), builder().size());
+    EXPECT_EQ(editor_->focusWidget(), child<QLineEdit>(editor_, "builderField"));
+    EXPECT_EQ(child<QLineEdit>(editor_, "builderField")->cursorPosition(), builder().size());
   }
   EXPECT_EQ(editor_->dropCount(), 6);
-  EXPECT_EQ(editor_->sampleLabel()->width(), editor_->sampleLabel()->sizeHint().width())
+  EXPECT_EQ(child<QLabel>(editor_, "sampleLabel")->width(), child<QLabel>(editor_, "sampleLabel")->sizeHint().width())
       << "the sample label sizes itself to the text";
 }
 
 TEST_F(FormatEditorTest, ADroppedTokenLocksItsGroupUntilBackSpace) {
   open();
   QSignalSpy drags(editor_, &FormatEditor::tokenDragStarted);
-  ASSERT_TRUE(drop(editor_->builderField(), "dddd"));
+  ASSERT_TRUE(drop(child<QLineEdit>(editor_, "builderField"), "dddd"));
   for (const char *caption : {"dddd", "ddd"}) {
     EXPECT_TRUE(struck(caption)) << caption;
     EXPECT_FALSE(editor_->isDraggable(token(caption))) << caption;
@@ -301,12 +303,12 @@ TEST_F(FormatEditorTest, ADroppedTokenLocksItsGroupUntilBackSpace) {
   EXPECT_EQ(builder(), "dddd ") << "a drag that ends nowhere adds nothing";
 
   // The other day-of-week token is refused while the group is locked.
-  EXPECT_FALSE(dragOver(editor_->builderField(), "ddd"));
-  EXPECT_FALSE(drop(editor_->builderField(), "ddd"));
+  EXPECT_FALSE(dragOver(child<QLineEdit>(editor_, "builderField"), "ddd"));
+  EXPECT_FALSE(drop(child<QLineEdit>(editor_, "builderField"), "ddd"));
   EXPECT_EQ(builder(), "dddd ");
 
   // One back-space takes the token and its space, and frees the group.
-  editor_->backSpaceButton()->click();
+  child<QToolButton>(editor_, "backSpaceButton")->click();
   EXPECT_EQ(builder(), "");
   EXPECT_EQ(sample(), "example");
   EXPECT_EQ(editor_->dropCount(), 0);
@@ -314,7 +316,7 @@ TEST_F(FormatEditorTest, ADroppedTokenLocksItsGroupUntilBackSpace) {
     EXPECT_FALSE(struck(caption)) << caption;
     EXPECT_TRUE(editor_->isDraggable(token(caption))) << caption;
   }
-  EXPECT_TRUE(drop(editor_->builderField(), "ddd"));
+  EXPECT_TRUE(drop(child<QLineEdit>(editor_, "builderField"), "ddd"));
   EXPECT_EQ(builder(), "ddd ");
 }
 
@@ -323,18 +325,18 @@ TEST_F(FormatEditorTest, BackSpaceAfterASeparatorTakesOneCharacterAndUnlocksNoth
   open();
   dropAll({"dd", "- (hyphen)"});
   EXPECT_EQ(sample(), "05-");
-  editor_->backSpaceButton()->click();
+  child<QToolButton>(editor_, "backSpaceButton")->click();
   EXPECT_EQ(builder(), "dd");
   EXPECT_EQ(sample(), "05");
   EXPECT_TRUE(editor_->isLocked(TokenGroup::Day));
   EXPECT_TRUE(struck("dd"));
 
-  editor_->backSpaceButton()->click();
+  child<QToolButton>(editor_, "backSpaceButton")->click();
   EXPECT_EQ(builder(), "");
   EXPECT_EQ(sample(), "example");
   EXPECT_FALSE(editor_->isLocked(TokenGroup::Day));
   // With nothing left to take back, back-space does nothing.
-  editor_->backSpaceButton()->click();
+  child<QToolButton>(editor_, "backSpaceButton")->click();
   EXPECT_EQ(builder(), "");
   EXPECT_EQ(sample(), "example");
   EXPECT_TRUE(errors_.isEmpty());
@@ -345,7 +347,7 @@ TEST_F(FormatEditorTest, ClearEmptiesTheBuilderAndUnlocksEveryGroup) {
   dropAll({"ddd", "d", "/ (slash)", "m", "/ (slash)", "yy"});
   EXPECT_EQ(builder(), "ddd d/m/yy");
   EXPECT_EQ(sample(), "Wed 5/3/25");
-  editor_->clearButton()->click();
+  child<QToolButton>(editor_, "clearButton")->click();
   EXPECT_EQ(builder(), "");
   EXPECT_EQ(sample(), "example");
   EXPECT_EQ(editor_->dropCount(), 0);
@@ -353,8 +355,8 @@ TEST_F(FormatEditorTest, ClearEmptiesTheBuilderAndUnlocksEveryGroup) {
     EXPECT_TRUE(editor_->isDraggable(i)) << i;
     EXPECT_FALSE(editor_->tokenLabel(i)->font().strikeOut()) << i;
   }
-  EXPECT_TRUE(editor_->currentFormatCaption()->font().bold()) << "other font styles stay";
-  editor_->backSpaceButton()->click();  // the history went with the text
+  EXPECT_TRUE(child<QLabel>(editor_, "currentFormatCaption")->font().bold()) << "other font styles stay";
+  child<QToolButton>(editor_, "backSpaceButton")->click();  // the history went with the text
   EXPECT_EQ(builder(), "");
 }
 
@@ -366,14 +368,14 @@ TEST_F(FormatEditorTest, OnlyTheBuilderAndTheBoxesTakeADragAndOnlyTheBuilderADro
     return box->mapTo(editor_, box->rect().bottomRight() - QPoint(4, 4));
   };
   const QPoint freeInDateBox =
-      editor_->dateFormatBox()->mapTo(editor_, editor_->dateFormatBox()->contentsRect().topLeft() + QPoint(100, 170));
+      child<QGroupBox>(editor_, "dateFormatBox")->mapTo(editor_, child<QGroupBox>(editor_, "dateFormatBox")->contentsRect().topLeft() + QPoint(100, 170));
 
   const struct {
     const char *what;
     QPoint at;
     bool takesDrag;
   } cases[] = {
-      {"builder", centre(editor_->builderField()), true},
+      {"builder", centre(child<QLineEdit>(editor_, "builderField")), true},
       {"date format box", freeInDateBox, true},
       {"day-of-week box", freeCorner(editor_->tokenBoxes()[0]), true},
       {"day box", freeCorner(editor_->tokenBoxes()[1]), true},
@@ -382,15 +384,15 @@ TEST_F(FormatEditorTest, OnlyTheBuilderAndTheBoxesTakeADragAndOnlyTheBuilderADro
       {"separator box", freeCorner(editor_->tokenBoxes()[4]), true},
       {"token label", centre(label("mmmm")), false},
       {"separator label", centre(label("/ (slash)")), false},
-      {"sample", centre(editor_->sampleLabel()), false},
-      {"clear", centre(editor_->clearButton()), false},
-      {"back-space", centre(editor_->backSpaceButton()), false},
-      {"copy", centre(editor_->copyButton()), false},
-      {"current caption", centre(editor_->currentFormatCaption()), false},
-      {"current format", centre(editor_->currentFormatField()), false},
-      {"time caption", centre(editor_->timeFormatCaption()), false},
-      {"time list", centre(editor_->timeFormatList()), false},
-      {"OK", centre(editor_->okButton()), false},
+      {"sample", centre(child<QLabel>(editor_, "sampleLabel")), false},
+      {"clear", centre(child<QToolButton>(editor_, "clearButton")), false},
+      {"back-space", centre(child<QToolButton>(editor_, "backSpaceButton")), false},
+      {"copy", centre(child<QToolButton>(editor_, "copyButton")), false},
+      {"current caption", centre(child<QLabel>(editor_, "currentFormatCaption")), false},
+      {"current format", centre(child<QLineEdit>(editor_, "currentFormatField")), false},
+      {"time caption", centre(child<QLabel>(editor_, "timeFormatCaption")), false},
+      {"time list", centre(child<QComboBox>(editor_, "timeFormatList")), false},
+      {"OK", centre(child<QPushButton>(editor_, "okButton")), false},
       {"dialog", QPoint(250, 5), false},
   };
   for (const auto &c : cases) {
@@ -399,7 +401,7 @@ TEST_F(FormatEditorTest, OnlyTheBuilderAndTheBoxesTakeADragAndOnlyTheBuilderADro
     const bool takes = target != nullptr && dragOver(target, "yyyy", at);
     EXPECT_EQ(takes, c.takesDrag) << c.what;
     // A drop anywhere but on the builder changes nothing.
-    if (target != nullptr && target != editor_->builderField()) {
+    if (target != nullptr && target != child<QLineEdit>(editor_, "builderField")) {
       EXPECT_FALSE(drop(target, "yyyy", at)) << c.what;
       EXPECT_EQ(builder(), "") << c.what;
       EXPECT_FALSE(editor_->isLocked(TokenGroup::Year)) << c.what;
@@ -410,32 +412,32 @@ TEST_F(FormatEditorTest, OnlyTheBuilderAndTheBoxesTakeADragAndOnlyTheBuilderADro
   QMimeData text;
   text.setText(QStringLiteral("yyyy"));
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(editor_->builderField(), &enter);
+  QApplication::sendEvent(child<QLineEdit>(editor_, "builderField"), &enter);
   EXPECT_FALSE(enter.isAccepted());
   QMimeData unknown;
   unknown.setData(FormatEditor::TokenMimeType, "13");
   QDropEvent release(QPoint(5, 5), Qt::CopyAction, &unknown, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(editor_->builderField(), &release);
+  QApplication::sendEvent(child<QLineEdit>(editor_, "builderField"), &release);
   EXPECT_EQ(builder(), "");
 }
 
 TEST_F(FormatEditorTest, ASixteenthDropIsRefusedAndEveryDropCanBeTakenBack) {
   open();
   for (int i = 0; i < FormatEditor::MaxDrops; ++i)
-    ASSERT_TRUE(drop(editor_->builderField(), i % 2 ? "- (hyphen)" : "^ (space)")) << i;
+    ASSERT_TRUE(drop(child<QLineEdit>(editor_, "builderField"), i % 2 ? "- (hyphen)" : "^ (space)")) << i;
   const QString full = builder();
   EXPECT_EQ(full.size(), 15);
-  EXPECT_FALSE(dragOver(editor_->builderField(), "/ (slash)"));
-  EXPECT_FALSE(drop(editor_->builderField(), "/ (slash)"));
-  EXPECT_FALSE(drop(editor_->builderField(), "dddd"));
+  EXPECT_FALSE(dragOver(child<QLineEdit>(editor_, "builderField"), "/ (slash)"));
+  EXPECT_FALSE(drop(child<QLineEdit>(editor_, "builderField"), "/ (slash)"));
+  EXPECT_FALSE(drop(child<QLineEdit>(editor_, "builderField"), "dddd"));
   EXPECT_EQ(builder(), full);
   EXPECT_FALSE(editor_->isLocked(TokenGroup::DayOfWeek));
 
   for (int i = 0; i < FormatEditor::MaxDrops; ++i)
-    editor_->backSpaceButton()->click();
+    child<QToolButton>(editor_, "backSpaceButton")->click();
   EXPECT_EQ(builder(), "");
   EXPECT_EQ(sample(), "example");
-  EXPECT_TRUE(drop(editor_->builderField(), "/ (slash)"));
+  EXPECT_TRUE(drop(child<QLineEdit>(editor_, "builderField"), "/ (slash)"));
 }
 
 TEST_F(FormatEditorTest, SlashIsASlashEvenOnALocaleThatSeparatesDatesWithADot) {
@@ -449,8 +451,8 @@ TEST_F(FormatEditorTest, SlashIsASlashEvenOnALocaleThatSeparatesDatesWithADot) {
   EXPECT_EQ(sample(), "05/03/2025");
 
   // The clock's own hint shows the slash too once the format is stored.
-  editor_->copyButton()->click();
-  editor_->okButton()->click();
+  child<QToolButton>(editor_, "copyButton")->click();
+  child<QPushButton>(editor_, "okButton")->click();
   EXPECT_EQ(settings_->dateFormat, "dd/mm/yyyy");
   EXPECT_EQ(window_->toolTip(), "05/03/2025");
 }
@@ -458,15 +460,15 @@ TEST_F(FormatEditorTest, SlashIsASlashEvenOnALocaleThatSeparatesDatesWithADot) {
 TEST_F(FormatEditorTest, CopyAndOkStoreBothFormatsAndTheClockFollows) {
   at(21, 45, 30);
   open();
-  editor_->copyButton()->click();  // an empty builder copies nothing
-  EXPECT_EQ(editor_->currentFormatField()->text(), "dddd d mmmm yyyy");
+  child<QToolButton>(editor_, "copyButton")->click();  // an empty builder copies nothing
+  EXPECT_EQ(child<QLineEdit>(editor_, "currentFormatField")->text(), "dddd d mmmm yyyy");
 
   dropAll({"ddd", "d", "^ (space)", "mmm"});
-  editor_->copyButton()->click();
-  EXPECT_EQ(editor_->currentFormatField()->text(), "ddd d mmm");
+  child<QToolButton>(editor_, "copyButton")->click();
+  EXPECT_EQ(child<QLineEdit>(editor_, "currentFormatField")->text(), "ddd d mmm");
   EXPECT_EQ(builder(), "ddd d mmm") << "the builder keeps its text";
-  editor_->timeFormatList()->setCurrentIndex(5);
-  editor_->okButton()->click();
+  child<QComboBox>(editor_, "timeFormatList")->setCurrentIndex(5);
+  child<QPushButton>(editor_, "okButton")->click();
 
   EXPECT_FALSE(editor_->isVisible());
   EXPECT_EQ(editor_->result(), QDialog::Accepted);
@@ -474,7 +476,7 @@ TEST_F(FormatEditorTest, CopyAndOkStoreBothFormatsAndTheClockFollows) {
   EXPECT_EQ(settings_->timeFormat, "h:mm am/pm");
   EXPECT_EQ(window_->toolTip(), "Wed 5 Mar") << "the hint changes at once";
   window_->onTick();
-  EXPECT_EQ(window_->timeLabel()->text(), "9:45 pm") << "the time at the next tick";
+  EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), "9:45 pm") << "the time at the next tick";
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join("|").toStdString();
 }
 
@@ -483,7 +485,7 @@ TEST_F(FormatEditorTest, OkWithoutCopyKeepsTheStoredDateFormat) {
   const QString hint = window_->toolTip();
   open();
   dropAll({"yyyy", "- (hyphen)", "mm"});
-  editor_->okButton()->click();
+  child<QPushButton>(editor_, "okButton")->click();
   EXPECT_FALSE(editor_->isVisible());
   EXPECT_EQ(settings_->dateFormat, "dddd d mmmm yyyy");
   EXPECT_EQ(window_->toolTip(), hint);
@@ -503,9 +505,9 @@ TEST_F(FormatEditorTest, TheListOpensOnTheStoredTimeFormat) {
   for (const auto &c : cases) {
     settings_.change([&](ConfigValues &v) { v.timeFormat = c.stored; });
     open();
-    EXPECT_EQ(editor_->timeFormatList()->count(), 6) << c.stored;
-    EXPECT_EQ(editor_->timeFormatList()->currentIndex(), c.index) << c.stored;
-    editor_->okButton()->click();
+    EXPECT_EQ(child<QComboBox>(editor_, "timeFormatList")->count(), 6) << c.stored;
+    EXPECT_EQ(child<QComboBox>(editor_, "timeFormatList")->currentIndex(), c.index) << c.stored;
+    child<QPushButton>(editor_, "okButton")->click();
     EXPECT_EQ(settings_->timeFormat, c.afterOk) << c.stored;
   }
 }
@@ -517,12 +519,12 @@ TEST_F(FormatEditorTest, CancelStoresNothingButTheSlashStays) {
   for (bool byFrame : {false, true}) {
     open();
     dropAll({"d", "/ (slash)", "m"});
-    editor_->copyButton()->click();
-    editor_->timeFormatList()->setCurrentIndex(4);
+    child<QToolButton>(editor_, "copyButton")->click();
+    child<QComboBox>(editor_, "timeFormatList")->setCurrentIndex(4);
     if (byFrame)
       editor_->close();
     else
-      editor_->cancelButton()->click();
+      child<QPushButton>(editor_, "cancelButton")->click();
     EXPECT_FALSE(editor_->isVisible());
     EXPECT_EQ(editor_->result(), QDialog::Rejected);
     EXPECT_EQ(settings_->dateFormat, "dddd d mmmm yyyy");
@@ -535,17 +537,17 @@ TEST_F(FormatEditorTest, CancelStoresNothingButTheSlashStays) {
 TEST_F(FormatEditorTest, EachShowingStartsFromAnEmptyBuilderAndTheStoredFormat) {
   open();
   dropAll({"dddd", "yy"});
-  editor_->copyButton()->click();  // copied, never confirmed
-  editor_->timeFormatList()->setCurrentIndex(2);
+  child<QToolButton>(editor_, "copyButton")->click();  // copied, never confirmed
+  child<QComboBox>(editor_, "timeFormatList")->setCurrentIndex(2);
   editor_->reject();
 
   open();
   EXPECT_EQ(builder(), "");
   EXPECT_EQ(sample(), "example");
   EXPECT_EQ(editor_->dropCount(), 0);
-  EXPECT_EQ(editor_->currentFormatField()->text(), "dddd d mmmm yyyy");
-  EXPECT_EQ(editor_->timeFormatList()->currentIndex(), 0);
-  EXPECT_EQ(editor_->timeFormatList()->count(), 6) << "the list is filled afresh, not appended to";
+  EXPECT_EQ(child<QLineEdit>(editor_, "currentFormatField")->text(), "dddd d mmmm yyyy");
+  EXPECT_EQ(child<QComboBox>(editor_, "timeFormatList")->currentIndex(), 0);
+  EXPECT_EQ(child<QComboBox>(editor_, "timeFormatList")->count(), 6) << "the list is filled afresh, not appended to";
   for (const char *caption : {"dddd", "ddd", "yyyy", "yy"}) {
     EXPECT_TRUE(editor_->isDraggable(token(caption))) << caption;
     EXPECT_FALSE(struck(caption)) << caption;
@@ -556,9 +558,9 @@ TEST_F(FormatEditorTest, AStoredFormatWithAStrayAIsReportedAndTheDialogStaysOpen
   settings_.change([&](ConfigValues &v) { v.dateFormat = "dddd a"; });  // edited by hand in the settings file
   errors_.clear();  // the clock's date hint has reported it
   open();
-  EXPECT_EQ(editor_->currentFormatField()->text(), "dddd a");
-  editor_->timeFormatList()->setCurrentIndex(3);
-  editor_->okButton()->click();
+  EXPECT_EQ(child<QLineEdit>(editor_, "currentFormatField")->text(), "dddd a");
+  child<QComboBox>(editor_, "timeFormatList")->setCurrentIndex(3);
+  child<QPushButton>(editor_, "okButton")->click();
   EXPECT_EQ(errors_, QStringList({"Illegal character in format string"}));
   EXPECT_TRUE(editor_->isVisible());
   EXPECT_EQ(settings_->dateFormat, "dddd a");
@@ -566,8 +568,8 @@ TEST_F(FormatEditorTest, AStoredFormatWithAStrayAIsReportedAndTheDialogStaysOpen
 
   // A good format built and copied then goes through.
   dropAll({"dddd", "d"});
-  editor_->copyButton()->click();
-  editor_->okButton()->click();
+  child<QToolButton>(editor_, "copyButton")->click();
+  child<QPushButton>(editor_, "okButton")->click();
   EXPECT_FALSE(editor_->isVisible());
   EXPECT_EQ(settings_->dateFormat, "dddd d");
   EXPECT_EQ(settings_->timeFormat, "hh:mm");
@@ -577,13 +579,13 @@ TEST_F(FormatEditorTest, AStoredFormatWithAStrayAIsReportedAndTheDialogStaysOpen
 TEST_F(FormatEditorTest, TheMenuCommandOpensTheEditorModally) {
   QObject::connect(window_->menu(), &ClockMenu::formatEditorRequested, editor_,
                    [this] { editor_->exec(); });
-  ASSERT_TRUE(window_->menu()->formatAction()->isEnabled());
+  ASSERT_TRUE(child<QAction>(window_->menu(), "formatAction")->isEnabled());
   bool opened = false;
   QTimer::singleShot(0, [&] {
     opened = QApplication::activeModalWidget() == editor_;
     editor_->reject();
   });
-  window_->menu()->formatAction()->trigger();
+  child<QAction>(window_->menu(), "formatAction")->trigger();
   EXPECT_TRUE(opened);
   EXPECT_FALSE(editor_->isVisible());
 }

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "ClockFixture.h"
 
 #include "settings/CommandLine.h"
@@ -19,6 +20,7 @@
 #include <thread>
 
 using namespace pendrel;
+using pendrel::testing_support::child;
 using pendrel::testing_support::ClockFixture;
 
 namespace {
@@ -39,7 +41,7 @@ protected:
 
 // One step of the countdown, as the splash's own timer gives it.
 void step(SplashWindow &splash) {
-  QMetaObject::invokeMethod(splash.countdownTimer(), "timeout");
+  QMetaObject::invokeMethod(child<QTimer>(splash, "countdownTimer"), "timeout");
 }
 
 // The lines a label shows: its text laid out in its font and width, as shownText() gives them.
@@ -88,9 +90,9 @@ TEST(SplashWindow, ShowsItsThreeTextsInBlueWithinTheirLabels) {
     int top;
     QString text;
   } labels[] = {
-      {splash.greetingLabel(), 16, {}},
-      {splash.menuHintLabel(), 56, "Right-click on the clock for options and to close the clock."},
-      {splash.resetHintLabel(), 96, "To reset the clock use the switch [-,\\,/, ]reset."},
+      {child<QLabel>(splash, "greetingLabel"), 16, {}},
+      {child<QLabel>(splash, "menuHintLabel"), 56, "Right-click on the clock for options and to close the clock."},
+      {child<QLabel>(splash, "resetHintLabel"), 96, "To reset the clock use the switch [-,\\,/, ]reset."},
   };
   for (const auto &l : labels) {
     if (!l.text.isEmpty()) {
@@ -106,17 +108,17 @@ TEST(SplashWindow, ShowsItsThreeTextsInBlueWithinTheirLabels) {
     EXPECT_LE(lines.size() * QFontMetrics(l.label->font()).lineSpacing(), l.label->height());
   }
   // The greeting names the program and its maker.
-  EXPECT_TRUE(splash.greetingLabel()->text().contains("Pendrel"));
-  EXPECT_TRUE(splash.greetingLabel()->text().contains("Corvamet"));
+  EXPECT_TRUE(child<QLabel>(splash, "greetingLabel")->text().contains("Pendrel"));
+  EXPECT_TRUE(child<QLabel>(splash, "greetingLabel")->text().contains("Corvamet"));
   // The four switch characters stay together on one line.
-  EXPECT_EQ(shownLines(splash.resetHintLabel()).join('|'),
+  EXPECT_EQ(shownLines(child<QLabel>(splash, "resetHintLabel")).join('|'),
             "To reset the clock use the switch|[-,\\,/, ]reset.");
 }
 
 TEST(SplashWindow, ShowsTheScreenWithTheSpannerAndAFullBar) {
   SplashWindow splash;
-  EXPECT_EQ(splash.pictureLabel()->geometry(), QRect(16, 136, 27, 37));
-  const QImage picture = splash.pictureLabel()->pixmap().toImage();
+  EXPECT_EQ(child<QLabel>(splash, "pictureLabel")->geometry(), QRect(16, 136, 27, 37));
+  const QImage picture = child<QLabel>(splash, "pictureLabel")->pixmap().toImage();
   EXPECT_EQ(picture, splashPicture().convertToFormat(picture.format()));
   const QImage art = splashPicture();
   ASSERT_EQ(art.size(), QSize(27, 37));
@@ -128,7 +130,7 @@ TEST(SplashWindow, ShowsTheScreenWithTheSpannerAndAFullBar) {
       << "grey stand: " << stand.name().toStdString();
   EXPECT_EQ(art.pixelColor(1, 30).alpha(), 0) << "transparent around the stand";
 
-  QProgressBar *bar = splash.bar();
+  QProgressBar *bar = child<QProgressBar>(splash, "bar");
   EXPECT_EQ(bar->geometry(), QRect(48, 152, 136, 10));
   EXPECT_EQ(bar->orientation(), Qt::Horizontal);
   EXPECT_EQ(bar->minimum(), 0);
@@ -138,8 +140,8 @@ TEST(SplashWindow, ShowsTheScreenWithTheSpannerAndAFullBar) {
 
 TEST(SplashWindow, CountsDownInTenStepsOf15AndClosesItselfAtTheTenth) {
   SplashWindow splash;
-  EXPECT_EQ(splash.countdownTimer()->interval(), 1000);
-  EXPECT_TRUE(splash.countdownTimer()->isActive()) << "counting from its creation";
+  EXPECT_EQ(child<QTimer>(splash, "countdownTimer")->interval(), 1000);
+  EXPECT_TRUE(child<QTimer>(splash, "countdownTimer")->isActive()) << "counting from its creation";
   QList<int> values;
   QList<bool> visible;
   bool modal = false;
@@ -147,7 +149,7 @@ TEST(SplashWindow, CountsDownInTenStepsOf15AndClosesItselfAtTheTenth) {
     modal = QApplication::activeModalWidget() == &splash;
     for (int i = 0; i < 10; ++i) {
       step(splash);
-      values << splash.bar()->value();
+      values << child<QProgressBar>(splash, "bar")->value();
       visible << splash.isVisible();
     }
   });
@@ -157,15 +159,15 @@ TEST(SplashWindow, CountsDownInTenStepsOf15AndClosesItselfAtTheTenth) {
   EXPECT_EQ(values, QList<int>({135, 120, 105, 90, 75, 60, 45, 30, 15, 0}));
   EXPECT_EQ(visible, QList<bool>({true, true, true, true, true, true, true, true, true, false}));
   EXPECT_EQ(splash.result(), QDialog::Accepted) << "closed by the tenth step, not by the net";
-  EXPECT_FALSE(splash.countdownTimer()->isActive());
+  EXPECT_FALSE(child<QTimer>(splash, "countdownTimer")->isActive());
 }
 
 TEST(SplashWindow, CountsFromItsCreationNotFromItsShowing) {
   SplashWindow splash;
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   splash.show();
-  EXPECT_TRUE(splash.countdownTimer()->isActive());
-  EXPECT_LE(splash.countdownTimer()->remainingTime(), 750) << "showing restarted the count";
+  EXPECT_TRUE(child<QTimer>(splash, "countdownTimer")->isActive());
+  EXPECT_LE(child<QTimer>(splash, "countdownTimer")->remainingTime(), 750) << "showing restarted the count";
   splash.hide();
 }
 
@@ -173,12 +175,12 @@ TEST(SplashWindow, ShownAfterItsCountRanOutItClosesAtTheNextStep) {
   SplashWindow splash;
   for (int i = 0; i < 10; ++i)
     step(splash);
-  ASSERT_FALSE(splash.countdownTimer()->isActive());
+  ASSERT_FALSE(child<QTimer>(splash, "countdownTimer")->isActive());
   splash.show();
-  EXPECT_TRUE(splash.countdownTimer()->isActive());
+  EXPECT_TRUE(child<QTimer>(splash, "countdownTimer")->isActive());
   step(splash);
   EXPECT_FALSE(splash.isVisible());
-  EXPECT_EQ(splash.bar()->value(), 0);
+  EXPECT_EQ(child<QProgressBar>(splash, "bar")->value(), 0);
 }
 
 TEST(SplashWindow, TakesNoKeys) {
@@ -288,11 +290,11 @@ TEST_F(StartUpTest, OpeningAboutLaterShowsNoSplashAndChangesNothing) {
   bool aboutWasModal = false;
   QTimer::singleShot(0, [&] {
     aboutWasModal = QApplication::activeModalWidget() == &about;
-    QTest::mouseClick(about.closeLabel(), Qt::LeftButton);
+    QTest::mouseClick(child<QLabel>(about, "closeLabel"), Qt::LeftButton);
   });
   QTimer::singleShot(5000, &about, &QDialog::reject);  // a safety net only
-  ASSERT_TRUE(window_->menu()->aboutAction()->isEnabled());
-  window_->menu()->aboutAction()->trigger();
+  ASSERT_TRUE(child<QAction>(window_->menu(), "aboutAction")->isEnabled());
+  child<QAction>(window_->menu(), "aboutAction")->trigger();
   EXPECT_TRUE(aboutWasModal);
   EXPECT_FALSE(about.isVisible());
   window_->activateWindow();
@@ -313,7 +315,7 @@ TEST_F(StartUpTest, WithNoSplashTheSplashIsNeverShownAndDoesNotCount) {
       EXPECT_TRUE(window_->tickEnabled());
       EXPECT_TRUE(file_->loaded());
       // A splash that is never shown has no count to run: it would only wake the program.
-      EXPECT_FALSE(windows.splash().countdownTimer()->isActive());
+      EXPECT_FALSE(child<QTimer>(windows.splash(), "countdownTimer")->isActive());
       EXPECT_EQ(watch.shows, 0);
     }
     // A fresh clock window for the next arguments.
@@ -325,7 +327,7 @@ TEST_F(StartUpTest, WithoutNoSplashTheSplashCountsFromItsCreation) {
   for (const auto &args : {std::vector<const char *>{}, std::vector<const char *>{"-local"},
                            std::vector<const char *>{"nosplash", "--nosplash"}}) {
     ProgramWindows windows(*window_, settings_, alarm_, options(args));
-    EXPECT_TRUE(windows.splash().countdownTimer()->isActive());
+    EXPECT_TRUE(child<QTimer>(windows.splash(), "countdownTimer")->isActive());
   }
 }
 

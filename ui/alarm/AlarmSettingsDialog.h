@@ -44,17 +44,6 @@ public:
   // The file dialog "Other alarm" opens: one filter "WAV", matching .wav in any letter case.
   static QFileDialog *makeSoundFileDialog(QWidget *parent);
 
-  QListWidget *soundList() const { return soundList_; }
-  QPushButton *otherSoundButton() const { return otherSoundButton_; }
-  QLabel *soundLabel() const { return soundLabel_; }
-  QPushButton *playButton() const { return playButton_; }
-  QTimeEdit *timeEdit() const { return timeEdit_; }
-  QCheckBox *fixedCheckBox() const { return fixedCheckBox_; }
-  QLineEdit *textEdit() const { return textEdit_; }
-  QCheckBox *alarmOnCheckBox() const { return alarmOnCheckBox_; }
-  QPushButton *okButton() const { return okButton_; }
-  QPushButton *cancelButton() const { return cancelButton_; }
-
   // The sound reference being chosen; OK makes it the alarm sound.
   const std::string &selectedSound() const { return selectedSound_; }
 

@@ -26,10 +26,6 @@ public:
 
   AlarmWindow(ClockSettings &settings, AlarmClock &alarm);
 
-  QLabel *textLabel() const { return textLabel_; }
-  QLabel *snoozeLabel() const { return snoozeLabel_; }
-  QLabel *okLabel() const { return okLabel_; }
-
   // The tick's alarm check at the tick's moment `now`: when the armed alarm is due, disarms it
   // and shows this window modally, returning when it has been closed. While the window is open
   // it does nothing.

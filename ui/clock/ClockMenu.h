@@ -22,32 +22,6 @@ public:
   // `window` is the clock window: the menu's parent, and the parent of the dialogs it opens.
   ClockMenu(ClockSettings &settings, QWidget &window);
 
-  QAction *onTopAction() const { return onTopAction_; }
-  QMenu *analogMenu() const { return analogMenu_; }
-  QAction *analogOnAction() const { return analogOnAction_; }
-  QMenu *sizeMenu() const { return sizeMenu_; }
-  QAction *smallAction() const { return smallAction_; }
-  QAction *mediumAction() const { return mediumAction_; }
-  QAction *bigAction() const { return bigAction_; }
-  QMenu *handColorsMenu() const { return handColorsMenu_; }
-  QAction *hourColorAction() const { return hourColorAction_; }
-  QAction *minuteColorAction() const { return minuteColorAction_; }
-  QAction *secondColorAction() const { return secondColorAction_; }
-  QAction *clockFaceAction() const { return clockFaceAction_; }
-  QMenu *opacityMenu() const { return opacityMenu_; }
-  QAction *opacity100Action() const { return opacity100Action_; }
-  QAction *opacity75Action() const { return opacity75Action_; }
-  QAction *opacity50Action() const { return opacity50Action_; }
-  QAction *opacity25Action() const { return opacity25Action_; }
-  QMenu *fontMenu() const { return fontMenu_; }
-  QAction *fontAction() const { return fontAction_; }
-  QAction *backColorAction() const { return backColorAction_; }
-  QAction *foreColorAction() const { return foreColorAction_; }
-  QAction *alarmSettingsAction() const { return alarmSettingsAction_; }
-  QAction *formatAction() const { return formatAction_; }
-  QAction *aboutAction() const { return aboutAction_; }
-  QAction *closeAction() const { return closeAction_; }
-
   // The commands.
   void toggleStayOnTop();
   void toggleAnalog();

@@ -30,9 +30,6 @@ public:
   ClockWindow(ClockSettings &settings, SettingsFile &file);
   ~ClockWindow() override;
 
-  QLabel *timeLabel() const { return timeLabel_; }
-  FacePicture *dial() const { return dial_; }
-  QTimer *tickTimer() const { return tickTimer_; }
   ClockMenu *menu() const { return menu_; }
 
   // Whether the tick runs (the start-up switches it on as its last step).

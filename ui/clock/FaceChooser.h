@@ -37,14 +37,6 @@ public:
   int selectedFace() const { return selectedFace_; }
   const std::string &selectedFaceFile() const { return selectedFaceFile_; }
 
-  FacePicture *picture() const { return picture_; }
-  QLabel *indexLabel() const { return indexLabel_; }
-  QPushButton *previousButton() const { return previousButton_; }
-  QPushButton *nextButton() const { return nextButton_; }
-  QPushButton *otherFaceButton() const { return otherFaceButton_; }
-  QPushButton *okButton() const { return okButton_; }
-  QPushButton *cancelButton() const { return cancelButton_; }
-
   // Shows built-in face selectedFace() and drops any file choice.
   void showBuiltInFace();
   // The arrows: the face before or after, wrapping around at either end.

@@ -47,20 +47,8 @@ public:
   static TokenGroup tokenGroup(int token);
 
   QLabel *tokenLabel(int token) const { return tokens_[static_cast<size_t>(token)]; }
-  QGroupBox *dateFormatBox() const { return dateFormatBox_; }
   // The five boxes of token labels: day of week, day, month, year, separators.
   const std::array<QGroupBox *, 5> &tokenBoxes() const { return tokenBoxes_; }
-  QLineEdit *builderField() const { return builder_; }
-  QLabel *sampleLabel() const { return sample_; }
-  QToolButton *clearButton() const { return clearButton_; }
-  QToolButton *backSpaceButton() const { return backSpaceButton_; }
-  QToolButton *copyButton() const { return copyButton_; }
-  QLabel *currentFormatCaption() const { return currentCaption_; }
-  QLineEdit *currentFormatField() const { return currentFormat_; }
-  QLabel *timeFormatCaption() const { return timeCaption_; }
-  QComboBox *timeFormatList() const { return timeFormats_; }
-  QPushButton *okButton() const { return okButton_; }
-  QPushButton *cancelButton() const { return cancelButton_; }
 
   bool isLocked(TokenGroup group) const;
   // Whether a press on the token's label starts a drag (its group is not locked).

@@ -21,12 +21,6 @@ public:
   explicit AboutWindow(QWidget *parent = nullptr);
 
   Language language() const { return language_; }
-  QLabel *titleLabel() const { return titleLabel_; }
-  QLabel *makerLabel() const { return makerLabel_; }
-  QLabel *copyrightLabel() const { return copyrightLabel_; }
-  QLabel *websiteLabel() const { return websiteLabel_; }
-  QLabel *closeLabel() const { return closeLabel_; }
-  QTimer *languageTimer() const { return languageTimer_; }
 
   // The maker's address in the language on show.
   QUrl websiteUrl() const;

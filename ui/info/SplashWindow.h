@@ -22,13 +22,6 @@ public:
   // (shownAtStart false) does not.
   explicit SplashWindow(bool shownAtStart = true, QWidget *parent = nullptr);
 
-  QLabel *greetingLabel() const { return greetingLabel_; }
-  QLabel *menuHintLabel() const { return menuHintLabel_; }
-  QLabel *resetHintLabel() const { return resetHintLabel_; }
-  QLabel *pictureLabel() const { return pictureLabel_; }
-  QProgressBar *bar() const { return bar_; }
-  QTimer *countdownTimer() const { return countdownTimer_; }
-
   // One step of the countdown: the bar loses a step; when it is empty the window closes.
   void countDown();
 
