@@ -20,6 +20,7 @@ PlayResult startSound(std::string_view reference) {
     player.stop();
     return PlayResult::Unplayable;
   }
+  // The built-in sounds are in the program's read-only data for the whole run.
   return player.playImage(sound->image);
 }
 
@@ -36,13 +37,22 @@ PlayResult startSoundSafely(std::string_view reference) {
 }  // namespace
 
 bool playAlarmSound(std::string_view reference) {
-  return startSoundSafely(reference) != PlayResult::Unplayable;
+  return startSoundSafely(reference) == PlayResult::Playing;
 }
 
 bool playAlarmSoundOrFallback(std::string_view reference) {
-  if (startSoundSafely(reference) != PlayResult::Unplayable)
-    return true;
-  return startSoundSafely(FallbackAlarmSound) != PlayResult::Unplayable;
+  const PlayResult result = startSoundSafely(reference);
+  if (result != PlayResult::Unplayable)
+    return result == PlayResult::Playing;
+  return startSoundSafely(FallbackAlarmSound) == PlayResult::Playing;
+}
+
+std::string alarmSoundProblem() {
+  try {
+    return SoundPlayer::instance().lastError();
+  } catch (...) {
+    return {};
+  }
 }
 
 bool stopAlarmSound() {

@@ -38,6 +38,7 @@ const SdlMixerLibrary *SdlMixerLibrary::load(std::string &error) {
   ok &= resolve(handle, "SDL_InitSubSystem", found.SDL_InitSubSystem, error);
   ok &= resolve(handle, "SDL_QuitSubSystem", found.SDL_QuitSubSystem, error);
   ok &= resolve(handle, "SDL_RWFromConstMem", found.SDL_RWFromConstMem, error);
+  ok &= resolve(handle, "SDL_RWFromFile", found.SDL_RWFromFile, error);
   ok &= resolve(handle, "SDL_LoadWAV_RW", found.SDL_LoadWAV_RW, error);
   ok &= resolve(handle, "SDL_FreeWAV", found.SDL_FreeWAV, error);
   ok &= resolve(handle, "Mix_OpenAudioDevice", found.Mix_OpenAudioDevice, error);
@@ -46,6 +47,10 @@ const SdlMixerLibrary *SdlMixerLibrary::load(std::string &error) {
   ok &= resolve(handle, "Mix_HaltChannel", found.Mix_HaltChannel, error);
   ok &= resolve(handle, "Mix_FreeChunk", found.Mix_FreeChunk, error);
   ok &= resolve(handle, "Mix_CloseAudio", found.Mix_CloseAudio, error);
+  ok &= resolve(handle, "Mix_LoadMUS", found.Mix_LoadMUS, error);
+  ok &= resolve(handle, "Mix_PlayMusic", found.Mix_PlayMusic, error);
+  ok &= resolve(handle, "Mix_HaltMusic", found.Mix_HaltMusic, error);
+  ok &= resolve(handle, "Mix_FreeMusic", found.Mix_FreeMusic, error);
   if (!ok) {
     dlclose(handle);
     return nullptr;

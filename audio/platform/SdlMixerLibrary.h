@@ -17,6 +17,7 @@ struct SdlMixerLibrary {
   decltype(&::SDL_InitSubSystem) SDL_InitSubSystem;
   decltype(&::SDL_QuitSubSystem) SDL_QuitSubSystem;
   decltype(&::SDL_RWFromConstMem) SDL_RWFromConstMem;
+  decltype(&::SDL_RWFromFile) SDL_RWFromFile;
   decltype(&::SDL_LoadWAV_RW) SDL_LoadWAV_RW;
   decltype(&::SDL_FreeWAV) SDL_FreeWAV;
   decltype(&::Mix_OpenAudioDevice) Mix_OpenAudioDevice;
@@ -25,6 +26,10 @@ struct SdlMixerLibrary {
   decltype(&::Mix_HaltChannel) Mix_HaltChannel;
   decltype(&::Mix_FreeChunk) Mix_FreeChunk;
   decltype(&::Mix_CloseAudio) Mix_CloseAudio;
+  decltype(&::Mix_LoadMUS) Mix_LoadMUS;
+  decltype(&::Mix_PlayMusic) Mix_PlayMusic;
+  decltype(&::Mix_HaltMusic) Mix_HaltMusic;
+  decltype(&::Mix_FreeMusic) Mix_FreeMusic;
 
   // The library, loaded at the first call and kept for the rest of the run. Null where it cannot
   // be loaded (not installed, or too old to have a function), with the reason in `error`; a

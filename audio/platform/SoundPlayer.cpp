@@ -1,27 +1,77 @@
 #include "platform/SoundPlayer.h"
 
 #include "platform/SdlMixerLibrary.h"
+#include "platform/WavFile.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
 
 #include <climits>
-#include <fstream>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace pendrel {
 
+// What should sound now: nothing, a WAV image (decoded into memory, the built-in sounds) or a WAV
+// file (streamed from the disk).
+struct SoundRequest {
+  enum class Kind { Stop, Image, File } kind = Kind::Stop;
+  std::vector<std::byte> image;
+  std::filesystem::path path;
+  int rate = 0;
+  int channels = 0;
+};
+
+// The state the user-interface thread and the player's thread share, under `mutex`. It outlives
+// the player while a thread still works on it (a device that never answers, at the program's end).
+struct SoundPlayer::Shared {
+  std::mutex mutex;
+  std::condition_variable changed;
+  SoundRequest want;
+  std::uint64_t asked = 0;  // requests made
+  std::uint64_t done = 0;   // requests carried out by the thread (the last one it took)
+  bool wantSound = false;
+  bool failed = false;
+  std::string lastError;
+  bool threadRunning = false;
+  // Tells the player of a failure; cleared when the player goes.
+  std::function<void(std::uint64_t request, const std::string &reason)> tell;
+
+  // The thread's own.
+  const SdlMixerLibrary *sdl = nullptr;
+  bool deviceOpen = false;
+  Mix_Chunk *chunk = nullptr;
+  Mix_Music *music = nullptr;
+};
+
 namespace {
 
-// Frames per device buffer: closing the device waits for about two and a half of them, so a
-// small buffer keeps stopping quick (one buffer is 23 ms at 22,050 Hz).
-constexpr int BufferFrames = 512;
+// A larger device buffer means fewer wake-ups while the sound plays; about a tenth of a second
+// keeps the first sound prompt (about ten wake-ups a second).
+int bufferFrames(int rate) {
+  int frames = 512;
+  while (frames * 2 <= rate / 10 && frames < 8192)
+    frames *= 2;
+  return frames;
+}
+
+// Files up to this size that the streaming decoder refuses (ADPCM, say) are decoded whole instead.
+constexpr std::uintmax_t LargestWholeFile = 64u * 1024 * 1024;
 
 SDL_RWops *readImage(const SdlMixerLibrary &sdl, std::span<const std::byte> image) {
   return sdl.SDL_RWFromConstMem(image.data(), static_cast<int>(image.size()));
 }
 
 // Whether SDL can decode the image as a WAV, and its sample rate and channels if so. This needs
-// no audio device, which tells a broken file from a machine without sound.
+// no audio device, which tells a broken image from a machine without sound.
 bool decodableWav(const SdlMixerLibrary &sdl, std::span<const std::byte> image,
                   SDL_AudioSpec &spec, std::string &error) {
   Uint8 *samples = nullptr;
@@ -38,17 +88,96 @@ bool decodableWav(const SdlMixerLibrary &sdl, std::span<const std::byte> image,
   return true;
 }
 
-std::vector<std::byte> readFile(const std::filesystem::path &path, std::string &error) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::vector<std::byte> image;
-  if (in) {
-    image.resize(static_cast<std::size_t>(in.tellg()));
-    in.seekg(0);
-    in.read(reinterpret_cast<char *>(image.data()), static_cast<std::streamsize>(image.size()));
+void closeSound(SoundPlayer::Shared &s) {
+  if (!s.deviceOpen)
+    return;
+  const SdlMixerLibrary &sdl = *s.sdl;
+  sdl.Mix_HaltChannel(-1);
+  sdl.Mix_HaltMusic();
+  if (s.chunk != nullptr)
+    sdl.Mix_FreeChunk(s.chunk);
+  if (s.music != nullptr)
+    sdl.Mix_FreeMusic(s.music);
+  s.chunk = nullptr;
+  s.music = nullptr;
+  sdl.Mix_CloseAudio();
+  sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  s.deviceOpen = false;
+}
+
+bool openSound(SoundPlayer::Shared &s, const SoundRequest &r, std::string &error) {
+  const SdlMixerLibrary &sdl = *s.sdl;
+  // SDL installs SIGINT and SIGTERM handlers with its event subsystem, and the clock would no
+  // longer end on them.
+  sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = sdl.SDL_GetError();
+    return false;
   }
-  if (!in)
-    error = "cannot read " + path.string();
-  return image;
+  // The device takes the sound's own rate and channels where it can, so nothing is resampled.
+  if (sdl.Mix_OpenAudioDevice(r.rate, AUDIO_S16SYS, r.channels, bufferFrames(r.rate), nullptr,
+                              SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+    error = sdl.SDL_GetError();
+    sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  s.deviceOpen = true;
+  bool playing = false;
+  if (r.kind == SoundRequest::Kind::File) {
+    s.music = sdl.Mix_LoadMUS(r.path.c_str());
+    if (s.music != nullptr) {
+      playing = sdl.Mix_PlayMusic(s.music, -1) == 0;
+    } else {
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(r.path, ec);
+      if (!ec && size <= LargestWholeFile) {
+        s.chunk = sdl.Mix_LoadWAV_RW(sdl.SDL_RWFromFile(r.path.c_str(), "rb"), 1);
+        playing = s.chunk != nullptr && sdl.Mix_PlayChannel(-1, s.chunk, -1) >= 0;
+      }
+    }
+  } else {
+    s.chunk = sdl.Mix_LoadWAV_RW(readImage(sdl, r.image), 1);
+    playing = s.chunk != nullptr && sdl.Mix_PlayChannel(-1, s.chunk, -1) >= 0;
+  }
+  if (!playing) {
+    error = sdl.SDL_GetError();
+    if (error.empty())
+      error = "the sound could not be decoded";
+    closeSound(s);
+  }
+  return playing;
+}
+
+// The player's thread: carries out the newest request, again and again, until nothing sounds and
+// nothing is asked for.
+void runPlayer(std::shared_ptr<SoundPlayer::Shared> shared) {
+  SoundPlayer::Shared &s = *shared;
+  std::unique_lock lock(s.mutex);
+  for (;;) {
+    if (s.done == s.asked) {
+      if (!s.deviceOpen) {
+        s.threadRunning = false;
+        s.changed.notify_all();
+        return;
+      }
+      s.changed.wait(lock, [&s] { return s.done != s.asked; });
+    }
+    const std::uint64_t request = s.asked;
+    const SoundRequest next = std::exchange(s.want, SoundRequest{});
+    lock.unlock();
+    closeSound(s);
+    std::string error;
+    const bool ok = next.kind == SoundRequest::Kind::Stop || openSound(s, next, error);
+    lock.lock();
+    s.done = request;
+    if (request == s.asked && next.kind != SoundRequest::Kind::Stop) {
+      s.failed = !ok;
+      s.lastError = ok ? std::string() : error;
+      if (!ok && s.tell)
+        s.tell(request, error);
+    }
+    s.changed.notify_all();
+  }
 }
 
 }  // namespace
@@ -58,76 +187,138 @@ SoundPlayer &SoundPlayer::instance() {
   return player;
 }
 
+SoundPlayer::SoundPlayer() : shared_(std::make_shared<Shared>()) {
+  shared_->tell = [this](std::uint64_t, const std::string &reason) {
+    QMetaObject::invokeMethod(
+        this, [this, reason] { emit failed(QString::fromStdString(reason)); }, Qt::QueuedConnection);
+  };
+}
+
 SoundPlayer::~SoundPlayer() {
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->tell = nullptr;
+  }
   stop();
+  // The device is closed before the program ends; one that does not answer is left to the end of
+  // the process, which must not wait for it.
+  waitUntilDone(std::chrono::milliseconds(300));
 }
 
 PlayResult SoundPlayer::fail(PlayResult result, std::string reason) {
-  lastError_ = std::move(reason);
+  stop();
+  const std::lock_guard lock(shared_->mutex);
+  shared_->wantSound = false;
+  shared_->failed = true;
+  shared_->lastError = std::move(reason);
   return result;
 }
 
+void SoundPlayer::request(SoundRequest next) {
+  const bool sound = next.kind != SoundRequest::Kind::Stop;
+  std::uint64_t request = 0;
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->want = std::move(next);
+    request = ++shared_->asked;
+    shared_->wantSound = sound;
+    shared_->failed = false;
+    shared_->lastError.clear();
+    if (!shared_->threadRunning) {
+      shared_->threadRunning = true;
+      std::thread(runPlayer, shared_).detach();
+    }
+  }
+  shared_->changed.notify_all();
+  // A device that does not answer (a sound server that hangs) counts as no device after a while.
+  if (sound && QCoreApplication::instance() != nullptr) {
+    QTimer::singleShot(StartLimit, this, [this, request] {
+      {
+        const std::lock_guard lock(shared_->mutex);
+        if (shared_->asked != request || shared_->done == request || shared_->failed)
+          return;
+        shared_->failed = true;
+        shared_->lastError = "the sound device did not answer";
+      }
+      emit failed(QStringLiteral("the sound device did not answer"));
+    });
+  }
+}
+
 PlayResult SoundPlayer::playImage(std::span<const std::byte> image) {
-  stop();
-  lastError_.clear();
   if (image.empty())
     return fail(PlayResult::Unplayable, "empty sound");
   if (image.size() > static_cast<std::size_t>(INT_MAX))
     return fail(PlayResult::Unplayable, "sound too large");
   std::string error;
-  if (sdl_ == nullptr && (sdl_ = SdlMixerLibrary::load(error)) == nullptr)
+  const SdlMixerLibrary *sdl = SdlMixerLibrary::load(error);
+  if (sdl == nullptr)
     return fail(PlayResult::NoDevice, error);
-  const SdlMixerLibrary &sdl = *sdl_;
   SDL_AudioSpec spec{};
-  if (!decodableWav(sdl, image, spec, error))
+  if (!decodableWav(*sdl, image, spec, error))
     return fail(PlayResult::Unplayable, error);
-
-  // SDL installs SIGINT and SIGTERM handlers with its event subsystem, and the clock would no
-  // longer end on them.
-  sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-    return fail(PlayResult::NoDevice, sdl.SDL_GetError());
-  // The device takes the sound's own rate and channels where it can, so nothing is resampled.
-  if (sdl.Mix_OpenAudioDevice(spec.freq, AUDIO_S16SYS, spec.channels, BufferFrames, nullptr,
-                              SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
-    error = sdl.SDL_GetError();
-    sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return fail(PlayResult::NoDevice, error);
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->sdl = sdl;
   }
-  audioStarted_ = true;
-  chunk_ = sdl.Mix_LoadWAV_RW(readImage(sdl, image), 1);
-  if (chunk_ == nullptr || sdl.Mix_PlayChannel(-1, chunk_, -1) < 0) {
-    error = sdl.SDL_GetError();
-    stop();
-    return fail(PlayResult::Unplayable, error);
-  }
+  SoundRequest next;
+  next.kind = SoundRequest::Kind::Image;
+  next.image.assign(image.begin(), image.end());
+  next.rate = spec.freq;
+  next.channels = spec.channels;
+  request(std::move(next));
   return PlayResult::Playing;
 }
 
 PlayResult SoundPlayer::playFile(const std::filesystem::path &path) {
-  stop();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
-    return fail(PlayResult::Unplayable, "not a file: " + path.string());
   std::string error;
-  const std::vector<std::byte> image = readFile(path, error);
-  if (!error.empty())
+  const std::optional<WavFormat> format = readWavHeader(path, error);
+  if (!format)
     return fail(PlayResult::Unplayable, error);
-  return playImage(image);
+  const SdlMixerLibrary *sdl = SdlMixerLibrary::load(error);
+  if (sdl == nullptr)
+    return fail(PlayResult::NoDevice, error);
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->sdl = sdl;
+  }
+  SoundRequest next;
+  next.kind = SoundRequest::Kind::File;
+  next.path = path;
+  next.rate = format->rate;
+  next.channels = format->channels;
+  request(std::move(next));
+  return PlayResult::Playing;
 }
 
 void SoundPlayer::stop() {
-  if (!audioStarted_)
-    return;
-  const SdlMixerLibrary &sdl = *sdl_;
-  sdl.Mix_HaltChannel(-1);
-  if (chunk_ != nullptr) {
-    sdl.Mix_FreeChunk(chunk_);
-    chunk_ = nullptr;
+  {
+    const std::lock_guard lock(shared_->mutex);
+    // Nothing sounds and nothing is on its way: nothing to do.
+    if (!shared_->threadRunning) {
+      shared_->wantSound = false;
+      return;
+    }
   }
-  sdl.Mix_CloseAudio();
-  sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  audioStarted_ = false;
+  request(SoundRequest{});
+}
+
+bool SoundPlayer::isPlaying() const {
+  const std::lock_guard lock(shared_->mutex);
+  return shared_->wantSound && !shared_->failed;
+}
+
+std::string SoundPlayer::lastError() const {
+  const std::lock_guard lock(shared_->mutex);
+  return shared_->lastError;
+}
+
+bool SoundPlayer::waitUntilDone(std::chrono::milliseconds limit) const {
+  std::unique_lock lock(shared_->mutex);
+  return shared_->changed.wait_for(lock, limit, [this] {
+    return shared_->done == shared_->asked &&
+           (!shared_->threadRunning || shared_->deviceOpen || shared_->wantSound);
+  });
 }
 
 }  // namespace pendrel

@@ -1,62 +1,77 @@
 #pragma once
-// The program's one sound player: it loops a WAV image or file in the background, through
-// SDL2_mixer, until it is stopped or replaced.
+// The program's one sound player: it loops a WAV image or file, through SDL2_mixer, until it is
+// stopped or replaced.
 //
-// The audio device is open only while a sound plays: a silent clock keeps no audio thread. The
-// sound library itself is loaded when the first sound plays.
+// Everything that can take time happens on the player's own thread: loading the sound library's
+// audio part, opening the device (a sound server may be slow or hang), reading the file (which is
+// streamed from the disk while it plays, never read whole). The calls below return at once, so
+// the clock never waits for its sound. The device is open only while a sound plays, and the
+// player's thread lives only as long as the device: a silent clock keeps no audio thread.
 // Use it from the user-interface thread only.
 
+#include <QObject>
+#include <QString>
+
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 
-struct Mix_Chunk;
-
 namespace pendrel {
 
-struct SdlMixerLibrary;
-
 enum class PlayResult {
-  Playing,     // the sound plays, looped
+  Playing,     // the sound is on its way to the device, looped
   Unplayable,  // not a WAV the player can decode (or the file is missing): silence
-  NoDevice,    // no audio device could be opened, or the sound library is missing: silence
+  NoDevice,    // the sound library is missing: silence
 };
 
-class SoundPlayer {
+class SoundPlayer : public QObject {
+  Q_OBJECT
 public:
   // The player of the program: one sound at a time for the whole run.
   static SoundPlayer &instance();
 
-  SoundPlayer(const SoundPlayer &) = delete;
-  SoundPlayer &operator=(const SoundPlayer &) = delete;
+  // How long a device may take to start a sound before the sound counts as not played.
+  static constexpr std::chrono::milliseconds StartLimit{3000};
 
-  // Stops whatever plays, then loops this WAV image without end. The image is copied, so it
-  // need not outlive the call. Returns at once.
+  // Stops whatever plays, then loops this WAV image without end. The image is copied, so it need
+  // not outlive the call. A device that cannot play it is told later, by `failed`.
   PlayResult playImage(std::span<const std::byte> image);
 
-  // As playImage, for a WAV file read when playing starts. A missing file, a folder or anything
-  // but a regular file is Unplayable.
+  // As playImage, for a WAV file, which is streamed while it plays. A missing file, a folder or
+  // anything but a regular file, or a file that is no WAV, is Unplayable at once.
   PlayResult playFile(const std::filesystem::path &path);
 
-  // Ends the sound and closes the audio device; does nothing when nothing plays.
+  // Ends the sound and closes the audio device; returns at once.
   void stop();
 
-  bool isPlaying() const { return chunk_ != nullptr; }
+  // Whether a sound was asked for and has not failed (so far).
+  bool isPlaying() const;
 
-  // Why the last play did not start a sound; empty after a successful one.
-  const std::string &lastError() const { return lastError_; }
+  // Why the last sound asked for did not play; empty while nothing failed.
+  std::string lastError() const;
+
+  // Waits, at most `limit`, until the player's thread has carried out every request: then
+  // isPlaying() and lastError() tell how the last one went. False when the limit passed.
+  bool waitUntilDone(std::chrono::milliseconds limit) const;
+
+  struct Shared;
+
+signals:
+  // The sound asked for last could not be played: no working device, a device that did not answer
+  // within StartLimit, or a file the decoder refused. Delivered on the user-interface thread.
+  void failed(const QString &reason);
 
 private:
-  SoundPlayer() = default;
-  ~SoundPlayer();
+  SoundPlayer();
+  ~SoundPlayer() override;
 
   PlayResult fail(PlayResult result, std::string reason);
+  void request(struct SoundRequest next);
 
-  const SdlMixerLibrary *sdl_ = nullptr;  // loaded when the first sound plays
-  bool audioStarted_ = false;  // SDL's audio subsystem is up and the device open
-  Mix_Chunk *chunk_ = nullptr;
-  std::string lastError_;
+  std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace pendrel

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The alarm on a desktop with a real window manager (openbox), its sound going to SDL's disk
 # driver: an alarm stored armed rings at its time, not before; the window "Alarm" comes up above
-# every window while another program is active, without taking the keyboard from it, on the
-# workspace the user is on, also when the clock is not on top; the sound plays until Snooze or OK;
-# closing the clock saves the alarm (armed for the snoozed time, or disarmed).
+# every window while another program is active, as the active window, on the workspace the user is
+# on, also when the clock is not on top; no key closes it, a minimised alarm comes back, and the
+# sound plays until Snooze, OK or Alt+F4 (which acts as OK); closing the clock saves the alarm
+# (armed for the snoozed time, or disarmed).
 source "$(dirname "$0")/lib.sh"
 
 CFG=$XDG_CONFIG_HOME/pendrel/pendrel.cfg
@@ -59,14 +60,14 @@ start_xlogo() {
   logo_active() { [[ $(($(active_window))) == $((LOGO)) ]]; }
   wait_for 15 logo_active || fail "xlogo did not become the active window"
 }
-# The checks while the alarm rings, for the window $1: above every window, xlogo still active,
+# The checks while the alarm rings, for the window $1: above every window, the active window,
 # on the current workspace, yellow on the screen, the sound playing.
 check_ringing() {
   local alarm=$1 x y w h desktop current pixel
   [[ $(($(top_of_stacking))) == $((alarm)) ]] ||
     fail "the alarm window is not on top: $(xprop -root _NET_CLIENT_LIST_STACKING)"
-  [[ $(($(active_window))) == $((LOGO)) ]] || fail "the alarm took the keyboard: active $(active_window), xlogo $LOGO"
-  [[ $(($(xdotool getwindowfocus))) == $((LOGO)) ]] || fail "the keyboard focus left xlogo"
+  alarm_active() { [[ $(($(active_window))) == $((alarm)) ]]; }
+  wait_for 15 alarm_active || fail "the alarm window is not active: active $(active_window), alarm $alarm"
   desktop=$(xprop -id "$alarm" _NET_WM_DESKTOP | awk '{print $NF}')
   current=$(xprop -root _NET_CURRENT_DESKTOP | awk '{print $NF}')
   [[ "$desktop" == "$current" || "$desktop" == 4294967295 ]] ||
@@ -112,7 +113,22 @@ appeared=$(now)
 python3 -c "import sys; sys.exit(0 if $appeared >= $due else 1)" ||
   fail "the alarm rang before its time ($appeared < $due)"
 check_ringing "$alarm"
-pass "the alarm rang at its time above the clock and the active xlogo, which kept the keyboard; sound written"
+pass "the alarm rang at its time above the clock and the active xlogo, and became the active window; sound written"
+# Keys meant for another program do nothing in the alarm window.
+xdotool key --delay 50 Escape Return space a
+for _ in $(seq 15); do
+  [[ -n "$(xdotool search --onlyvisible --name '^Alarm$' 2>/dev/null)" ]] || fail "a key closed the alarm window"
+  sleep 0.1
+done
+# Minimised anyway (openbox allows it), it comes back.
+read -r ax ay _ _ < <(window_geometry "$alarm")
+timeout 5 xdotool windowminimize --sync "$alarm" || true
+alarm_shown() { xprop -id "$alarm" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; }
+wait_for 5 alarm_shown || fail "the alarm window stayed minimised: $(xprop -id "$alarm" WM_STATE)"
+alarm_on_top() { [[ $(($(top_of_stacking))) == $((alarm)) ]]; }
+wait_for 5 alarm_on_top || fail "the alarm window came back below another: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+wait_position "$alarm" "$ax" "$ay"
+pass "Escape, Return, Space and a letter left the alarm ringing; minimised, it came back on top"
 clicked_from=$(fake_seconds)
 click_alarm_label "$alarm" $((152 + 33)) $((176 + 11))
 clicked_to=$(fake_seconds)
@@ -140,13 +156,16 @@ wait_for 15 on_desktop_1 || fail "could not switch to workspace 1"
 start_xlogo
 alarm=$(wait_alarm $((due + 10)))
 check_ringing "$alarm"
-pass "with the clock not on top and on another workspace, the alarm came up on the user's, above the active xlogo"
-click_alarm_label "$alarm" $((232 + 33)) $((176 + 11))
-sound_stopped || fail "the sound went on after OK"
+pass "with the clock not on top and on another workspace, the alarm came up on the user's, above xlogo"
+# The window manager's close command acts as OK.
+xdotool key alt+F4
+wait_closed '^Alarm$' "Alt+F4 did not close the alarm window" "$alarm"
+sound_stopped || fail "the sound went on after Alt+F4"
+kill -0 "$XLOGO_PID" 2>/dev/null || fail "Alt+F4 closed xlogo, not the alarm"
 xdotool set_desktop 0
 close_clock
 [[ "$(alarm_keys)" == "On=0 Time=$(date -d "@$due" +%T)" ]] || fail "OK: saved $(alarm_keys)"
-pass "OK closed the window and stopped the sound; closing the clock saved $(alarm_keys)"
+pass "Alt+F4 closed the window as OK and stopped the sound; closing the clock saved $(alarm_keys)"
 kill "$XLOGO_PID" 2>/dev/null || true
 
 # 3. Stored armed for a time of day already past: it rings tomorrow, not now. The menu's "Open
@@ -162,7 +181,7 @@ xdotool key --delay 120 Down Down Down Down Down Return
 dialog=$(find_window '^Alarm settings$')
 read -r dx dy dw dh < <(window_geometry "$dialog")
 [[ "$dw $dh" == "264 217" ]] || fail "the alarm settings dialog is ${dw}x$dh"
-[[ $((dx + dw / 2)) -ge 510 && $((dx + dw / 2)) -le 514 && $((dy + dh / 2)) -ge 382 && $((dy + dh / 2)) -le 386 ]] ||
+[[ $((dx + dw / 2)) -ge 511 && $((dx + dw / 2)) -le 513 && $((dy + dh / 2)) -ge 383 && $((dy + dh / 2)) -le 385 ]] ||
   fail "the alarm settings dialog is not centred: ${dx},${dy}"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
@@ -174,3 +193,40 @@ done
 close_clock
 [[ "$(alarm_keys)" == "On=-1 Time=$(date -d "@$past" +%T)" ]] || fail "the alarm for tomorrow was not kept: $(alarm_keys)"
 pass "an alarm stored for a time already past today did not ring, also after OK in the settings dialog (opened from the menu, centred, 264x217), and stays armed"
+
+# 4. A sound server that takes the connection and never answers (a hung PulseAudio): the alarm
+# window still comes at its time and says that no sound could be played; the clock keeps ticking,
+# and TERM saves and ends the program at once.
+SILENT=$WORK/pulse-silent
+python3 - "$SILENT" <<'PY' &
+import socket, sys
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+server.listen(8)
+held = []
+while True:
+    held.append(server.accept())
+PY
+SILENT_PID=$!
+silent_ready() { [[ -S "$SILENT" ]]; }
+wait_for 10 silent_ready || fail "the silent sound server did not start"
+due=$(( $(fake_seconds) + 6 ))
+config -1 "$due"
+SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$SILENT" start_app -nosplash
+clock=$(find_clock)
+alarm=$(wait_alarm $((due + 10)))
+said_so() { grep -q "the alarm rings without sound" "$WORK/app.log"; }
+wait_for 15 said_so || fail "no word of the missing sound: $(tail -3 "$WORK/app.log")"
+# It has the user's attention: it is the active window, or else it asks for attention (urgency).
+[[ $(($(active_window))) == $((alarm)) ]] || xprop -id "$alarm" WM_HINTS | grep -q -i urgen ||
+  fail "the alarm window is neither active nor asks for attention: $(xprop -id "$alarm" WM_HINTS)"
+wait_tick "$clock"
+sent=$(date +%s%N)
+kill -TERM "$APP_PID"
+wait_exit 10
+ended_ms=$(( ($(date +%s%N) - sent) / 1000000 ))
+[[ "$EXIT_CODE" == 0 ]] || fail "TERM with a hung sound server: exit $EXIT_CODE"
+((ended_ms < 1500)) || fail "TERM took $ended_ms ms with a hung sound server"
+[[ "$(alarm_key On)" == 0 ]] || fail "the rung alarm was not saved disarmed: $(alarm_keys)"
+kill "$SILENT_PID" 2>/dev/null || true
+pass "with a hung sound server the alarm came on time, said it had no sound and had the attention; TERM saved and ended in $ended_ms ms"

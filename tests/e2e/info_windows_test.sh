@@ -12,11 +12,11 @@ start_app -nosplash
 win=$(find_clock)
 read -r x y _ _ < <(window_geometry "$win")
 
-# The client area of a window lies in the middle of the 1024 × 768 screen, give or take its frame.
+# The client area of a window lies in the middle of the 1024 × 768 screen, under its frame.
 check_centred() {
   local name=$1 wx=$2 wy=$3 ww=$4 wh=$5 dx dy
   dx=$((wx + ww / 2 - 512)) dy=$((wy + wh / 2 - 384))
-  ((dx >= -20 && dx <= 20 && dy >= -30 && dy <= 30)) || fail "$name is off the middle by $dx,$dy"
+  ((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)) || fail "$name is off the middle by $dx,$dy"
 }
 
 # Whether window $1 is stacked above the clock (the clock stays on top).
@@ -69,6 +69,27 @@ pass "Dutch first ($dutch blue pixels in the title), English after $switched_ms 
 xdotool mousemove --sync $((ax + 80)) $((ay + 196)) click 1
 wait_closed '^About$' "Close did not close About"
 pass "Close closes About"
+
+# Opened again: at the same place. Openbox lets the user minimise any window; a modal window that
+# is minimised comes back at once (otherwise the clock would take no click and nothing would
+# bring the window back).
+open_menu $((x + 5)) $((y + 5))
+xdotool key --delay 120 Up Up Return
+about=$(find_window '^About$')
+read -r bx by _ _ < <(window_geometry "$about")
+[[ "$bx,$by" == "$ax,$ay" ]] || fail "About opened at $bx,$by the second time, $ax,$ay the first"
+# Waits (a few seconds at most) until the window is minimised; it may be back before xdotool sees it.
+timeout 5 xdotool windowminimize --sync "$about" || true
+about_back() {
+  xprop -id "$about" WM_STATE 2>/dev/null | grep -q 'window state: Normal' &&
+    [[ $(($(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'))) == $((about)) ]]
+}
+wait_for 5 about_back || fail "About stayed minimised: $(xprop -id "$about" WM_STATE)"
+# Where it was (openbox animates the way back).
+wait_position "$about" "$ax" "$ay"
+xdotool mousemove --sync $((bx + 80)) $((by + 196)) click 1
+wait_closed '^About$' "Close did not close About the second time"
+pass "About opens at the same place again, and comes back when minimised"
 
 # Analog, then its fourth item "Clockface".
 open_menu $((x + 5)) $((y + 5))

@@ -3,10 +3,13 @@
 // short WAV files made to order, and reading back what was played.
 //
 // The disk driver writes the mixed output, 16-bit stereo at the sound's own rate here, one device
-// buffer (512 frames, 23 ms of sound) every SDL_DISKAUDIODELAY milliseconds. The tests set that
+// buffer (2048 frames, 93 ms of sound) every SDL_DISKAUDIODELAY milliseconds. The tests set that
 // to 5 so they run faster than real time, play short sounds and wait for bytes, not for seconds.
+// The player works on a thread of its own: a test waits for it (settled()) before it looks at
+// what a stop or a failure did.
 
 #include "alarm/AlarmSound.h"
+#include "platform/SoundPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,7 @@ protected:
 
   void TearDown() override {
     stopAlarmSound();
+    EXPECT_TRUE(settled()) << "the player's thread did not finish";
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -114,6 +118,9 @@ protected:
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
+
+  // Waits until the player has carried out every request; false after a few seconds.
+  static bool settled() { return SoundPlayer::instance().waitUntilDone(std::chrono::seconds(5)); }
 
   std::uintmax_t playedBytes() const {
     std::error_code ec;

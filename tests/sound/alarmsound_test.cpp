@@ -26,8 +26,8 @@ bool playing() {
 
 constexpr int ShortSound = 1103;  // 50 ms at 22,050 Hz
 // Enough of a built-in sound to compare its first 1000 sounding frames: the device may start
-// with a buffer or two of silence, and the sounds with up to 60 ms of their own.
-constexpr std::uintmax_t Enough = 4000 * 4;
+// with a buffer or two of silence (2048 frames each), and the sounds with up to 60 ms of their own.
+constexpr std::uintmax_t Enough = (2 * 2048 + 1323 + 1000) * 4;
 
 }  // namespace
 
@@ -36,6 +36,7 @@ protected:
   // What was played since the sound started, its leading silence left out; stops the sound.
   std::vector<Frame> stopAndTakePlayed() {
     stopAlarmSound();
+    EXPECT_TRUE(settled());
     return withoutLeadingSilence(played());
   }
 
@@ -118,6 +119,7 @@ TEST_P(AlarmSoundBadFileTest, GivesFalseAndSilence) {
   ASSERT_TRUE(playAlarmSound("Alarm01"));
   EXPECT_FALSE(playAlarmSound(reference));
   EXPECT_FALSE(playing());
+  ASSERT_TRUE(settled());
   const auto writtenAfter = playedBytes();
   std::this_thread::sleep_for(std::chrono::milliseconds(60));  // over two device buffers
   EXPECT_EQ(playedBytes(), writtenAfter);

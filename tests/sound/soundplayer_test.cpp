@@ -2,7 +2,17 @@
 
 #include "SoundFixture.h"
 
+#include <atomic>
 #include <csignal>
+#include <memory>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <filesystem>
 
 using namespace pendrel;
@@ -75,8 +85,10 @@ TEST_F(SoundPlayerTest, ASecondSoundReplacesTheFirst) {
   ASSERT_EQ(player.playImage(bytesOf(firstImage)), PlayResult::Playing);
   ASSERT_TRUE(waitForPlayed(2 * ShortSound * 4));
   ASSERT_EQ(player.playImage(bytesOf(secondImage)), PlayResult::Playing);
+  ASSERT_TRUE(settled());  // the device opened again for the second sound
   ASSERT_TRUE(waitForPlayed(3 * ShortSound * 4));
   player.stop();
+  ASSERT_TRUE(settled());
   // Only the second sound, alone and unmixed, since it started.
   const auto played = withoutLeadingSilence(this->played());
   EXPECT_GE(played.size(), 2u * ShortSound);
@@ -91,6 +103,7 @@ TEST_F(SoundPlayerTest, StopSilencesAndLeavesNoAudioThread) {
   EXPECT_GT(threadCount(), threadsWhenSilent);  // the device's thread, while it plays
   player.stop();
   EXPECT_FALSE(player.isPlaying());
+  ASSERT_TRUE(settled());
   EXPECT_EQ(threadCount(), threadsWhenSilent);
   const auto writtenAtStop = playedBytes();
   std::this_thread::sleep_for(std::chrono::milliseconds(150));  // several device buffers
@@ -103,34 +116,37 @@ TEST_F(SoundPlayerTest, LeavesSigtermAndSigintToTheProgram) {
   // The test starts from the default dispositions, whatever it inherited (nohup or a background
   // job ignore SIGINT), after checking that no handler is there already from an earlier sound.
   struct sigaction inherited[2] {};
-  const int signals[2] = {SIGTERM, SIGINT};
+  const int watchedSignals[2] = {SIGTERM, SIGINT};
   for (int i = 0; i < 2; ++i) {
-    ASSERT_EQ(sigaction(signals[i], nullptr, &inherited[i]), 0);
+    ASSERT_EQ(sigaction(watchedSignals[i], nullptr, &inherited[i]), 0);
     EXPECT_TRUE(inherited[i].sa_handler == SIG_DFL || inherited[i].sa_handler == SIG_IGN)
-        << "signal " << signals[i] << " has a handler before the sound plays";
+        << "signal " << watchedSignals[i] << " has a handler before the sound plays";
     struct sigaction defaults {};
     defaults.sa_handler = SIG_DFL;
-    ASSERT_EQ(sigaction(signals[i], &defaults, nullptr), 0);
+    ASSERT_EQ(sigaction(watchedSignals[i], &defaults, nullptr), 0);
   }
   const std::string image = wavImage(rampFrames(ShortSound, 100));
   ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
   for (int i = 0; i < 2; ++i) {
     struct sigaction action {};
-    ASSERT_EQ(sigaction(signals[i], nullptr, &action), 0);
-    EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signals[i];
-    sigaction(signals[i], &inherited[i], nullptr);
+    ASSERT_EQ(sigaction(watchedSignals[i], nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << watchedSignals[i];
+    sigaction(watchedSignals[i], &inherited[i], nullptr);
   }
 }
 
 TEST_F(SoundPlayerTest, WithoutAWorkingDeviceStaysSilentAndRecovers) {
   const std::string image = wavImage(rampFrames(ShortSound, 100));
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  EXPECT_EQ(player.playImage(bytesOf(image)), PlayResult::NoDevice);
+  // The device is opened on the player's thread: the call returns at once, the failure comes after.
+  EXPECT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
+  ASSERT_TRUE(settled());
   EXPECT_FALSE(player.isPlaying());
   EXPECT_FALSE(player.lastError().empty());
-  // A broken sound is still told apart from a mute machine.
+  // A broken sound is still told apart from a mute machine, at once.
   EXPECT_EQ(player.playImage(bytesOf(image.substr(0, 30))), PlayResult::Unplayable);
   player.stop();
+  ASSERT_TRUE(settled());
   EXPECT_FALSE(std::filesystem::exists(output_));
 
   setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -156,6 +172,7 @@ TEST_P(SoundPlayerBrokenImageTest, IsUnplayableAndEndsTheSoundBefore) {
   EXPECT_EQ(player.playImage(bytesOf(broken)), PlayResult::Unplayable);
   EXPECT_FALSE(player.isPlaying());
   EXPECT_FALSE(player.lastError().empty());
+  ASSERT_TRUE(settled());
   const auto writtenAfter = playedBytes();
   std::this_thread::sleep_for(std::chrono::milliseconds(60));  // over two device buffers
   EXPECT_EQ(playedBytes(), writtenAfter);
@@ -171,3 +188,106 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenImageCase{"NoDataChunk", wavImage({}).substr(0, 36)},
         BrokenImageCase{"NoFrames", wavImage({})}),
     [](const auto &info) { return std::string(info.param.what); });
+
+namespace {
+
+// A sound server that takes every connection and never answers, as a hung PulseAudio does.
+class SilentSoundServer {
+public:
+  explicit SilentSoundServer(const std::string &path) : accepted_(std::make_shared<std::atomic<int>>(0)) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ::unlink(path.c_str());
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0)
+      throw std::runtime_error("cannot listen on " + path);
+    std::thread([fd, accepted = accepted_] {
+      while (::accept(fd, nullptr, nullptr) >= 0)
+        ++*accepted;
+    }).detach();
+  }
+  // Waits until a client has connected; false after five seconds.
+  bool waitForClient() const {
+    for (int i = 0; i < 500 && *accepted_ == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return *accepted_ > 0;
+  }
+
+private:
+  std::shared_ptr<std::atomic<int>> accepted_;
+};
+
+long residentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0)
+      return std::stol(line.substr(6));
+  return -1;
+}
+
+}  // namespace
+
+// Playing, switching and stopping return at once even when the sound server never answers, and
+// the program's end does not wait for it either. Run in a child process, which keeps the hung
+// thread to itself.
+TEST_F(SoundPlayerTest, AHungSoundServerHoldsNothingUp) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string socket = "/tmp/pendrel-silent-" + std::to_string(getpid());
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EXIT(
+      {
+        SilentSoundServer server(socket);
+        setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+        setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+        const std::string image = wavImage(rampFrames(ShortSound, 100));
+        SoundPlayer &sounds = SoundPlayer::instance();
+        const bool taken = sounds.playImage(bytesOf(image)) == PlayResult::Playing;
+        // The player's thread is now waiting for the server.
+        const bool connected = server.waitForClient();
+        const auto before = std::chrono::steady_clock::now();
+        sounds.stop();
+        sounds.playImage(bytesOf(image));
+        sounds.stop();
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - before);
+        const bool hung = !sounds.waitUntilDone(std::chrono::milliseconds(300));
+        std::fprintf(stderr, "taken %d, connected %d, hung %d, calls took %lld ms\n", taken, connected,
+                     hung, static_cast<long long>(took.count()));
+        std::exit(taken && connected && hung && took < std::chrono::milliseconds(100) ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "taken 1, connected 1, hung 1");
+  ::unlink(socket.c_str());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5))
+      << "the child's end waited for the sound server";
+}
+
+// A WAV file is streamed while it plays: a 1 GB one (sparse on the disk) starts at once and takes
+// little memory.
+TEST_F(SoundPlayerTest, AHugeFileIsStreamedNotReadWhole) {
+  // The sound library is loaded and has played once, so what follows counts the file alone.
+  const std::string image = wavImage(rampFrames(ShortSound, 100));
+  ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
+  ASSERT_TRUE(waitForPlayed(ShortSound * 4));
+  player.stop();
+  ASSERT_TRUE(settled());
+
+  constexpr std::uint32_t DataBytes = 1u << 30;
+  std::string header = wavImage(rampFrames(1, 0)).substr(0, 44);
+  header.replace(4, 4, std::string{char((DataBytes + 36) & 0xff), char(((DataBytes + 36) >> 8) & 0xff),
+                                   char(((DataBytes + 36) >> 16) & 0xff), char((DataBytes + 36) >> 24)});
+  header.replace(40, 4, std::string{0, 0, 0, char(DataBytes >> 24)});
+  const auto path = writeFile("huge.wav", header);
+  std::filesystem::resize_file(path, 44 + std::uintmax_t{DataBytes});
+
+  const long residentBefore = residentKilobytes();
+  const auto before = std::chrono::steady_clock::now();
+  ASSERT_EQ(player.playFile(path), PlayResult::Playing) << player.lastError();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200));
+  ASSERT_TRUE(waitForPlayed(4u << 20)) << "4 MB of sound written: " << playedBytes();
+  EXPECT_TRUE(player.isPlaying()) << player.lastError();
+  EXPECT_LT(residentKilobytes() - residentBefore, 20 * 1024) << "kB more while playing";
+  player.stop();
+  ASSERT_TRUE(settled());
+}

@@ -29,12 +29,17 @@ namespace pendrel::testing_support {
 class DiskAudio {
 public:
   explicit DiskAudio(std::filesystem::path file) : file_(std::move(file)) {
+    // What an earlier sound left there is not this one's.
+    std::error_code ec;
+    std::filesystem::remove(file_, ec);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "5", 1);
   }
   ~DiskAudio() {
     stopAlarmSound();
+    // The player's thread closes the device before the driver changes.
+    SoundPlayer::instance().waitUntilDone(std::chrono::seconds(5));
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_DISKAUDIODELAY");

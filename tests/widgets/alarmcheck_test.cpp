@@ -107,6 +107,40 @@ TEST_F(AlarmCheck, SnoozeLateInTheEveningRingsJustAfterMidnight) {
                {QTime(0, 2, 30, 251), true, Tomorrow}});
 }
 
+// The alarm rings while the settings dialog is open. What the alarm window does (Snooze or OK)
+// shows in the dialog at once, and the dialog's OK afterwards keeps it.
+TEST_F(AlarmCheck, WhatTheAlarmWindowDidIsNotUndoneByTheOpenSettingsDialog) {
+  struct Case {
+    const char *button;
+    bool armedAfter;
+    std::vector<Tick> ticks;
+  };
+  const Case cases[] = {
+      {"snoozeLabel", true, {{QTime(7, 5, 0, 100), false}, {QTime(7, 5, 0, 200), true}}},
+      {"okLabel", false, {{QTime(7, 5, 0, 100), false}, {QTime(7, 0, 0, 100), false, Tomorrow}}},
+  };
+  start();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.button);
+    at(6, 50, 0);
+    armFor(7, 0);
+    settingsDialog_->show();
+    auto *alarmOn = child<QCheckBox>(settingsDialog_, "alarmOnCheckBox");
+    auto *time = child<QTimeEdit>(settingsDialog_, "timeEdit");
+    EXPECT_TRUE(alarmOn->isChecked());
+    at(7, 0, 0, 100);
+    ASSERT_TRUE(tickOpensAlarm(
+        [&] { QTest::mouseClick(child<QLabel>(alarmWindow_, c.button), Qt::LeftButton); }));
+    EXPECT_EQ(alarmOn->isChecked(), c.armedAfter);
+    if (c.armedAfter) {
+      EXPECT_EQ(time->time().toString(u"hh:mm:ss"), "07:05:00");
+    }
+    child<QPushButton>(settingsDialog_, "okButton")->click();
+    EXPECT_EQ(settings_->alarmOn, c.armedAfter);
+    expectTicks(c.ticks);
+  }
+}
+
 TEST_F(AlarmCheck, AClockJumpPastTheDueMomentRingsAtTheNextTick) {
   writeSettings("06:30:00", true);
   at(5, 0, 0);

@@ -314,6 +314,21 @@ TEST_F(AlarmSettingsDialogTest, PlayAndStopTogglePreviewAndASoundThatCannotPlayI
   }
 }
 
+// A machine whose sound device cannot play (none there, a sound server that does not answer): the
+// preview ends and says so as for a sound that cannot be found, once the device has failed.
+TEST_F(AlarmSettingsDialogTest, APreviewTheDeviceCannotPlayIsReportedAsNotFound) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  setStored("Alarm03", false, QTime(7, 0), "x", false);
+  AlarmSettingsDialog &d = open();
+  child<QPushButton>(d, "playButton")->click();
+  QTRY_COMPARE_WITH_TIMEOUT(messages_, QStringList({"Alarm niet gevonden"}), 10000);
+  EXPECT_EQ(child<QPushButton>(d, "playButton")->text(), "Play alarm");
+  EXPECT_TRUE(child<QListWidget>(d, "soundList")->isEnabled());
+  EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+  d.reject();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 TEST_F(AlarmSettingsDialogTest, ClosingInAnyWayEndsThePreview) {
   const std::function<void(AlarmSettingsDialog &)> ways[] = {
       [](AlarmSettingsDialog &d) { child<QPushButton>(d, "okButton")->click(); },

@@ -59,9 +59,9 @@ TEST_F(AlarmWindowTest, IsASmallYellowWindowAboveAllWithItsThreeLabels) {
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-  // It never takes the keyboard from the program the user is typing into.
-  EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
-  EXPECT_TRUE(w.testAttribute(Qt::WA_ShowWithoutActivating));
+  // It is activated as it opens, so the window manager's close command reaches it.
+  EXPECT_FALSE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+  EXPECT_FALSE(w.testAttribute(Qt::WA_ShowWithoutActivating));
   EXPECT_TRUE(w.autoFillBackground());
   EXPECT_EQ(w.palette().color(QPalette::Window), QColor(255, 255, 0));
 
@@ -134,6 +134,58 @@ TEST_F(AlarmWindowTest, NoKeyClosesSnoozesOrDisarmsIt) {
   });
   EXPECT_TRUE(openAfterKeys);
   EXPECT_TRUE(playingAfterKeys);
+}
+
+// A window manager that lets the user minimise the alarm anyway gets it back at once, still
+// ringing; so do the program's dialogs.
+TEST_F(AlarmWindowTest, AMinimisedAlarmComesBack) {
+  bool back = false, playing = false;
+  ring([&] {
+    alarmWindow_->setWindowState(Qt::WindowMinimized);
+    back = QTest::qWaitFor([&] { return !alarmWindow_->isMinimized(); }, 3000);
+    playing = SoundPlayer::instance().isPlaying();
+    alarmWindow_->dismiss();
+  });
+  EXPECT_TRUE(back);
+  EXPECT_TRUE(playing);
+
+  settingsDialog_->show();
+  settingsDialog_->setWindowState(Qt::WindowMinimized);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !settingsDialog_->isMinimized(); }, 3000));
+  EXPECT_TRUE(settingsDialog_->isVisible());
+  settingsDialog_->reject();
+}
+
+// No sound can be played (no working device here): the window says so in a second line, and the
+// sound is asked for as usual; a sound that plays shows no such line.
+TEST_F(AlarmWindowTest, AnAlarmWithoutSoundSaysSo) {
+  QString shownWithSound = QStringLiteral("unset");
+  ring([&] {
+    auto *problem = child<QLabel>(alarmWindow_, "soundProblemLabel");
+    shownWithSound = problem->isVisible() ? problem->text() : QString();
+    alarmWindow_->dismiss();
+  });
+  EXPECT_EQ(shownWithSound, QString());
+
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  QString said;
+  QRect place;
+  at(6, 0, 0);
+  armFor(7, 0);
+  at(7, 0, 0, 600);
+  ASSERT_TRUE(tickOpensAlarm([&] {
+    auto *problem = child<QLabel>(alarmWindow_, "soundProblemLabel");
+    (void)QTest::qWaitFor([&] { return problem->isVisible(); }, 10000);
+    said = problem->isVisible() ? problem->text() : QString();
+    place = problem->geometry();
+    alarmWindow_->dismiss();
+  }));
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_TRUE(said.startsWith("No sound could be played: ")) << said.toStdString();
+  EXPECT_GT(said.size(), 26) << "the reason follows";
+  EXPECT_TRUE(QRect(0, 0, 308, 210).contains(place));
+  EXPECT_FALSE(place.intersects(child<QLabel>(alarmWindow_, "alarmTextLabel")->geometry()));
+  EXPECT_FALSE(place.intersects(child<QLabel>(alarmWindow_, "okLabel")->geometry()));
 }
 
 // The text wraps onto the label's two lines; a longer one ends in an ellipsis on the second.

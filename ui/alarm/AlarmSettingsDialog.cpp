@@ -5,9 +5,11 @@
 #include "alarm/AlarmSound.h"
 #include "alarm/BuiltInSounds.h"
 #include "alarm/SoundReference.h"
+#include "platform/SoundPlayer.h"
 #include "settings/ClockSettings.h"
 #include "settings/SettingsDefaults.h"
 #include "common/ErrorReport.h"
+#include "common/StayUnminimised.h"
 #include "format/DateTimeFormat.h"
 #include "platform/ScreenCentre.h"
 #include "platform/SystemClock.h"
@@ -66,6 +68,7 @@ AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, AlarmClock &al
                            Qt::WindowCloseButtonHint),
       settings_(settings), alarm_(alarm) {
   setObjectName(QStringLiteral("alarmSettingsDialog"));
+  stayUnminimised(*this);
   setWindowTitle(QStringLiteral("Alarm settings"));
   setFixedSize(ClientWidth, ClientHeight);
   setFileChooser({});
@@ -156,6 +159,22 @@ AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, AlarmClock &al
   connect(playButton_, &QPushButton::clicked, this,
           [this] { guarded([this] { togglePreview(); }); });
   connect(okButton_, &QPushButton::clicked, this, [this] { guarded([this] { confirm(); }); });
+  // A preview the device could not play (none there, or a sound server that does not answer) is
+  // told as a sound that cannot be found, and ends.
+  connect(&SoundPlayer::instance(), &SoundPlayer::failed, this, [this] {
+    if (previewing_)
+      guarded([this] {
+        showPreviewing(false);
+        showMessage_(this, NotFoundText);
+      });
+  });
+  // The alarm rings, is snoozed or dismissed while the dialog is open: the dialog shows that, so
+  // its OK never undoes it.
+  connect(&settings_, &ClockSettings::changed, this, [this](const ConfigValues &before) {
+    if (isVisible() &&
+        (before.alarmOn != settings_->alarmOn || before.alarmTime != settings_->alarmTime))
+      guarded([this] { showAlarmState(); });
+  });
   connect(cancelButton_, &QPushButton::clicked, this, [this] { guarded([this] { reject(); }); });
 }
 
@@ -221,6 +240,11 @@ void AlarmSettingsDialog::fillFromSettings() {
   // A disarmed alarm without a fixed time is offered the next half or whole hour.
   if (!settings_->alarmOn && !settings_->alarmFixed)
     timeEdit_->setTime(proposedAlarmTime(nowLocal().time()));
+}
+
+void AlarmSettingsDialog::showAlarmState() {
+  timeEdit_->setTime(timeOfDayFromFraction(settings_->alarmTime));
+  alarmOnCheckBox_->setChecked(settings_->alarmOn);
 }
 
 void AlarmSettingsDialog::showSelectedSound() {

@@ -59,6 +59,8 @@ protected:
 
 private:
   void fillFromSettings();
+  // The alarm's time and whether it is armed, as the settings hold them now.
+  void showAlarmState();
   void showSelectedSound();
   void endPreview();
   // Whether the preview plays: the button's caption and the sound list follow it.

@@ -4,14 +4,19 @@
 #include "alarm/AlarmSound.h"
 #include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
+#include "common/StayUnminimised.h"
 #include "common/TextFit.h"
 #include "platform/ScreenCentre.h"
+#include "platform/SoundPlayer.h"
 #include "platform/SystemClock.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+
+#include <cstdio>
 
 namespace pendrel {
 
@@ -20,15 +25,15 @@ constexpr int TextLines = 2;
 
 AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
+                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       settings_(settings), alarm_(alarm) {
   setObjectName(QStringLiteral("alarmWindow"));
   setWindowTitle(QStringLiteral("Alarm"));
   setFixedSize(ClientWidth, ClientHeight);
-  // Shown without being made the active window: the keyboard stays with the program in use.
-  setAttribute(Qt::WA_ShowWithoutActivating);
+  // The window is activated when it opens, as the modal window it is: the window manager's close
+  // command (Alt+F4) then acts on it, as OK. No key has a role in it (keyPressEvent).
   setFocusPolicy(Qt::NoFocus);
+  stayUnminimised(*this);
 
   QPalette yellow = palette();
   yellow.setColor(QPalette::Window, QColor(255, 255, 0));
@@ -53,6 +58,33 @@ AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
 
   snoozeLabel_ = makeButtonLabel("snoozeLabel", QStringLiteral("Snooze"), 152);
   okLabel_ = makeButtonLabel("okLabel", QStringLiteral("OK"), 232);
+
+  // Between the text and the buttons, hidden while the sound plays.
+  soundProblemLabel_ = new QLabel(this);
+  soundProblemLabel_->setObjectName(QStringLiteral("soundProblemLabel"));
+  soundProblemLabel_->setGeometry(8, 124, 292, 30);
+  soundProblemLabel_->setAlignment(Qt::AlignCenter);
+  soundProblemLabel_->setWordWrap(true);
+  soundProblemLabel_->setTextFormat(Qt::PlainText);
+  problemFont_ = soundProblemLabel_->font();
+  problemFont_.setPixelSize(11);
+  soundProblemLabel_->setFont(problemFont_);
+  soundProblemLabel_->hide();
+  // The device fails after the window opened (none there, or a sound server that does not answer).
+  connect(&SoundPlayer::instance(), &SoundPlayer::failed, this, [this](const QString &reason) {
+    if (isVisible())
+      guarded([&] { showSoundProblem(reason); });
+  });
+}
+
+void AlarmWindow::showSoundProblem(const QString &reason) {
+  if (soundProblemLabel_->isVisible())
+    return;
+  const QString text = QStringLiteral("No sound could be played: ") + reason;
+  soundProblemLabel_->setText(textInLines(text, problemFont_, soundProblemLabel_->width(), 2));
+  soundProblemLabel_->show();
+  QApplication::alert(this);
+  std::fprintf(stderr, "pendrel: the alarm rings without sound: %s\n", reason.toLocal8Bit().constData());
 }
 
 QLabel *AlarmWindow::makeButtonLabel(const char *name, const QString &text, int left) {
@@ -95,9 +127,13 @@ void AlarmWindow::showEvent(QShowEvent *event) {
                                 textLabel_->width(), TextLines));
     // Two lines of the designed size are a little taller than the label: then a size smaller.
     fitLabelText(*textLabel_, textFont_);
-    // A sound that cannot be played gives way to the first built-in one: an alarm never rings
-    // silently.
-    playAlarmSoundOrFallback(settings_->alarmSound);
+    raise();
+    activateWindow();
+    // A sound that cannot be played gives way to the first built-in one; when no sound can be
+    // played at all, the window says so.
+    soundProblemLabel_->hide();
+    if (!playAlarmSoundOrFallback(settings_->alarmSound))
+      showSoundProblem(QString::fromStdString(alarmSoundProblem()));
   });
 }
 

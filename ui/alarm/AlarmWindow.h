@@ -4,8 +4,8 @@
 // OK. The clock's tick opens it through checkAlarm(), modally, and waits until it is closed; the
 // clock keeps ticking meanwhile.
 //
-// It comes up without taking the keyboard: someone typing into another program goes on typing
-// there, and a stray key cannot dismiss the alarm.
+// It comes up as the active window, so the window manager's close command (Alt+F4) closes it as
+// OK; no key does anything in it, so a stray key meant for another program cannot dismiss it.
 
 #include <QDateTime>
 #include <QDialog>
@@ -46,6 +46,9 @@ protected:
 
 private:
   QLabel *makeButtonLabel(const char *name, const QString &text, int left);
+  // No sound could be played: a second, smaller line says so and why, the window asks for the
+  // user's attention, and standard error gets the reason once.
+  void showSoundProblem(const QString &reason);
   void setBold(QLabel *label, bool bold);
 
   ClockSettings &settings_;
@@ -54,6 +57,8 @@ private:
   QFont textFont_;  // the text's designed font
   QLabel *snoozeLabel_ = nullptr;
   QLabel *okLabel_ = nullptr;
+  QLabel *soundProblemLabel_ = nullptr;
+  QFont problemFont_;  // the problem line's designed font
   // The label the left button went down on: a click is a press and a release on the same label.
   QLabel *pressedLabel_ = nullptr;
 };

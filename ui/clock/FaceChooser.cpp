@@ -2,6 +2,7 @@
 
 #include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
+#include "common/StayUnminimised.h"
 #include "clock/Artwork.h"
 #include "clock/FacePicture.h"
 #include "platform/ScreenCentre.h"
@@ -32,6 +33,7 @@ FaceChooser::FaceChooser(ClockSettings &settings, QWidget *parent)
                           Qt::WindowCloseButtonHint),
       settings_(settings) {
   setObjectName(QStringLiteral("faceChooser"));
+  stayUnminimised(*this);
   setWindowTitle(QStringLiteral("Choose Clockface"));
   setFixedSize(251, 327);
 

@@ -2,6 +2,7 @@
 
 #include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
+#include "common/StayUnminimised.h"
 #include "clock/Artwork.h"
 #include "format/DateTimeFormat.h"
 #include "platform/ScreenCentre.h"
@@ -79,8 +80,11 @@ void placeInBox(QGroupBox *box, QWidget *child, int x, int y) {
 }  // namespace
 
 FormatEditor::FormatEditor(ClockSettings &settings, QWidget *clock)
-    : QDialog(clock, Qt::Dialog), settings_(settings) {
+    : QDialog(clock, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint),
+      settings_(settings) {
   setObjectName(QStringLiteral("formatEditor"));
+  stayUnminimised(*this);
   setWindowTitle(QStringLiteral("Format Date and Time"));
   setFixedSize(493, 303);
   // The controls sit at fixed places made for a small dialog font; the desktop's usual 9 or 10

@@ -1,6 +1,7 @@
 #include "info/AboutWindow.h"
 
 #include "common/ErrorReport.h"
+#include "common/StayUnminimised.h"
 #include "common/TextFit.h"
 #include "platform/ScreenCentre.h"
 #include "platform/UrlOpener.h"
@@ -55,6 +56,7 @@ AboutWindow::AboutWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("aboutWindow"));
+  stayUnminimised(*this);
   setWindowTitle(QStringLiteral("About"));
   setFixedSize(159, 213);
   QPalette palette = this->palette();
