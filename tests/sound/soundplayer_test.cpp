@@ -104,6 +104,9 @@ TEST_F(SoundPlayerTest, StopSilencesAndLeavesNoAudioThread) {
   player.stop();
   EXPECT_FALSE(player.isPlaying());
   ASSERT_TRUE(settled());
+  // The player's thread has returned; the system lists it until it has ended.
+  for (int i = 0; i < 500 && threadCount() > threadsWhenSilent; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(threadCount(), threadsWhenSilent);
   const auto writtenAtStop = playedBytes();
   std::this_thread::sleep_for(std::chrono::milliseconds(150));  // several device buffers
