@@ -16,6 +16,7 @@
 
 #include "alarm/AlarmSound.h"
 #include "alarm/BuiltInSounds.h"
+#include "platform/SoundPlayer.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -46,7 +47,7 @@ std::atomic<Clock::rep> firstSoundAt{0};
 // be silent: Alarm01 begins with 60 ms of quiet, so a test for non-zero samples would time the
 // sound's lead-in as well.)
 void SDLCALL watchMixed(void *, Uint8 *, int) {
-  if (firstSoundAt.load(std::memory_order_relaxed) == 0 && Mix_Playing(-1) > 0)
+  if (firstSoundAt.load(std::memory_order_relaxed) == 0 && (Mix_Playing(-1) > 0 || Mix_PlayingMusic()))
     firstSoundAt.store(Clock::now().time_since_epoch().count());
 }
 
@@ -77,6 +78,8 @@ double startOurs(const std::string &reference) {
     return -1;
   const double seconds = secondsToFirstBlock(start);
   pendrel::stopAlarmSound();
+  // The player closes the device on its own thread: done before the next kind starts.
+  pendrel::SoundPlayer::instance().waitUntilDone(std::chrono::seconds(2));
   return seconds;
 }
 

@@ -54,11 +54,13 @@ struct SoundPlayer::Shared {
 
 namespace {
 
-// A larger device buffer means fewer wake-ups while the sound plays; about a tenth of a second
-// keeps the first sound prompt (about ten wake-ups a second).
+// A larger device buffer means fewer wake-ups while the sound plays: at least an eighth of a
+// second (4096 frames at 22,050 Hz), so the audio thread wakes some five times a second. The first
+// block is mixed as the device starts, so the alarm sounds no later for it; stopping waits for a
+// block or two, which only the player's own thread does.
 int bufferFrames(int rate) {
   int frames = 512;
-  while (frames * 2 <= rate / 10 && frames < 8192)
+  while (frames < rate / 8 && frames < 8192)
     frames *= 2;
   return frames;
 }

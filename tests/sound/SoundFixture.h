@@ -3,7 +3,7 @@
 // short WAV files made to order, and reading back what was played.
 //
 // The disk driver writes the mixed output, 16-bit stereo at the sound's own rate here, one device
-// buffer (2048 frames, 93 ms of sound) every SDL_DISKAUDIODELAY milliseconds. The tests set that
+// buffer (4096 frames, 186 ms of sound) every SDL_DISKAUDIODELAY milliseconds. The tests set that
 // to 5 so they run faster than real time, play short sounds and wait for bytes, not for seconds.
 // The player works on a thread of its own: a test waits for it (settled()) before it looks at
 // what a stop or a failure did.

@@ -26,8 +26,8 @@ bool playing() {
 
 constexpr int ShortSound = 1103;  // 50 ms at 22,050 Hz
 // Enough of a built-in sound to compare its first 1000 sounding frames: the device may start
-// with a buffer or two of silence (2048 frames each), and the sounds with up to 60 ms of their own.
-constexpr std::uintmax_t Enough = (2 * 2048 + 1323 + 1000) * 4;
+// with a buffer or two of silence (4096 frames each), and the sounds with up to 60 ms of their own.
+constexpr std::uintmax_t Enough = (2 * 4096 + 1323 + 1000) * 4;
 
 }  // namespace
 
