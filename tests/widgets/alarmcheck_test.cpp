@@ -246,6 +246,8 @@ TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence)
   std::vector<test::Frame> during;
   ASSERT_TRUE(tickOpensAlarm([&] {
     EXPECT_EQ(QApplication::activeModalWidget(), alarmWindow_.get()) << "above the dialog";
+    // The player's thread has put the alarm's sound in the preview's place.
+    ASSERT_TRUE(SoundPlayer::instance().waitUntilDone(std::chrono::seconds(5)));
     QTRY_VERIFY(audio.sounded().size() >= 100);
     during = audio.sounded();
   }));

@@ -1,6 +1,7 @@
 #include "clock/Artwork.h"
 #include "clock/ArtworkDrawing.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QPixmap>
@@ -249,3 +250,17 @@ TEST(Icons, IndexOutsideTheListThrows) {
 }
 
 }  // namespace
+
+// The program's icon is drawn at build time at the sizes the window carries, as its SVG draws.
+TEST(ApplicationIcon, IsItsSvgPictureAtEachSize) {
+  const QIcon icon = applicationIcon();
+  for (const int pixels : {16, 32, 48}) {
+    SCOPED_TRACE(pixels);
+    const QImage shown = icon.pixmap(QSize(pixels, pixels)).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn = drawSvg(QStringLiteral(":/pictures/pendrel.svg"), pixels).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), QSize(pixels, pixels));
+    EXPECT_EQ(shown, drawn);
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0) << "transparent at the corner";
+    EXPECT_EQ(qAlpha(shown.pixel(pixels / 2, pixels / 2)), 255) << "opaque in the middle";
+  }
+}

@@ -90,6 +90,48 @@ TEST_F(ClockWindowTest, TickRendersTheTimeFormat) {
   }
 }
 
+// Over the change of the day (the text grows from "11:59:59 pm" to "12:00:00 am", the hour from
+// one digit to two), in fonts with and without digits of one width, the label always has its
+// text's own size; a tick that changes digits alone resizes nothing where the digits are of one
+// width.
+TEST_F(ClockWindowTest, TheLabelIsResizedOnlyWhenItsTextsWidthChanged) {
+  class ResizeCount : public QObject {
+  public:
+    int count = 0;
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+      count += event->type() == QEvent::Resize;
+      return false;
+    }
+  };
+  start();
+  QLabel *label = child<QLabel>(window_, "timeLabel");
+  ResizeCount resizes;
+  label->installEventFilter(&resizes);
+  for (const char *family : {"DejaVu Sans", "DejaVu Serif", "No Such Family 7"}) {
+    for (const char *format : {"h:mm:ss am/pm", "hh:mm:ss"}) {
+      SCOPED_TRACE(std::string(family) + ", " + format);
+      settings_.change([&](ConfigValues &v) {
+        v.fontName = family;
+        v.fontSize = 15;
+        v.timeFormat = format;
+      });
+      QDateTime moment(QDate(2025, 3, 5), QTime(23, 59, 50));
+      QSize shown;
+      for (int second = 0; second < 20; ++second, moment = moment.addSecs(1)) {
+        time_->set(moment);
+        resizes.count = 0;
+        window_->onTick();
+        EXPECT_EQ(label->size(), label->sizeHint()) << label->text().toStdString();
+        if (second > 0 && label->size() == shown && QFontInfo(label->font()).family() == "DejaVu Sans") {
+          EXPECT_EQ(resizes.count, 0) << label->text().toStdString();
+        }
+        shown = label->size();
+      }
+    }
+  }
+}
+
 TEST_F(ClockWindowTest, WindowFollowsTheLabelAndKeepsItsCorner) {
   start();
   window_->show();

@@ -182,6 +182,9 @@ TEST_F(FormatEditorTest, CopyButtonShowsTheArrowPicture) {
   EXPECT_TRUE(copy->text().isEmpty());
   EXPECT_TRUE(copy->autoRaise()) << "a flat button";
   EXPECT_EQ(copy->size(), QSize(60, 60));
+  // Drawn at the first showing (an SVG with text), not at the program's start.
+  EXPECT_TRUE(copy->icon().isNull());
+  open();
   ASSERT_FALSE(copy->icon().isNull());
 
   // The line leaves the top edge at the left and the arrow ends at the right edge, low down,

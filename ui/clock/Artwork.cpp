@@ -96,9 +96,13 @@ QIcon scalableMenuIcon(int index) {
 QIcon applicationIcon() {
   static QIcon icon;
   if (icon.isNull()) {
-    for (const int pixels : {16, 32, 48})
-      icon.addPixmap(
-          QPixmap::fromImage(renderSvg(QStringLiteral(":/pictures/pendrel.svg"), QSize(pixels, pixels))));
+    // Drawn at build time: starting the clock draws no SVG.
+    for (std::size_t i = 0; i < AppIconCount; ++i) {
+      const int pixels = AppIconSizes[i];
+      const QImage image(reinterpret_cast<const uchar *>(builtInAppIconImages[i].data()), pixels,
+                         pixels, QImage::Format_ARGB32_Premultiplied);
+      icon.addPixmap(QPixmap::fromImage(image));
+    }
   }
   return icon;
 }

@@ -55,6 +55,7 @@ ClockWindow::ClockWindow(ClockSettings &settings, SettingsFile &file)
   timeLabel_->setAutoFillBackground(false);  // the window's back colour shows behind the text
   timeLabel_->adjustSize();
   timeLabel_->installEventFilter(this);
+  measureDigits();
 
   dial_ = new FacePicture(this);
   dial_->setObjectName(QStringLiteral("dial"));
@@ -199,9 +200,35 @@ void ClockWindow::showTime(const QDateTime &moment) {
     if (dial_->accessibleName() != time)
       dial_->setAccessibleName(time);
   } else {
+    const QString previous = timeLabel_->text();
     timeLabel_->setText(time);
-    timeLabel_->adjustSize();
+    // Measured and resized only when the width can have changed: a new second changes digits
+    // alone, which in most fonts are all of one width.
+    if (!sameWidthWhenShown(previous, time))
+      timeLabel_->adjustSize();
   }
+}
+
+bool ClockWindow::sameWidthWhenShown(const QString &a, const QString &b) const {
+  if (a.size() != b.size())
+    return false;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && !(digitsOfOneWidth_ && a[i].isDigit() && b[i].isDigit()))
+      return false;
+  return true;
+}
+
+void ClockWindow::measureDigits() {
+  // Every digit as wide as the others, alone and beside the characters of the time formats
+  // (a font that kerns "1:" tighter than "0:" fails this and is measured every second).
+  const QFontMetrics metrics(timeLabel_->font());
+  const auto advance = [&metrics](const QString &text) { return metrics.horizontalAdvance(text); };
+  digitsOfOneWidth_ = true;
+  for (QChar d = u'0'; d <= u'9'; d = QChar(d.unicode() + 1))
+    for (const QString &around : {QStringLiteral("0"), QStringLiteral(":"), QStringLiteral(" ")})
+      digitsOfOneWidth_ = digitsOfOneWidth_ && advance(QString(d)) == advance(QStringLiteral("0")) &&
+                          advance(d + around) == advance(QStringLiteral("0") + around) &&
+                          advance(around + d) == advance(around + QStringLiteral("0"));
 }
 
 void ClockWindow::analogTick(QTime now) {
@@ -253,6 +280,7 @@ void ClockWindow::render(const ConfigValues *before) {
       differs(&ConfigValues::strikeOut) || differs(&ConfigValues::underline)) {
     timeLabel_->setFont(timeFont(v, font()));
     timeLabel_->adjustSize();
+    measureDigits();
   }
   if (differs(&ConfigValues::foreColor) || differs(&ConfigValues::backColor)) {
     applyPalette();

@@ -99,6 +99,9 @@ private:
   // The time display for `moment`: the text, or the hands on the dial.
   void showTime(const QDateTime &moment);
   void analogTick(QTime now);
+  // Whether text `b` takes the width `a` took in the time label (no measuring).
+  bool sameWidthWhenShown(const QString &a, const QString &b) const;
+  void measureDigits();
   void paintHands(QPainter &painter, const QRect &area) const;
   void applyPalette();
   bool applyMask(const QRegion &mask);
@@ -126,6 +129,8 @@ private:
   mutable int dialMaskSize_ = -1;
   mutable qreal dialMaskRatio_ = 0;
   bool deviceShapePending_ = false;
+  // The time label's font has digits of one width, also beside ":", " " and each other.
+  bool digitsOfOneWidth_ = false;
   QDate hintDate_;
   QTime handsTime_;
 };

@@ -164,7 +164,7 @@ void FormatEditor::build() {
   copyButton_->setAutoRaise(true);
   copyButton_->setFocusPolicy(Qt::NoFocus);
   copyButton_->setAccessibleName(QStringLiteral("Copy"));
-  copyButton_->setIcon(QIcon(copyPicture()));
+  // Its picture is drawn at the first showing (it is an SVG with text): not at every start.
   copyButton_->setIconSize(QSize(CopyPictureSize, CopyPictureSize));
   copyButton_->resize(60, 60);
   placeInBox(dateFormatBox_, copyButton_, 256, 116);
@@ -237,6 +237,8 @@ void FormatEditor::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   if (event->spontaneous())
     return;
+  if (copyButton_->icon().isNull())
+    copyButton_->setIcon(QIcon(copyPicture()));
   // Each showing starts a new editing session; coming back from another window does not.
   // On the clock's screen: the user works with the clock there.
   centreOnScreen(*this, parentWidget() ? parentWidget()->screen() : screen());
