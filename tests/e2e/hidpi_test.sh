@@ -128,3 +128,16 @@ EOF
 )
 (( (face - empty) * 5 > edges )) || fail "the 2x face adds $((face - empty)) blocks with detail; the 1x dial has $edges edge pixels"
 pass "the 2x face is drawn at its own size ($((face - empty)) blocks with detail for $edges edge pixels at 1x)"
+
+# The face's edges are smoothed at 2x as at 1x: as many grey levels between its dark marks and
+# the white dial, not a picture of black and white alone.
+read -r levels1 levels2 < <(python3 - "$WORK/whole1.pgm" "$WORK/whole2.pgm" <<'EOF2'
+import sys
+def levels(path, side):
+    data = open(path, 'rb').read()
+    return len(set(data[len(data) - side * side:]))
+print(levels(sys.argv[1], 200), levels(sys.argv[2], 400))
+EOF2
+)
+((levels2 * 2 >= levels1)) || fail "the 2x face has $levels2 grey levels, the 1x one $levels1: its edges are not smoothed"
+pass "the 2x face's edges are smoothed ($levels2 grey levels; $levels1 at 1x)"

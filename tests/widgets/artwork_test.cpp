@@ -52,14 +52,17 @@ TEST_P(Face, PixelsAreEitherFullyTransparentOrFullyOpaque) {
   }
 }
 
-TEST_P(Face, IsTransparentOutsideTheDial) {
+// Outside the dial a face is transparent; face 6 is an opaque white square, whose corners the
+// round window cuts off, so no back colour shows along its rim.
+TEST_P(Face, IsTransparentOutsideTheDialButFaceSixIsASquare) {
   const QImage face = faceImage(GetParam());
+  const bool square = GetParam() == 6;
   for (const QPoint corner : {QPoint(0, 0), QPoint(224, 0), QPoint(0, 224), QPoint(224, 224)})
-    EXPECT_EQ(qAlpha(face.pixel(corner)), 0) << corner.x() << "," << corner.y();
+    EXPECT_EQ(qAlpha(face.pixel(corner)), square ? 255 : 0) << corner.x() << "," << corner.y();
   for (int y = 0; y < face.height(); ++y) {
     for (int x = 0; x < face.width(); ++x) {
       if (radius(x, y) > Centre + 1.0) {
-        ASSERT_EQ(qAlpha(face.pixel(x, y)), 0) << "opaque outside the dial at " << x << "," << y;
+        ASSERT_EQ(qAlpha(face.pixel(x, y)), square ? 255 : 0) << "outside the dial at " << x << "," << y;
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -63,6 +64,13 @@ QImage faceImage(int index, int pixels) {
   if (index >= FaceCount) throw indexError(index);
   initArtworkResources();
   return drawFace(QStringLiteral(":/faces/face%1.svg").arg(index), pixels);
+}
+
+QImage faceImageForPixels(int index, QSize pixels) {
+  // An eighth larger, as the 225-pixel picture is to the big 1x dial: scaled down by a ratio that
+  // is no whole fraction, its edges blend over as many shades.
+  const int side = std::max(pixels.width(), pixels.height());
+  return faceImage(index, side + (side + 7) / 8);
 }
 
 QPixmap menuIcon(int index) {

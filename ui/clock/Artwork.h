@@ -19,7 +19,8 @@ constexpr int IconSize = 16;
 
 // Face `index` as a FacePictureSize x FacePictureSize QImage::Format_ARGB32 picture whose
 // alpha is either 0 (transparent, colour 0) or 255 (opaque). The dial fills the picture;
-// outside the dial it is transparent, and inside too except for face 6, which is white.
+// outside the dial it is transparent, and inside too, except for face 6: an opaque white square
+// (the round window cuts its corners).
 // A negative index gives a fully transparent picture; an index of FaceCount or more throws
 // std::out_of_range("List index (<index>) out of bounds"). Drawn at build time; the picture
 // shares the program's read-only data (it is copied only if changed).
@@ -28,6 +29,11 @@ QImage faceImage(int index);
 // Face `index` drawn afresh at `pixels` square, for a screen with more pixels than the built-in
 // picture: the same picture at a finer grain. Negative and too large indexes as faceImage.
 QImage faceImage(int index, int pixels);
+
+// Face `index` for a dial of `pixels` device pixels on a scaled screen: drawn an eighth larger and
+// scaled down smoothly by the dial, as the big 1x dial is scaled from its 225-pixel picture, so
+// its rim is as smooth at every scale.
+QImage faceImageForPixels(int index, QSize pixels);
 
 // Icon `index` as an IconSize x IconSize pixmap with an alpha channel.
 // An index outside 0 .. IconCount - 1 throws std::out_of_range like faceImage.

@@ -413,7 +413,7 @@ void ClockWindow::showFace() {
     return;
   }
   const int face = settings_->clockFace;
-  dial_->setPicture(faceImage(face), [face](QSize pixels) { return faceImage(face, pixels.width()); });
+  dial_->setPicture(faceImage(face), [face](QSize pixels) { return faceImageForPixels(face, pixels); });
 }
 
 // ---- The label and the mouse ----

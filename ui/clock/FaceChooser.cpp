@@ -97,7 +97,7 @@ void FaceChooser::showBuiltInFace() {
   selectedFaceFile_.clear();
   indexLabel_->setToolTip(QString());
   const int face = selectedFace_;
-  picture_->setPicture(faceImage(face), [face](QSize pixels) { return faceImage(face, pixels.width()); });
+  picture_->setPicture(faceImage(face), [face](QSize pixels) { return faceImageForPixels(face, pixels); });
   indexLabel_->setText(QString::number(selectedFace_));
 }
 
