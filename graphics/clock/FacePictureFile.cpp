@@ -1,5 +1,7 @@
 #include "clock/FacePictureFile.h"
 
+#include "clock/PngRows.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -45,10 +47,25 @@ QImage loadFacePictureFile(const std::string &path) {
                              ")");
   QImageReader reader(file, format);
   reader.setDecideFormatFromContent(false);
+  const QSize full = reader.size();
+  if (full.isValid() && qint64(full.width()) * full.height() > MaxFacePicturePixels)
+    throw std::runtime_error("Cannot read picture file \"" + path + "\": " +
+                             std::to_string(full.width()) + " x " + std::to_string(full.height()) +
+                             " pixels is larger than the " +
+                             std::to_string(MaxFacePicturePixels / 1000000) + " megapixels a face may have");
+  // A PNG is shrunk as it is read, a row at a time: of any size and depth it takes little memory.
+  // One the row reader cannot take (interlaced, damaged) goes to Qt's reader as other formats do.
+  if (format == "png") {
+    std::string error;
+    const QImage shrunk = readPngShrunk(path, MaxFacePictureSide, error);
+    if (!shrunk.isNull())
+      return shrunk;
+  }
+  // Qt decodes the whole picture first; up to the largest face that is some 400 MB.
+  reader.setAllocationLimit(MaxDecodingMegabytes);
   // The dial shows at most a few hundred pixels and stretches the picture anyway: a larger
   // picture is decoded (or scaled right after decoding) to at most that, so it does not stay in
   // memory at full size.
-  const QSize full = reader.size();
   if (full.isValid() && (full.width() > MaxFacePictureSide || full.height() > MaxFacePictureSide))
     reader.setScaledSize(full.boundedTo(QSize(MaxFacePictureSide, MaxFacePictureSide)));
   QImage image = reader.read();

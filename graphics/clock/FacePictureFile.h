@@ -10,6 +10,9 @@ namespace pendrel {
 // The largest face picture file read, and the largest side a face picture is kept at.
 constexpr qint64 MaxFacePictureFileSize = 64 * 1024 * 1024;
 constexpr int MaxFacePictureSide = 450;
+// The largest picture a face may be, in pixels, and the memory Qt's readers may take to decode one.
+constexpr qint64 MaxFacePicturePixels = 100'000'000;
+constexpr int MaxDecodingMegabytes = 420;
 
 // Reads a face picture file in the format its extension names (bmp, ico, jpg, jpeg, gif, png,
 // tif, tiff and whatever else Qt reads), each side at most MaxFacePictureSide pixels. Throws

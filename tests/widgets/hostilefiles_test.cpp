@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
@@ -65,6 +66,75 @@ TEST(HostileFaceFiles, AreRefusedWithWhatIsReallyWrongOrDecodedSmall) {
   small.fill(Qt::red);
   ASSERT_TRUE(small.save(dir.filePath("small.png")));
   EXPECT_EQ(loadFacePictureFile(base + "/small.png").size(), QSize(30, 20));
+}
+
+// The CRC-32 of PNG chunks.
+quint32 crc32(const QByteArray &bytes) {
+  quint32 crc = 0xffffffffu;
+  for (const char byte : bytes) {
+    crc ^= static_cast<unsigned char>(byte);
+    for (int k = 0; k < 8; ++k)
+      crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// Large PNG pictures, 16 bits a channel among them, are read a row at a time and shrunk; a
+// picture beyond the largest a face may be is refused saying so.
+TEST(LargeFacePictures, ArePngOfEveryDepthShrunkAsReadOrRefusedBeyondTheLimit) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  struct Case {
+    const char *name;
+    QImage::Format format;
+    QSize size;
+  };
+  for (const Case &c : {Case{"wide16.png", QImage::Format_RGBA64, QSize(1800, 600)},
+                        Case{"wide8.png", QImage::Format_ARGB32, QSize(1800, 600)},
+                        Case{"grey16.png", QImage::Format_Grayscale16, QSize(900, 900)}}) {
+    SCOPED_TRACE(c.name);
+    // Left half red, right half half-transparent blue (grey: dark, then light).
+    QImage picture(c.size, c.format);
+    picture.fill(Qt::red);
+    for (int y = 0; y < c.size.height(); ++y)
+      for (int x = c.size.width() / 2; x < c.size.width(); ++x)
+        picture.setPixelColor(x, y, QColor(0, 0, 255, 128));
+    const QString path = dir.filePath(c.name);
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    const QImage face = loadFacePictureFile(path.toStdString());
+    ASSERT_EQ(face.size(), c.size.boundedTo(QSize(MaxFacePictureSide, MaxFacePictureSide)));
+    EXPECT_EQ(face.format(), QImage::Format_ARGB32);
+    const QColor left = face.pixelColor(5, face.height() / 2);
+    const QColor right = face.pixelColor(face.width() - 5, face.height() / 2);
+    const QColor expectLeft = picture.pixelColor(5, c.size.height() / 2);
+    const QColor expectRight = picture.pixelColor(c.size.width() - 5, c.size.height() / 2);
+    for (const auto &[got, want] : {std::pair{left, expectLeft}, std::pair{right, expectRight}}) {
+      EXPECT_NEAR(got.red(), want.red(), 2);
+      EXPECT_NEAR(got.green(), want.green(), 2);
+      EXPECT_NEAR(got.blue(), want.blue(), 2);
+      EXPECT_NEAR(got.alpha(), want.alpha(), 2);
+    }
+  }
+
+  // A header that says 20000 x 6000 pixels: refused before any decoding, naming the limit.
+  QImage small(2, 2, QImage::Format_ARGB32);
+  small.fill(Qt::red);
+  const QString path = dir.filePath("giant.png");
+  ASSERT_TRUE(small.save(path, "PNG"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray bytes = file.readAll();
+  const auto be32 = [](quint32 v) {
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(b, 4);
+  };
+  bytes.replace(16, 8, be32(20000) + be32(6000));      // IHDR's width and height
+  bytes.replace(29, 4, be32(crc32(bytes.mid(12, 17))));  // its CRC
+  file.seek(0);
+  file.write(bytes);
+  file.close();
+  const std::string error = loadError(path.toStdString());
+  EXPECT_NE(error.find("20000 x 6000 pixels is larger than the 100 megapixels"), std::string::npos) << error;
 }
 
 TEST(HostileErrorTexts, StayOnTheScreenAndWholeInTheDetails) {

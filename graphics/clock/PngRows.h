@@ -1,0 +1,17 @@
+#pragma once
+// A PNG file read row by row and shrunk as it is read, so a picture of any size (16 bits a channel
+// included) needs only a row of it in memory: for face pictures far larger than the dial.
+
+#include <QImage>
+
+#include <string>
+
+namespace pendrel {
+
+// The PNG at `path` shrunk to at most `maxSide` pixels a side (each side on its own, as the dial
+// stretches it anyway) by averaging the pixels each target pixel covers, as QImage::Format_ARGB32.
+// A null image, with the reason in `error`, when the file is no PNG libpng can read; an interlaced
+// PNG, which cannot be read a row at a time, gives a null image and an empty `error`.
+QImage readPngShrunk(const std::string &path, int maxSide, std::string &error);
+
+}  // namespace pendrel
