@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Whole-process cost of the running clock beside xclock, each client in its own private Xvfb.
+# Whole-process cost of the running clock beside a minimal Qt Widgets clock (bench/minimal_qt_clock,
+# built with the benchmarks: the floor for any clock in Qt Widgets) and beside xclock, each client
+# in its own private Xvfb.
 #
 #   bench/process_bench.sh [options] [seconds] [path/to/pendrel]
 #
 #   seconds              length of each idle run (60 unless told)
 #   path/to/pendrel      the program (build/pendrel unless told)
-#   --displays "A B C"   X display numbers for the three servers of a run (Pendrel, xclock
-#                        -digital, xclock); unless told each server picks a free one (-displayfd)
+#   --displays "A B C D" X display numbers for the four servers of a run (Pendrel, xclock
+#                        -digital, xclock, the minimal Qt clock); unless told each server picks a
+#                        free one (-displayfd)
 #   --sample-every N     seconds between memory samples during an idle run (10)
 #   --startups N         start-ups of each program in the start-up phase (7; 0 leaves it out)
 #   --modes LIST         idle runs to do, of "digital,analog" (both)
@@ -14,13 +17,14 @@
 # Phases:
 #  1. Start-up: from just before the start to the end of the first frame the X server draws
 #     (bench/paint_watch, X DAMAGE events), the median of N, interleaved: Pendrel -nosplash digital
-#     and analog Big without a session bus, xclock -digital -update 1 and xclock -update 1; then
+#     and analog Big without a session bus, the minimal Qt clock, xclock -digital -update 1 and
+#     xclock -update 1; then
 #     Pendrel with a session bus as on a desktop (a private dbus-daemon with the accessibility bus
 #     launcher). Afterwards no dbus-daemon or dbus-launch may be left that a run without a bus
 #     started (each such run is tagged in its environment, and /proc is searched for the tag).
 #  2. Idle runs, one per mode, of `seconds` after a 3 s warm-up: Pendrel (digital against
-#     `xclock -digital -update 1`, analog Big against `xclock -update 1`) and both xclocks over the
-#     same seconds. Per process:
+#     `xclock -digital -update 1`, analog Big against `xclock -update 1`), the minimal Qt clock and
+#     both xclocks over the same seconds. Per process:
 #       CPU        sum of the threads' on-CPU time (/proc/PID/task/*/schedstat, nanoseconds)
 #       X server   the CPU time of that client's own Xvfb (xclock draws in the server, Pendrel in
 #                  the client and sends pictures: the sum is the fair comparison)
@@ -30,7 +34,8 @@
 #       lag        per wall-clock second, how late after the whole second the frame showing it was
 #                  complete as the X server drew it; seconds without a frame (skipped) or with
 #                  more than one (repeated)
-# Ratios are Pendrel / xclock of the same run. Absolute times mean little on a shared machine.
+# Ratios are Pendrel / the minimal Qt clock and Pendrel / xclock of the same run. Absolute times
+# mean little on a shared machine.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -54,12 +59,14 @@ while (($#)); do
 done
 [[ ${#positional[@]} -ge 1 ]] && RUN_SECONDS=${positional[0]}
 [[ ${#positional[@]} -ge 2 ]] && PENDREL=${positional[1]}
-usage() { echo "usage: $0 [--displays \"A B C\"] [--sample-every N] [--startups N] [--modes digital,analog] [seconds] [path/to/pendrel]" >&2; exit 2; }
+usage() { echo "usage: $0 [--displays \"A B C D\"] [--sample-every N] [--startups N] [--modes digital,analog] [seconds] [path/to/pendrel]" >&2; exit 2; }
 [[ "$RUN_SECONDS" =~ ^[1-9][0-9]*$ && "$SAMPLE_EVERY" =~ ^[1-9][0-9]*$ && "$STARTUPS" =~ ^[0-9]+$ ]] || usage
-[[ ${#DISPLAYS[@]} -eq 0 || ${#DISPLAYS[@]} -eq 3 ]] || usage
+[[ ${#DISPLAYS[@]} -eq 0 || ${#DISPLAYS[@]} -eq 4 ]] || usage
 [[ -x "$PENDREL" ]] || { echo "process_bench: no program at $PENDREL (build it first)" >&2; exit 2; }
 WATCH=$(dirname "$PENDREL")/paint_watch
 [[ -x "$WATCH" ]] || { echo "process_bench: no $WATCH (build it first)" >&2; exit 2; }
+MINIMAL=$(dirname "$PENDREL")/minimal_qt_clock
+[[ -x "$MINIMAL" ]] || { echo "process_bench: no $MINIMAL (build it first)" >&2; exit 2; }
 for tool in Xvfb xclock xdotool dbus-daemon python3; do
   command -v "$tool" >/dev/null || { echo "process_bench: $tool is missing (scripts/install-deps)" >&2; exit 2; }
 done
@@ -115,12 +122,13 @@ startup_phase() {
 
   echo "process_bench: start-up, $n of each" >&2
   for i in $(seq "$n"); do
-    for name in pendrel-digital pendrel-analog xclock-digital xclock-analog pendrel-bus; do
+    for name in pendrel-digital pendrel-analog qt-minimal xclock-digital xclock-analog pendrel-bus; do
       local -a cmd=()
       case $name in
         pendrel-digital) cmd=(env $(pendrel_env "$home_d") "$PENDREL" -nosplash) ;;
         pendrel-analog) cmd=(env $(pendrel_env "$home_a") "$PENDREL" -nosplash) ;;
         pendrel-bus) cmd=(env $(pendrel_env "$home_d") DBUS_SESSION_BUS_ADDRESS="$bus_address" "$PENDREL" -nosplash) ;;
+        qt-minimal) cmd=("$MINIMAL") ;;
         xclock-digital) cmd=(xclock -digital -update 1) ;;
         xclock-analog) cmd=(xclock -update 1) ;;
       esac
@@ -146,9 +154,9 @@ memory() { awk '/^Rss:/{r=$2} /^Pss:/{p=$2} /^Private_Clean:/{c=$2} /^Private_Di
 idle_run() {
   local run=$1 analog=$2 home i
   home=$(make_home "$run" "$analog")
-  local -a names=(pendrel xclock-digital xclock-analog) servers=() pids=()
+  local -a names=(pendrel xclock-digital xclock-analog qt-minimal) servers=() pids=()
   local -a cmds0=(env $(pendrel_env "$home") "$PENDREL" -nosplash)
-  for i in 0 1 2; do
+  for i in 0 1 2 3; do
     start_xvfb "$run-${names[i]}" "${DISPLAYS[i]:-}"
     servers+=("$XVFB_PID")
     local -a cmd
@@ -156,6 +164,7 @@ idle_run() {
       0) cmd=("${cmds0[@]}") ;;
       1) cmd=(xclock -digital -update 1) ;;
       2) cmd=(xclock -update 1) ;;
+      3) cmd=("$MINIMAL") ;;
     esac
     DISPLAY=$XVFB_DISPLAY "$WATCH" --seconds $((RUN_SECONDS + 2)) --warmup "$WARMUP" \
       --pid-file "$WORK/$run-${names[i]}.pid" -- "${cmd[@]}" >"$WORK/$run-${names[i]}.watch" 2>"$WORK/$run-${names[i]}.log" &
@@ -163,13 +172,13 @@ idle_run() {
     pids+=($!)
   done
   local -a clients=()
-  for i in 0 1 2; do
+  for i in 0 1 2 3; do
     for _ in $(seq 100); do [[ -s "$WORK/$run-${names[i]}.pid" ]] && break; sleep 0.05; done
     clients+=("$(cat "$WORK/$run-${names[i]}.pid")")
   done
   sleep "$WARMUP"
   echo "process_bench: run '$run' measuring ${RUN_SECONDS} s" >&2
-  for i in 0 1 2; do
+  for i in 0 1 2 3; do
     kill -0 "${clients[i]}" 2>/dev/null || fail "${names[i]} is not running ($run): $(tail -3 "$WORK/$run-${names[i]}.log")"
     task_sample "${clients[i]}" >"$WORK/$run-${names[i]}.tasks0"
     echo "$(cpu_ns "${servers[i]}")" >"$WORK/$run-${names[i]}.xcpu0"
@@ -179,17 +188,17 @@ idle_run() {
     step=$((RUN_SECONDS - elapsed < SAMPLE_EVERY ? RUN_SECONDS - elapsed : SAMPLE_EVERY))
     sleep "$step"
     elapsed=$((elapsed + step))
-    for i in 0 1 2; do
+    for i in 0 1 2 3; do
       echo "$elapsed $(memory "${clients[i]}")" >>"$WORK/$run-${names[i]}.memory"
     done
   done
-  for i in 0 1 2; do
+  for i in 0 1 2 3; do
     kill -0 "${clients[i]}" 2>/dev/null || fail "${names[i]} ended during the run ($run)"
     task_sample "${clients[i]}" >"$WORK/$run-${names[i]}.tasks1"
     echo "$(cpu_ns "${servers[i]}")" >"$WORK/$run-${names[i]}.xcpu1"
   done
   # paint_watch ends each client after its own span and prints the lag.
-  for i in 0 1 2; do wait "${pids[i]}" 2>/dev/null || true; done
+  for i in 0 1 2 3; do wait "${pids[i]}" 2>/dev/null || true; done
   stop "${servers[@]}"
 }
 
@@ -216,9 +225,12 @@ if os.path.exists(path):
             times.setdefault(name, []).append(float(value))
     print("\nStart-up to the first drawn frame (ms; median, min-max of", max(len(v) for v in times.values()), "runs)\n")
     med = {n: statistics.median(v) for n, v in times.items()}
-    for n in ["pendrel-digital", "pendrel-analog", "xclock-digital", "xclock-analog", "pendrel-bus"]:
+    for n in ["pendrel-digital", "pendrel-analog", "qt-minimal", "xclock-digital", "xclock-analog", "pendrel-bus"]:
         if n in times:
             print(f"  {n:<18} {med[n]:7.1f}   ({min(times[n]):.1f}-{max(times[n]):.1f})")
+    if "qt-minimal" in med and "pendrel-digital" in med:
+        print(f"\n  pendrel digital / minimal Qt clock         {ratio(med['pendrel-digital'], med['qt-minimal'])}")
+        print(f"  pendrel analog / minimal Qt clock          {ratio(med['pendrel-analog'], med['qt-minimal'])}")
     if "xclock-digital" in med and "pendrel-digital" in med:
         print(f"\n  pendrel digital / xclock -digital          {ratio(med['pendrel-digital'], med['xclock-digital'])}")
     if "xclock-analog" in med and "pendrel-analog" in med:
@@ -254,7 +266,7 @@ for run in modes:
         continue
     print(f"\nIdle run '{run}' over {seconds} s, each client in its own Xvfb\n")
     rows = {}
-    for name in ["pendrel", "xclock-digital", "xclock-analog"]:
+    for name in ["pendrel", "qt-minimal", "xclock-digital", "xclock-analog"]:
         t = tasks(prefix + name)
         xcpu = (int(open(prefix + name + ".xcpu1").read()) - int(open(prefix + name + ".xcpu0").read())) / 1e6
         mem = [list(map(int, l.split())) for l in open(prefix + name + ".memory")]
@@ -274,9 +286,12 @@ for run in modes:
               f"{r['vol'] + r['invol']:6.2f} {r['uss']:8d} {r['dirty']:7d} {r['dirty'] - r['dirty_first']:+7d} {r['rss']:8d} {r['pss']:8d} "
               f"{w.get('lag_median_ms', float('nan')):7.1f} {w.get('lag_max_ms', float('nan')):5.1f} "
               f"{int(w.get('skipped', -1)):4d} {int(w.get('repeated', -1)):4d}")
+    p, q = rows["pendrel"], rows["qt-minimal"]
+    print(f"\n  ratios pendrel {run} / minimal Qt clock: CPU {ratio(p['cpu'], q['cpu'])}, CPU+Xvfb {ratio(p['cpu'] + p['xcpu'], q['cpu'] + q['xcpu'])}, "
+          f"wake-ups {ratio(p['vol'] + p['invol'], q['vol'] + q['invol'])}, USS {ratio(p['uss'], q['uss'])}, RSS {ratio(p['rss'], q['rss'])}")
     ref = "xclock-digital" if run == "digital" else "xclock-analog"
     p, x = rows["pendrel"], rows[ref]
-    print(f"\n  ratios pendrel {run} / {ref}: CPU {ratio(p['cpu'], x['cpu'])}, CPU+Xvfb {ratio(p['cpu'] + p['xcpu'], x['cpu'] + x['xcpu'])}, "
+    print(f"  ratios pendrel {run} / {ref}: CPU {ratio(p['cpu'], x['cpu'])}, CPU+Xvfb {ratio(p['cpu'] + p['xcpu'], x['cpu'] + x['xcpu'])}, "
           f"wake-ups {ratio(p['vol'] + p['invol'], x['vol'] + x['invol'])}, USS {ratio(p['uss'], x['uss'])}, RSS {ratio(p['rss'], x['rss'])}, "
           f"lag median {ratio(p['lag'].get('lag_median_ms', 0), x['lag'].get('lag_median_ms', 0))}")
     print(f"  (growth: Private_Dirty from the first memory sample to the last; Private_Clean moves with other\n"

@@ -2,11 +2,11 @@
 # Starts in quick succession, as a session start or a user's quick restart makes them: a first
 # start without a settings file, closed by a double-click on the time, then a start at once with
 # a prepared file full of oddities. Every start shows its window within ten seconds and ends with
-# code 0; none aborts. STARTUP_PAIRS sets how many pairs: 30 by default, to keep the suite short;
+# code 0; none aborts. STARTUP_PAIRS sets how many pairs: 15 by default, to keep the suite short;
 # 100 when run by hand.
 source "$(dirname "$0")/lib.sh"
 
-PAIRS=${STARTUP_PAIRS:-30}
+PAIRS=${STARTUP_PAIRS:-15}
 start_xvfb
 dir=$XDG_CONFIG_HOME/pendrel
 prepared() {

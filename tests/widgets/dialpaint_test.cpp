@@ -179,6 +179,36 @@ TEST_P(DialPaintTest, HandsSurviveRepaintsBetweenTicks) {
   expectShows(QTime(10, 10, 30), "after partial repaints");
 }
 
+// A face with an outer ring reaches the window's round edge: the rim shows the ring, not a ring of
+// back colour outside it (a light ring around the dial on a dark desktop).
+TEST_P(DialPaintTest, NoBackColourShowsOutsideTheOuterRing) {
+  const DialCase &c = GetParam();
+  const bool ringed = c.face >= 0 && c.face < FaceCount && c.face != 4 && c.face != 7;
+  if (!ringed)
+    GTEST_SKIP() << "no outer ring";
+  showDial(c);
+  settings_.change([](ConfigValues &v) { v.backColor = 0x0000FF00; });  // green, in no face
+  const QImage image = shown(*window_);
+  int rim = 0, bare = 0;
+  long green = 0;
+  for (const QRect &band : window_->mask()) {
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+      for (const int x : {band.left(), band.right()}) {
+        ++rim;
+        // More than half the back colour: the ring does not reach this pixel.
+        const QColor p = image.pixelColor(x, y);
+        bare += p.green() - std::max(p.red(), p.blue()) > 128;
+        green += p.green() - std::max(p.red(), p.blue());
+      }
+    }
+  }
+  EXPECT_GT(rim, c.size);
+  // A few pixels where the shape's edge steps out (at the four points of the compass) may show
+  // some back colour; before the rings reached the edge, nearly every rim pixel was back colour.
+  EXPECT_LE(bare, rim / 50) << "of " << rim << " rim pixels";
+  EXPECT_LT(double(green) / rim, 32.0) << "the rim's mean excess of green";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SizesAndFaces, DialPaintTest,
     testing::ValuesIn([] {
