@@ -35,6 +35,20 @@ for ontop in -1 0; do
 done
 pass "12 starts (on top and not) came up at the stored place, and it was saved unchanged"
 
+# Places the window manager does not keep (off the screen, beyond the window system's range):
+# wherever openbox puts the clock, the stored place is saved unchanged; only a drag changes it.
+for place in "-40 -5" "5000 40" "-32768 -32768"; do
+  read -r px py <<<"$place"
+  config -1 "$px" "$py"
+  start_app -nosplash
+  find_clock >/dev/null
+  kill -TERM "$APP_PID"
+  wait_exit
+  [[ "$EXIT_CODE" == 0 ]] || fail "stored $place: TERM ended with $EXIT_CODE"
+  [[ "$(position_in_file)" == "$px $py" ]] || fail "stored $place, saved $(position_in_file) without a move"
+done
+pass "stored places the window manager moves (-40,-5; 5000,40; -32768,-32768) were saved unchanged"
+
 # Another program's window, active and laid over the clock: the clock stays above it, and its
 # date shows on hover although it is not the active window.
 config -1 300 200
