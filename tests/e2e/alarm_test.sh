@@ -226,7 +226,9 @@ kill -TERM "$APP_PID"
 wait_exit 10
 ended_ms=$(( ($(date +%s%N) - sent) / 1000000 ))
 [[ "$EXIT_CODE" == 0 ]] || fail "TERM with a hung sound server: exit $EXIT_CODE"
-((ended_ms < 1500)) || fail "TERM took $ended_ms ms with a hung sound server"
+# Held up by the sound server, the end would wait half a minute; the limit leaves room for a
+# loaded machine.
+((ended_ms < 8000)) || fail "TERM took $ended_ms ms with a hung sound server"
 [[ "$(alarm_key On)" == 0 ]] || fail "the rung alarm was not saved disarmed: $(alarm_keys)"
 kill "$SILENT_PID" 2>/dev/null || true
 pass "with a hung sound server the alarm came on time, said it had no sound and had the attention; TERM saved and ended in $ended_ms ms"

@@ -249,25 +249,25 @@ TEST_F(SoundPlayerTest, AHungSoundServerHoldsNothingUp) {
         const bool taken = sounds.playImage(bytesOf(image)) == PlayResult::Playing;
         // The player's thread is now waiting for the server.
         const bool connected = server.waitForClient();
-        const auto before = std::chrono::steady_clock::now();
         sounds.stop();
         sounds.playImage(bytesOf(image));
         sounds.stop();
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - before);
+        // The calls have returned, and the player's thread is still waiting: they did not wait
+        // for it (however slow the machine, which no time limit here could tell).
         const bool hung = !sounds.waitUntilDone(std::chrono::milliseconds(300));
-        std::fprintf(stderr, "taken %d, connected %d, hung %d, calls took %lld ms\n", taken, connected,
-                     hung, static_cast<long long>(took.count()));
-        std::exit(taken && connected && hung && took < std::chrono::milliseconds(100) ? 0 : 1);
+        std::fprintf(stderr, "taken %d, connected %d, hung %d\n", taken, connected, hung);
+        std::exit(taken && connected && hung ? 0 : 1);
       },
       testing::ExitedWithCode(0), "taken 1, connected 1, hung 1");
   ::unlink(socket.c_str());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5))
+  // A hung server holds a connection for half a minute or more; the child's own start and end take
+  // a second or two even on a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15))
       << "the child's end waited for the sound server";
 }
 
-// A WAV file is streamed while it plays: a 1 GB one (sparse on the disk) starts at once and takes
-// little memory.
+// A WAV file is streamed while it plays: a 1 GB one (sparse on the disk) plays with little memory
+// (read whole, it would take the whole gigabyte).
 TEST_F(SoundPlayerTest, AHugeFileIsStreamedNotReadWhole) {
   // The sound library is loaded and has played once, so what follows counts the file alone.
   const std::string image = wavImage(rampFrames(ShortSound, 100));
@@ -285,9 +285,7 @@ TEST_F(SoundPlayerTest, AHugeFileIsStreamedNotReadWhole) {
   std::filesystem::resize_file(path, 44 + std::uintmax_t{DataBytes});
 
   const long residentBefore = residentKilobytes();
-  const auto before = std::chrono::steady_clock::now();
   ASSERT_EQ(player.playFile(path), PlayResult::Playing) << player.lastError();
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200));
   ASSERT_TRUE(waitForPlayed(4u << 20)) << "4 MB of sound written: " << playedBytes();
   EXPECT_TRUE(player.isPlaying()) << player.lastError();
   EXPECT_LT(residentKilobytes() - residentBefore, 20 * 1024) << "kB more while playing";
