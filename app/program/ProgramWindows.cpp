@@ -12,6 +12,8 @@
 #include "info/SplashWindow.h"
 #include "settings/ClockSettings.h"
 
+#include <utility>
+
 namespace pendrel {
 
 namespace {
@@ -42,9 +44,10 @@ ProgramWindows::ProgramWindows(ClockWindow &clock, ClockSettings &settings, Alar
   // name, read afresh (a choice that changed them has shown it already).
   QObject::connect(menu, &ClockMenu::faceChooserRequested, faceChooser_.get(), [this, &settings] {
     guarded([this, &settings] {
-      const ConfigValues before = settings.values();
+      const auto face = [&settings] { return std::pair(settings->clockFace, settings->faceFile); };
+      const auto before = face();
       faceChooser_->exec();
-      if (settings->clockFace == before.clockFace && settings->faceFile == before.faceFile)
+      if (face() == before)
         clock_.showFace();
     });
   });

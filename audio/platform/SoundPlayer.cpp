@@ -216,11 +216,14 @@ PlayResult SoundPlayer::fail(PlayResult result, std::string reason) {
   return result;
 }
 
-void SoundPlayer::request(SoundRequest next) {
+void SoundPlayer::request(SoundRequest next, const SdlMixerLibrary *sdl) {
   const bool sound = next.kind != SoundRequest::Kind::Stop;
   std::uint64_t request = 0;
   {
     const std::lock_guard lock(shared_->mutex);
+    // A stop keeps the library the sound was played with.
+    if (sdl != nullptr)
+      shared_->sdl = sdl;
     shared_->want = std::move(next);
     request = ++shared_->asked;
     shared_->wantSound = sound;
@@ -259,16 +262,12 @@ PlayResult SoundPlayer::playImage(std::span<const std::byte> image) {
   SDL_AudioSpec spec{};
   if (!decodableWav(*sdl, image, spec, error))
     return fail(PlayResult::Unplayable, error);
-  {
-    const std::lock_guard lock(shared_->mutex);
-    shared_->sdl = sdl;
-  }
   SoundRequest next;
   next.kind = SoundRequest::Kind::Image;
   next.image.assign(image.begin(), image.end());
   next.rate = spec.freq;
   next.channels = spec.channels;
-  request(std::move(next));
+  request(std::move(next), sdl);
   return PlayResult::Playing;
 }
 
@@ -280,16 +279,12 @@ PlayResult SoundPlayer::playFile(const std::filesystem::path &path) {
   const SdlMixerLibrary *sdl = SdlMixerLibrary::load(error);
   if (sdl == nullptr)
     return fail(PlayResult::NoDevice, error);
-  {
-    const std::lock_guard lock(shared_->mutex);
-    shared_->sdl = sdl;
-  }
   SoundRequest next;
   next.kind = SoundRequest::Kind::File;
   next.path = path;
   next.rate = format->rate;
   next.channels = format->channels;
-  request(std::move(next));
+  request(std::move(next), sdl);
   return PlayResult::Playing;
 }
 

@@ -21,6 +21,9 @@
 
 namespace pendrel {
 
+struct SdlMixerLibrary;
+struct SoundRequest;
+
 enum class PlayResult {
   Playing,     // the sound is on its way to the device, looped
   Unplayable,  // not a WAV the player can decode (or the file is missing): silence
@@ -69,7 +72,8 @@ private:
   ~SoundPlayer() override;
 
   PlayResult fail(PlayResult result, std::string reason);
-  void request(struct SoundRequest next);
+  // Hands `next` to the player's thread, with the sound library loaded for it.
+  void request(SoundRequest next, const SdlMixerLibrary *sdl = nullptr);
 
   std::shared_ptr<Shared> shared_;
 };

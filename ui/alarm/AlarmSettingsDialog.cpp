@@ -223,8 +223,7 @@ void AlarmSettingsDialog::fillFromSettings() {
   showSelectedSound();
   textEdit_->setText(QString::fromStdString(settings_->alarmText));
   timeEdit_->setDisplayFormat(timeDisplayFormat(localeFormat.timeSeparator));
-  timeEdit_->setTime(timeOfDayFromFraction(settings_->alarmTime));
-  alarmOnCheckBox_->setChecked(settings_->alarmOn);
+  showAlarmState();
   fixedCheckBox_->setChecked(settings_->alarmFixed);
 
   // The built-in sounds, the first one selected whatever the sound is; the selection does not

@@ -40,18 +40,8 @@ AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
   setPalette(yellow);
   setAutoFillBackground(true);
 
-  textLabel_ = new QLabel(this);
-  textLabel_->setObjectName(QStringLiteral("alarmTextLabel"));
-  textLabel_->setGeometry(8, 80, 288, 32);
-  textLabel_->setAlignment(Qt::AlignCenter);
-  textLabel_->setWordWrap(true);
-  // The user's own text, shown as typed (never read as markup).
-  textLabel_->setTextFormat(Qt::PlainText);
-  QFont textFont = textLabel_->font();
-  textFont.setPixelSize(15);
-  textFont.setBold(true);
-  textLabel_->setFont(textFont);
-  textFont_ = textFont;
+  textLabel_ = makeTextLabel("alarmTextLabel", QRect(8, 80, 288, 32), 15, true);
+  textFont_ = textLabel_->font();
   QPalette blue = textLabel_->palette();
   blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
   textLabel_->setPalette(blue);
@@ -60,15 +50,8 @@ AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
   okLabel_ = makeButtonLabel("okLabel", QStringLiteral("OK"), 232);
 
   // Between the text and the buttons, hidden while the sound plays.
-  soundProblemLabel_ = new QLabel(this);
-  soundProblemLabel_->setObjectName(QStringLiteral("soundProblemLabel"));
-  soundProblemLabel_->setGeometry(8, 124, 292, 30);
-  soundProblemLabel_->setAlignment(Qt::AlignCenter);
-  soundProblemLabel_->setWordWrap(true);
-  soundProblemLabel_->setTextFormat(Qt::PlainText);
+  soundProblemLabel_ = makeTextLabel("soundProblemLabel", QRect(8, 124, 292, 30), 11, false);
   problemFont_ = soundProblemLabel_->font();
-  problemFont_.setPixelSize(11);
-  soundProblemLabel_->setFont(problemFont_);
   soundProblemLabel_->hide();
   // The device fails after the window opened (none there, or a sound server that does not answer).
   connect(&SoundPlayer::instance(), &SoundPlayer::failed, this, [this](const QString &reason) {
@@ -85,6 +68,21 @@ void AlarmWindow::showSoundProblem(const QString &reason) {
   soundProblemLabel_->show();
   QApplication::alert(this);
   std::fprintf(stderr, "pendrel: the alarm rings without sound: %s\n", reason.toLocal8Bit().constData());
+}
+
+QLabel *AlarmWindow::makeTextLabel(const char *name, const QRect &place, int pixelSize, bool bold) {
+  auto *label = new QLabel(this);
+  label->setObjectName(QLatin1String(name));
+  label->setGeometry(place);
+  label->setAlignment(Qt::AlignCenter);
+  label->setWordWrap(true);
+  // The user's own text (and the sound system's words), shown as they are, never read as markup.
+  label->setTextFormat(Qt::PlainText);
+  QFont font = label->font();
+  font.setPixelSize(pixelSize);
+  font.setBold(bold);
+  label->setFont(font);
+  return label;
 }
 
 QLabel *AlarmWindow::makeButtonLabel(const char *name, const QString &text, int left) {

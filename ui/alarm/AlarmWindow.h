@@ -46,6 +46,8 @@ protected:
 
 private:
   QLabel *makeButtonLabel(const char *name, const QString &text, int left);
+  // A centred label that wraps plain text, in a font of `pixelSize` pixels.
+  QLabel *makeTextLabel(const char *name, const QRect &place, int pixelSize, bool bold);
   // No sound could be played: a second, smaller line says so and why, the window asks for the
   // user's attention, and standard error gets the reason once.
   void showSoundProblem(const QString &reason);

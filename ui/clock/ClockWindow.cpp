@@ -13,6 +13,7 @@
 #include "clock/FacePicture.h"
 #include "clock/TickSchedule.h"
 #include "clock/TimeFont.h"
+#include "text/DigitChange.h"
 #include "format/DateTimeFormat.h"
 #include "platform/LocaleData.h"
 #include "platform/SystemClock.h"
@@ -55,7 +56,6 @@ ClockWindow::ClockWindow(ClockSettings &settings, SettingsFile &file)
   timeLabel_->setAutoFillBackground(false);  // the window's back colour shows behind the text
   timeLabel_->adjustSize();
   timeLabel_->installEventFilter(this);
-  measureDigits();
 
   dial_ = new FacePicture(this);
   dial_->setObjectName(QStringLiteral("dial"));
@@ -204,18 +204,9 @@ void ClockWindow::showTime(const QDateTime &moment) {
     timeLabel_->setText(time);
     // Measured and resized only when the width can have changed: a new second changes digits
     // alone, which in most fonts are all of one width.
-    if (!sameWidthWhenShown(previous, time))
+    if (previous != time && !(digitsOfOneWidth_ && differsInDigitsOnly(previous, time)))
       timeLabel_->adjustSize();
   }
-}
-
-bool ClockWindow::sameWidthWhenShown(const QString &a, const QString &b) const {
-  if (a.size() != b.size())
-    return false;
-  for (qsizetype i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && !(digitsOfOneWidth_ && a[i].isDigit() && b[i].isDigit()))
-      return false;
-  return true;
 }
 
 void ClockWindow::measureDigits() {

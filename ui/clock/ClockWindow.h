@@ -99,8 +99,7 @@ private:
   // The time display for `moment`: the text, or the hands on the dial.
   void showTime(const QDateTime &moment);
   void analogTick(QTime now);
-  // Whether text `b` takes the width `a` took in the time label (no measuring).
-  bool sameWidthWhenShown(const QString &a, const QString &b) const;
+  // Finds whether the time label's font has digits of one width (digitsOfOneWidth_).
   void measureDigits();
   void paintHands(QPainter &painter, const QRect &area) const;
   void applyPalette();
@@ -129,7 +128,8 @@ private:
   mutable int dialMaskSize_ = -1;
   mutable qreal dialMaskRatio_ = 0;
   bool deviceShapePending_ = false;
-  // The time label's font has digits of one width, also beside ":", " " and each other.
+  // The time label's font has digits of one width, also beside ":", " " and each other. Measured
+  // when the settings' font is shown (the load shows it), so not for the designed font.
   bool digitsOfOneWidth_ = false;
   QDate hintDate_;
   QTime handsTime_;
