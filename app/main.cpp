@@ -48,9 +48,11 @@ int main(int argc, char *argv[]) {
     std::fprintf(stderr, "%s\n", missing.c_str());
     return EXIT_FAILURE;
   }
-  // Nor when DISPLAY names an X server that does not answer.
-  if (const std::string unreachable = pendrel::unreachableX11DisplayMessage(); !unreachable.empty()) {
-    std::fprintf(stderr, "%s\n", unreachable.c_str());
+  // Nor when DISPLAY names an X server that does not answer. A server that answers is held until
+  // Qt has connected too, so that it cannot reset in between.
+  pendrel::X11DisplayHold display;
+  if (!display.problem().empty()) {
+    std::fprintf(stderr, "%s\n", display.problem().c_str());
     return EXIT_FAILURE;
   }
   // Qt sees only the program's name: its own options (-platform, -style, -reverse ...) must not
@@ -60,6 +62,7 @@ int main(int argc, char *argv[]) {
   pendrel::preventSessionBusAutoLaunch();
   const bool plainTransfer = pendrel::preferPlainImageTransfer();
   pendrel::PendrelApplication app(qtArgc, argv);
+  display.release();
   pendrel::takeBackImageTransferSwitch(plainTransfer);
   // The task bar and the window switcher find the menu entry, and with it the program's icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("com.corvamet.Pendrel"));

@@ -41,8 +41,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# With --resetting the server resets whenever its last client leaves, as a plain X server or
+# xvfb-run's does; the tests' own server otherwise keeps running as a desktop session's does.
 start_xvfb() {
-  Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset >"$WORK/display" 2>"$WORK/xvfb.log" &
+  local reset=-noreset
+  [[ "${1:-}" == --resetting ]] && reset=
+  # shellcheck disable=SC2086
+  Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp $reset >"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   wait_for 20 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
   export DISPLAY=":$(head -1 "$WORK/display")"

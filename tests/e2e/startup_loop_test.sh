@@ -2,12 +2,15 @@
 # Starts in quick succession, as a session start or a user's quick restart makes them: a first
 # start without a settings file, closed by a double-click on the time, then a start at once with
 # a prepared file full of oddities. Every start shows its window within ten seconds and ends with
-# code 0; none aborts. STARTUP_PAIRS sets how many pairs: 15 by default, to keep the suite short;
+# code 0; none aborts. STARTUP_PAIRS sets how many pairs: 25 by default, to keep the suite short;
 # 100 when run by hand.
+# The X server resets whenever its last client leaves, as a plain X server does: the clock is then
+# often the only client, and a start that connects while the server resets (after the first
+# clock's exit, or after a connection of the clock's own) must wait for it, not abort.
 source "$(dirname "$0")/lib.sh"
 
-PAIRS=${STARTUP_PAIRS:-15}
-start_xvfb
+PAIRS=${STARTUP_PAIRS:-25}
+start_xvfb --resetting
 dir=$XDG_CONFIG_HOME/pendrel
 prepared() {
   printf '%s\r\n' "[clock]" "ontop=1" "; a comment" "unknown=7" "Position-X=40" "Position-Y=30" "" \
