@@ -1,6 +1,7 @@
 #include "program/SettingsReset.h"
 
 #include "common/ErrorReport.h"
+#include "common/StayUnminimised.h"
 #include "platform/ConfigFolders.h"
 #include "platform/SystemClock.h"
 #include "settings/ConfigFile.h"
@@ -21,6 +22,7 @@ bool resetSettingsFile(bool global) {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pendrel"),
                   QStringLiteral("Pendrel reset. Start program without switches."), QMessageBox::Ok);
   box.setObjectName(QStringLiteral("resetMessage"));
+  stayUnminimised(box);
   box.exec();
   return true;
 }

@@ -113,7 +113,8 @@ appeared=$(now)
 python3 -c "import sys; sys.exit(0 if $appeared >= $due else 1)" ||
   fail "the alarm rang before its time ($appeared < $due)"
 check_ringing "$alarm"
-pass "the alarm rang at its time above the clock and the active xlogo, and became the active window; sound written"
+offers_close_only "$alarm" || fail "the alarm window offers more than Close: $(xprop -id "$alarm" _NET_WM_ALLOWED_ACTIONS)"
+pass "the alarm rang at its time above the clock and the active xlogo, and became the active window, with no minimise or maximise; sound written"
 # Keys meant for another program do nothing in the alarm window.
 xdotool key --delay 50 Escape Return space a
 for _ in $(seq 15); do
@@ -183,6 +184,7 @@ read -r dx dy dw dh < <(window_geometry "$dialog")
 [[ "$dw $dh" == "264 217" ]] || fail "the alarm settings dialog is ${dw}x$dh"
 [[ $((dx + dw / 2)) -ge 511 && $((dx + dw / 2)) -le 513 && $((dy + dh / 2)) -ge 383 && $((dy + dh / 2)) -le 385 ]] ||
   fail "the alarm settings dialog is not centred: ${dx},${dy}"
+offers_close_only "$dialog" || fail "the alarm settings dialog offers more than Close: $(xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS)"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
 wait_closed '^Alarm settings$' "Return did not close the dialog" "$dialog"
@@ -192,7 +194,7 @@ for _ in $(seq 30); do
 done
 close_clock
 [[ "$(alarm_keys)" == "On=-1 Time=$(date -d "@$past" +%T)" ]] || fail "the alarm for tomorrow was not kept: $(alarm_keys)"
-pass "an alarm stored for a time already past today did not ring, also after OK in the settings dialog (opened from the menu, centred, 264x217), and stays armed"
+pass "an alarm stored for a time already past today did not ring, also after OK in the settings dialog (opened from the menu, centred, 264x217), and stays armed; the dialog offers no minimise or maximise"
 
 # 4. A sound server that takes the connection and never answers (a hung PulseAudio): the alarm
 # window still comes at its time and says that no sound could be played; the clock keeps ticking,

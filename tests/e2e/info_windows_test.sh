@@ -42,6 +42,8 @@ read -r ax ay aw ah < <(window_geometry "$about")
 check_centred About "$ax" "$ay" "$aw" "$ah"
 xprop -id "$about" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "About is not modal"
 wait_for 15 above_clock "$about" || fail "About is below the clock: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+wait_for 15 is_active "$about" || fail "About did not get the keyboard: $(xprop -root _NET_ACTIVE_WINDOW)"
+offers_close_only "$about" || fail "About offers more than Close: $(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)"
 # "Pendrel door" has more blue pixels than "Pendrel by".
 title="128x30+$((ax + 16))+$((ay + 16))"
 about_drawn() {
@@ -50,7 +52,7 @@ about_drawn() {
     dutch=$(blue_pixels "$WORK/dutch.png" "$title") && ((dutch > 100))
 }
 wait_for 15 about_drawn || fail "About is not drawn yellow with its blue title"
-pass "About: modal, above the clock, 159x213, yellow, in the middle of the screen at $ax,$ay"
+pass "About: modal, above the clock, active, no minimise or maximise, 159x213, yellow, in the middle of the screen at $ax,$ay"
 
 english=$dutch
 in_english() {
@@ -70,8 +72,8 @@ xdotool mousemove --sync $((ax + 80)) $((ay + 196)) click 1
 wait_closed '^About$' "Close did not close About"
 pass "Close closes About"
 
-# Opened again: at the same place. Openbox lets the user minimise any window; a modal window that
-# is minimised comes back at once (otherwise the clock would take no click and nothing would
+# Opened again: at the same place. A window manager may minimise a window that offers no minimise
+# (xdotool asks openbox to); a modal window that is minimised comes back at once (otherwise the clock would take no click and nothing would
 # bring the window back).
 open_menu $((x + 5)) $((y + 5))
 xdotool key --delay 120 Up Up Return
@@ -80,10 +82,7 @@ read -r bx by _ _ < <(window_geometry "$about")
 [[ "$bx,$by" == "$ax,$ay" ]] || fail "About opened at $bx,$by the second time, $ax,$ay the first"
 # Waits (a few seconds at most) until the window is minimised; it may be back before xdotool sees it.
 timeout 5 xdotool windowminimize --sync "$about" || true
-about_back() {
-  xprop -id "$about" WM_STATE 2>/dev/null | grep -q 'window state: Normal' &&
-    [[ $(($(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'))) == $((about)) ]]
-}
+about_back() { xprop -id "$about" WM_STATE 2>/dev/null | grep -q 'window state: Normal' && is_active "$about"; }
 wait_for 5 about_back || fail "About stayed minimised: $(xprop -id "$about" WM_STATE)"
 # Where it was (openbox animates the way back).
 wait_position "$about" "$ax" "$ay"
@@ -100,7 +99,9 @@ read -r fx fy fw fh < <(window_geometry "$chooser")
 check_centred "the chooser" "$fx" "$fy" "$fw" "$fh"
 xprop -id "$chooser" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the chooser is not modal"
 wait_for 15 above_clock "$chooser" || fail "the chooser is below the clock: $(xprop -root _NET_CLIENT_LIST_STACKING)"
-pass "face chooser: modal, above the clock, 251x327, in the middle of the screen at $fx,$fy"
+wait_for 15 is_active "$chooser" || fail "the chooser did not get the keyboard: $(xprop -root _NET_ACTIVE_WINDOW)"
+offers_close_only "$chooser" || fail "the chooser offers more than Close: $(xprop -id "$chooser" _NET_WM_ALLOWED_ACTIONS)"
+pass "face chooser: modal, above the clock, active, no minimise or maximise, 251x327, in the middle of the screen at $fx,$fy"
 
 screenshot "$WORK/face0.png"
 xdotool mousemove --sync $((fx + 188)) $((fy + 228)) click 1   # -->

@@ -221,6 +221,18 @@ changed_pixels() {
   /usr/bin/compare -metric AE "$1$area" "$2$area" null: 2>&1 || true
 }
 
+# Whether the window manager offers window $1 no minimise and no maximise (its frame has no such
+# buttons, and its menu no such commands), yet lets it be closed and moved.
+offers_close_only() {
+  local actions
+  actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null) || return 1
+  [[ $actions == *_NET_WM_ACTION_CLOSE* && $actions == *_NET_WM_ACTION_MOVE* ]] &&
+    [[ $actions != *MINIMIZE* && $actions != *MAXIMIZE* ]]
+}
+
+# Whether window $1 has the keyboard focus.
+is_active() { [[ $(($(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'))) == $(($1)) ]]; }
+
 # The place of window ID in the window manager's stacking order, bottom first; -1 when absent.
 stacking_index() {
   local id i=0

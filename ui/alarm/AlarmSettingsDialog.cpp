@@ -57,6 +57,7 @@ QString defaultFileChooser(QWidget *parent) {
 void defaultMessageBox(QWidget *parent, const QString &text) {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pendrel"), text, QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("alarmMessage"));
+  stayUnminimised(box);
   box.exec();
 }
 

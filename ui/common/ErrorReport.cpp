@@ -1,5 +1,7 @@
 #include "common/ErrorReport.h"
 
+#include "common/StayUnminimised.h"
+
 #include <QMessageBox>
 #include <QStringList>
 
@@ -22,6 +24,7 @@ void showReportBox(const QString &message) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Pendrel"),
                   errorReportText(boundedErrorMessage(message)), QMessageBox::Ok | QMessageBox::Cancel);
   box.setObjectName(QStringLiteral("errorReport"));
+  stayUnminimised(box);
   box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   // A shortened message is still there whole, to read, select and copy.
   if (boundedErrorMessage(message) != message)

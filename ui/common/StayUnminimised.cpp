@@ -1,5 +1,7 @@
 #include "common/StayUnminimised.h"
 
+#include "platform/DialogButtons.h"
+
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -15,6 +17,9 @@ public:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
+    // Sent before the window is mapped: the window manager reads the window's kind then.
+    if (event->type() == QEvent::Show)
+      offerCloseButtonOnly(*static_cast<QWidget *>(watched));
     if (event->type() == QEvent::WindowStateChange) {
       auto *window = static_cast<QWidget *>(watched);
       if (window->isMinimized() && window->isVisible()) {
