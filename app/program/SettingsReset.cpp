@@ -1,12 +1,11 @@
 #include "program/SettingsReset.h"
 
 #include "common/ErrorReport.h"
-#include "common/StayUnminimised.h"
+#include "common/InfoMessage.h"
 #include "platform/ConfigFolders.h"
 #include "platform/SystemClock.h"
 #include "settings/ConfigFile.h"
 
-#include <QMessageBox>
 
 #include <exception>
 
@@ -19,11 +18,8 @@ bool resetSettingsFile(bool global) {
     reportException(std::current_exception());
     return false;
   }
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pendrel"),
-                  QStringLiteral("Pendrel reset. Start program without switches."), QMessageBox::Ok);
-  box.setObjectName(QStringLiteral("resetMessage"));
-  stayUnminimised(box);
-  box.exec();
+  showInfoMessage(nullptr, QStringLiteral("resetMessage"),
+                  QStringLiteral("Pendrel reset. Start program without switches."));
   return true;
 }
 

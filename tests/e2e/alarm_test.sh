@@ -31,7 +31,6 @@ alarm_keys() { echo "On=$(alarm_key On) Time=$(alarm_key Time)"; }
 # Seconds of the day of HH:MM:SS.
 day_seconds() { local h m s; IFS=: read -r h m s <<<"$1"; echo $((10#$h * 3600 + 10#$m * 60 + 10#$s)); }
 top_of_stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g' | awk '{print $NF}'; }
-active_window() { xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'; }
 nonzero_samples() {
   python3 - "$AUDIO" <<'PY'
 import array, sys
@@ -57,8 +56,7 @@ start_xlogo() {
   XLOGO_PID=$!
   LOGO=$(find_window '^xlogo$')
   xdotool windowactivate --sync "$LOGO" 2>/dev/null || xdotool windowfocus --sync "$LOGO"
-  logo_active() { [[ $(($(active_window))) == $((LOGO)) ]]; }
-  wait_for 15 logo_active || fail "xlogo did not become the active window"
+  wait_for 15 is_active "$LOGO" || fail "xlogo did not become the active window"
 }
 # The checks while the alarm rings, for the window $1: above every window, the active window,
 # on the current workspace, yellow on the screen, the sound playing.
@@ -66,8 +64,7 @@ check_ringing() {
   local alarm=$1 x y w h desktop current pixel
   [[ $(($(top_of_stacking))) == $((alarm)) ]] ||
     fail "the alarm window is not on top: $(xprop -root _NET_CLIENT_LIST_STACKING)"
-  alarm_active() { [[ $(($(active_window))) == $((alarm)) ]]; }
-  wait_for 15 alarm_active || fail "the alarm window is not active: active $(active_window), alarm $alarm"
+  wait_for 15 is_active "$alarm" || fail "the alarm window is not active: active $(active_window), alarm $alarm"
   desktop=$(xprop -id "$alarm" _NET_WM_DESKTOP | awk '{print $NF}')
   current=$(xprop -root _NET_CURRENT_DESKTOP | awk '{print $NF}')
   [[ "$desktop" == "$current" || "$desktop" == 4294967295 ]] ||
@@ -220,7 +217,7 @@ alarm=$(wait_alarm $((due + 10)))
 said_so() { grep -q "the alarm rings without sound" "$WORK/app.log"; }
 wait_for 15 said_so || fail "no word of the missing sound: $(tail -3 "$WORK/app.log")"
 # It has the user's attention: it is the active window, or else it asks for attention (urgency).
-[[ $(($(active_window))) == $((alarm)) ]] || xprop -id "$alarm" WM_HINTS | grep -q -i urgen ||
+is_active "$alarm" || xprop -id "$alarm" WM_HINTS | grep -q -i urgen ||
   fail "the alarm window is neither active nor asks for attention: $(xprop -id "$alarm" WM_HINTS)"
 wait_tick "$clock"
 sent=$(date +%s%N)

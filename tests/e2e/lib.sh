@@ -230,8 +230,9 @@ offers_close_only() {
     [[ $actions != *MINIMIZE* && $actions != *MAXIMIZE* ]]
 }
 
-# Whether window $1 has the keyboard focus.
-is_active() { [[ $(($(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'))) == $(($1)) ]]; }
+# The window that has the keyboard focus, and whether it is window $1.
+active_window() { xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'; }
+is_active() { [[ $(($(active_window))) == $(($1)) ]]; }
 
 # The place of window ID in the window manager's stacking order, bottom first; -1 when absent.
 stacking_index() {

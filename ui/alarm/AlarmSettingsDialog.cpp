@@ -9,6 +9,7 @@
 #include "settings/ClockSettings.h"
 #include "settings/SettingsDefaults.h"
 #include "common/ErrorReport.h"
+#include "common/InfoMessage.h"
 #include "common/StayUnminimised.h"
 #include "format/DateTimeFormat.h"
 #include "platform/ScreenCentre.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimeEdit>
@@ -55,10 +55,7 @@ QString defaultFileChooser(QWidget *parent) {
 }
 
 void defaultMessageBox(QWidget *parent, const QString &text) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pendrel"), text, QMessageBox::Ok, parent);
-  box.setObjectName(QStringLiteral("alarmMessage"));
-  stayUnminimised(box);
-  box.exec();
+  showInfoMessage(parent, QStringLiteral("alarmMessage"), text);
 }
 
 }  // namespace
