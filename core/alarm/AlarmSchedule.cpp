@@ -15,9 +15,12 @@ QDateTime inSpecOf(const QDateTime &moment, const QDateTime &like) {
     return moment.toTimeZone(like.timeZone());
   case Qt::OffsetFromUTC:
     return moment.toOffsetFromUtc(like.offsetFromUtc());
-  default:
-    return moment.toTimeSpec(like.timeSpec());
+  case Qt::UTC:
+    return moment.toUTC();
+  case Qt::LocalTime:
+    break;
   }
+  return moment.toLocalTime();
 }
 
 // The first moment, not before `notBefore`, at which the clock of `zone` passes `time` on `date`;

@@ -2,6 +2,8 @@
 
 #include "alarm/AlarmSchedule.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -19,7 +21,7 @@ namespace {
 
 // Moments in UTC, so the cases do not depend on the machine's time zone.
 QDateTime at(int day, int h, int m, int s = 0, int ms = 0) {
-  return QDateTime(QDate(2025, 3, day), QTime(h, m, s, ms), Qt::UTC);
+  return QDateTime(QDate(2025, 3, day), QTime(h, m, s, ms), QTimeZone::utc());
 }
 
 double timeOfDay(int h, int m, int s = 0, int ms = 0) {

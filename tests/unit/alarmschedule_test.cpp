@@ -27,7 +27,12 @@ namespace {
 
 // A moment in UTC, so the cases do not depend on the machine's time zone.
 QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
-  return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+  return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), QTimeZone::utc());
+}
+
+// A moment at a fixed offset from UTC, kept as such (not as a time zone of that offset).
+QDateTime atOffset(QDate date, QTime time, int offsetSeconds) {
+  return QDateTime(date, time, QTimeZone(offsetSeconds)).toOffsetFromUtc(offsetSeconds);
 }
 
 double fraction(int h, int mi, int s = 0, int ms = 0) {
@@ -105,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                 utc(2024, 5, 6, 7, 0, 0, 250)},
         DueCase{"into a leap day", utc(2024, 2, 28, 12, 0), fraction(11, 0), utc(2024, 2, 29, 11, 0)},
         DueCase{"into a new year", utc(2024, 12, 31, 23, 0), fraction(6, 0), utc(2025, 1, 1, 6, 0)},
-        DueCase{"an offset kept", QDateTime(QDate(2024, 5, 6), QTime(22, 0), Qt::OffsetFromUTC, 3600),
-                fraction(6, 30), QDateTime(QDate(2024, 5, 7), QTime(6, 30), Qt::OffsetFromUTC, 3600)}),
+        DueCase{"an offset kept", atOffset(QDate(2024, 5, 6), QTime(22, 0), 3600),
+                fraction(6, 30), atOffset(QDate(2024, 5, 7), QTime(6, 30), 3600)}),
     [](const auto &info) {
       std::string name = info.param.what;
       for (char &ch : name)
@@ -264,14 +269,14 @@ TEST(AlarmWithoutZoneData, IsDueAtTheLocalTimeTheSystemGives) {
   qputenv("TZ", "Nowhere/Atlantis");
   tzset();
   const QDate day(2025, 3, 5);
-  const QDateTime armedAt(day, QTime(6, 55), Qt::LocalTime);
+  const QDateTime armedAt(day, QTime(6, 55));
   EXPECT_FALSE(armedAt.timeZone().isValid()) << "the test needs a zone the system does not know";
   const QDateTime due = alarmDueMoment(armedAt, 7.0 / 24);
   EXPECT_TRUE(due.isValid());
   EXPECT_EQ(due.toLocalTime().date(), day);
   EXPECT_EQ(due.toLocalTime().time(), QTime(7, 0));
-  EXPECT_FALSE(alarmIsDue(QDateTime(day, QTime(6, 59, 59, 999), Qt::LocalTime), due));
-  EXPECT_TRUE(alarmIsDue(QDateTime(day, QTime(7, 0, 0, 5), Qt::LocalTime), due));
+  EXPECT_FALSE(alarmIsDue(QDateTime(day, QTime(6, 59, 59, 999)), due));
+  EXPECT_TRUE(alarmIsDue(QDateTime(day, QTime(7, 0, 0, 5)), due));
   if (hadTz)
     qputenv("TZ", savedTz);
   else
