@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The analog clock on scaled screens (QT_SCALE_FACTOR 1.5 and 2) in Xvfb:
+# The analog clock on scaled screens (QT_SCALE_FACTOR 1, 1.25, 1.5, 1.75 and 2) in Xvfb:
 #  - the round shape is cut in device pixels, row by row the disc of the device size, and every
 #    pixel inside it is painted (none shows the black root window behind);
 #  - the face is drawn at the device size, not a 1x picture blown up: a 2x dial has detail inside
 #    its 2 × 2 pixel blocks that a stretched 1x picture cannot have;
-#  - the hands repainted second by second leave the same dial as the moment painted whole;
+#  - the hands repainted second by second leave the same dial as the moment painted whole (on a
+#    fractional scale a repaint that cut device pixels in two would darken the face's smooth
+#    edges where the hands pass);
 #  - the shape is still cut in device pixels after the window is made anew (stay-on-top switched).
 source "$(dirname "$0")/lib.sh"
 
@@ -58,7 +60,7 @@ if wrong_rows or unpainted:
 EOF
 }
 
-for scale in 1.5 2; do
+for scale in 1 1.25 1.5 1.75 2; do
   side=$(awk -v s="$scale" 'BEGIN{print int(200 * s + 0.5)}')
   at=$(awk -v s="$scale" 'BEGIN{print int(100 * s + 0.5)}')
 
@@ -102,7 +104,6 @@ pass "after stay-on-top is switched off at 2x the window is still the device dis
 # the dial with face 0, less those of the empty dial (hands and edge) at the same moment, against
 # the edge pixels of the same dial at 1x.
 config 0
-QT_SCALE_FACTOR=1 dial_whole whole1 '2025-03-05 09:12:00'
 grey whole1 200x200+100+100
 grey whole2 400x400+200+200
 grey shape2 400x400+200+200

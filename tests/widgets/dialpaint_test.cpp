@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -311,3 +312,51 @@ TEST_F(DialPaint, NoThreadIsStartedToDrawTheDial) {
 }
 
 }  // namespace
+
+// On a fractional scale a repainted area must start and end on whole device pixels of the window,
+// or the pixel cut in two blends into itself at every repaint.
+struct AlignCase {
+  const char *what;
+  QRect area;
+  QPoint origin;
+  qreal ratio;
+  QRect aligned;  // null: no whole step, everything is repainted
+  friend void PrintTo(const AlignCase &c, std::ostream *os) { *os << c.what; }
+};
+
+class DeviceAlignment : public testing::TestWithParam<AlignCase> {};
+
+TEST_P(DeviceAlignment, WidensToWholeDevicePixels) {
+  const AlignCase &c = GetParam();
+  const QRegion aligned = alignedToDevicePixels(QRegion(c.area), c.origin, c.ratio);
+  if (c.aligned.isNull()) {
+    EXPECT_TRUE(aligned.isEmpty());
+    return;
+  }
+  EXPECT_EQ(aligned, QRegion(c.aligned));
+  EXPECT_TRUE(aligned.contains(c.area));
+  for (const QRect &r : aligned) {
+    const QRectF device(r.translated(c.origin));
+    for (const qreal edge : {device.left(), device.top(), device.right(), device.bottom()})
+      EXPECT_NEAR(edge * c.ratio, std::round(edge * c.ratio), 1e-9) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, DeviceAlignment,
+    testing::Values(AlignCase{"1: unchanged", QRect(3, 5, 7, 9), {}, 1.0, QRect(3, 5, 7, 9)},
+                    AlignCase{"2: unchanged", QRect(3, 5, 7, 9), {}, 2.0, QRect(3, 5, 7, 9)},
+                    AlignCase{"1.5: even edges", QRect(3, 5, 7, 9), {}, 1.5, QRect(2, 4, 8, 10)},
+                    AlignCase{"1.5: already even", QRect(2, 4, 8, 10), {}, 1.5, QRect(2, 4, 8, 10)},
+                    AlignCase{"1.25: fourth pixels", QRect(3, 5, 7, 9), {}, 1.25, QRect(0, 4, 12, 12)},
+                    AlignCase{"1.75: fourth pixels", QRect(5, 1, 2, 2), {}, 1.75, QRect(4, 0, 4, 4)},
+                    AlignCase{"1.5: counted from the window", QRect(0, 0, 2, 2), QPoint(1, 1), 1.5,
+                              QRect(-1, -1, 4, 4)},
+                    AlignCase{"no whole step: everything", QRect(3, 5, 7, 9), {}, 1.1, QRect()}),
+    [](const auto &info) {
+      std::string name = info.param.what;
+      for (char &ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+          ch = '_';
+      return name;
+    });

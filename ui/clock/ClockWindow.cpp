@@ -234,7 +234,7 @@ void ClockWindow::analogTick(QTime now) {
   // Otherwise only where a hand was or now is: the rest of the dial is already on the screen.
   const QRegion changed = movedHandsRegion(settings_->clockSize, previous, handsTime_);
   if (!changed.isEmpty())
-    dial_->repaint(changed);
+    dial_->repaintArea(changed);
 }
 
 void ClockWindow::setDateHint() {

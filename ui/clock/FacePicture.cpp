@@ -5,6 +5,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace pendrel {
 
 // Not marked opaque, although the composed picture covers every pixel: a repaint of the window
@@ -99,6 +101,38 @@ void FacePicture::paintEvent(QPaintEvent *event) {
         overlay_(painter, area);
     }
   });
+}
+
+void FacePicture::repaintArea(const QRegion &area) {
+  const QRegion aligned = alignedToDevicePixels(area, mapTo(window(), QPoint(0, 0)), devicePixelRatioF());
+  if (aligned.isEmpty() && !area.isEmpty())
+    repaint();
+  else if (!aligned.isEmpty())
+    repaint(aligned);
+}
+
+QRegion alignedToDevicePixels(const QRegion &area, QPoint origin, qreal ratio) {
+  constexpr int LongestStep = 8;
+  int step = 0;
+  for (int n = 1; n <= LongestStep && step == 0; ++n)
+    if (std::abs(n * ratio - std::round(n * ratio)) < 1e-6)
+      step = n;
+  if (step == 0)
+    return {};
+  if (step == 1)
+    return area;
+  const auto down = [step](int v) { return int(std::floor(double(v) / step)) * step; };
+  const auto up = [step](int v) { return int(std::ceil(double(v) / step)) * step; };
+  QRegion aligned;
+  for (const QRect &rect : area) {
+    const QRect inWindow = rect.translated(origin);
+    const int left = down(inWindow.left());
+    const int top = down(inWindow.top());
+    const int right = up(inWindow.left() + inWindow.width());
+    const int bottom = up(inWindow.top() + inWindow.height());
+    aligned += QRect(left, top, right - left, bottom - top).translated(-origin);
+  }
+  return aligned;
 }
 
 void FacePicture::hideEvent(QHideEvent *event) {

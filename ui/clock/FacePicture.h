@@ -32,6 +32,10 @@ public:
   using Overlay = std::function<void(QPainter &, const QRect &)>;
   void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
 
+  // Repaints `area` at once, widened to whole device pixels of the window (see
+  // alignedToDevicePixels).
+  void repaintArea(const QRegion &area);
+
 protected:
   void paintEvent(QPaintEvent *event) override;
   void hideEvent(QHideEvent *event) override;
@@ -49,5 +53,13 @@ private:
   qint64 composedPicture_ = 0;
   Overlay overlay_;
 };
+
+// `area` (in the coordinates of a widget at `origin` in its window) widened so that every edge
+// falls on a whole device pixel of the window. On a fractional scale (1.5, say) a logical edge can
+// cut a device pixel in two: that pixel is then painted from both sides, and at each repaint the
+// half that is drawn blends into what is already there, so the smooth edges of the face darken
+// where the hands pass. Empty when no step of up to eight logical pixels is a whole number of
+// device pixels: the caller then repaints everything.
+QRegion alignedToDevicePixels(const QRegion &area, QPoint origin, qreal ratio);
 
 }  // namespace pendrel
