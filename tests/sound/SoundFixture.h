@@ -128,11 +128,24 @@ protected:
     return ec ? 0 : size;
   }
 
-  // Waits until the driver has written at least `bytes` (it writes through a stdio buffer, so
-  // the file lags a little behind the sound); false after a few seconds without them.
+  // Waits until the driver has written at least `bytes`, silence included (it writes through a
+  // stdio buffer, so the file lags a little behind the sound); false after 20 s without them.
   bool waitForPlayed(std::uintmax_t bytes) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (playedBytes() < bytes) {
+    return waitUntil([&] { return playedBytes() >= bytes; });
+  }
+
+  // Waits until the device asked for last is open (the driver starts its file afresh then: what
+  // an earlier device wrote is gone) and at least `frames` frames of sound have been written
+  // after the silence the device starts with (a buffer or two on a loaded machine); false after
+  // 20 s without them.
+  bool waitForSound(std::size_t frames) const {
+    return settled() && waitUntil([&] { return withoutLeadingSilence(played()).size() >= frames; });
+  }
+
+  template <typename Condition>
+  static bool waitUntil(const Condition &condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline)
         return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

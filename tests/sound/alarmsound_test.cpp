@@ -25,9 +25,6 @@ bool playing() {
 }
 
 constexpr int ShortSound = 1103;  // 50 ms at 22,050 Hz
-// Enough of a built-in sound to compare its first 1000 sounding frames: the device may start
-// with a buffer or two of silence (4096 frames each), and the sounds with up to 60 ms of their own.
-constexpr std::uintmax_t Enough = (2 * 4096 + 1323 + 1000) * 4;
 
 }  // namespace
 
@@ -52,7 +49,7 @@ TEST_F(AlarmSoundTest, BuiltInNamesPlayTheirOwnSamplesInAnyLetterCase) {
   for (const char *reference : {"Alarm03", "alarm03", "ALARM03"}) {
     SCOPED_TRACE(reference);
     ASSERT_TRUE(playAlarmSound(reference));
-    ASSERT_TRUE(waitForPlayed(Enough));
+    ASSERT_TRUE(waitForSound(1000));
     auto played = stopAndTakePlayed();
     ASSERT_GE(played.size(), 1000u);
     played.resize(1000);
@@ -62,7 +59,7 @@ TEST_F(AlarmSoundTest, BuiltInNamesPlayTheirOwnSamplesInAnyLetterCase) {
 
 TEST_F(AlarmSoundTest, EachNameHasItsOwnSound) {
   ASSERT_TRUE(playAlarmSound("Alarm02"));
-  ASSERT_TRUE(waitForPlayed(Enough));
+  ASSERT_TRUE(waitForSound(1000));
   auto played = stopAndTakePlayed();
   ASSERT_GE(played.size(), 1000u);
   played.resize(1000);
@@ -87,7 +84,7 @@ TEST_F(AlarmSoundTest, FileReferenceIgnoresThePrefixCaseAndKeepsThePath) {
     EXPECT_TRUE(playAlarmSound(prefix + path.string()));
     EXPECT_TRUE(playing());
   }
-  ASSERT_TRUE(waitForPlayed(2 * ShortSound * 4));
+  ASSERT_TRUE(waitForSound(ShortSound));
   auto played = stopAndTakePlayed();
   ASSERT_GE(played.size(), std::size_t{ShortSound});
   played.resize(ShortSound);
@@ -141,7 +138,7 @@ TEST_F(AlarmSoundTest, FallbackPlaysAlarm01WhenTheSoundCannotBePlayed) {
        {std::string("Alarm11"), std::string(""), "FILE:" + (dir_ / "missing.wav").string()}) {
     SCOPED_TRACE(reference);
     ASSERT_TRUE(playAlarmSoundOrFallback(reference));
-    ASSERT_TRUE(waitForPlayed(Enough));
+    ASSERT_TRUE(waitForSound(1000));
     auto played = stopAndTakePlayed();
     ASSERT_GE(played.size(), alarm01.size());
     played.resize(alarm01.size());
@@ -152,7 +149,7 @@ TEST_F(AlarmSoundTest, FallbackPlaysAlarm01WhenTheSoundCannotBePlayed) {
 TEST_F(AlarmSoundTest, FallbackLeavesAPlayableSoundAlone) {
   const auto sound = rampFrames(ShortSound, 100);
   ASSERT_TRUE(playAlarmSoundOrFallback("FILE:" + writeFile("own.wav", wavImage(sound)).string()));
-  ASSERT_TRUE(waitForPlayed(2 * ShortSound * 4));
+  ASSERT_TRUE(waitForSound(ShortSound));
   auto played = stopAndTakePlayed();
   ASSERT_GE(played.size(), std::size_t{ShortSound});
   played.resize(ShortSound);

@@ -57,7 +57,7 @@ TEST_F(SoundPlayerTest, PlaysAFileOverAndOverWithoutAGap) {
   ASSERT_EQ(player.playFile(writeFile("short.wav", wavImage(sound))), PlayResult::Playing)
       << player.lastError();
   EXPECT_TRUE(player.isPlaying());
-  ASSERT_TRUE(waitForPlayed(5 * ShortSound * 4));
+  ASSERT_TRUE(waitForSound(3 * ShortSound));
   player.stop();
   const auto played = withoutLeadingSilence(this->played());
   EXPECT_GE(played.size(), 3u * ShortSound);
@@ -71,7 +71,7 @@ TEST_F(SoundPlayerTest, PlaysItsOwnCopyOfAnImageInMemory) {
     ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing) << player.lastError();
     image.assign(image.size(), '\0');  // the caller's buffer may change or go at once
   }
-  ASSERT_TRUE(waitForPlayed(3 * ShortSound * 4));
+  ASSERT_TRUE(waitForSound(2 * ShortSound));
   player.stop();
   const auto played = withoutLeadingSilence(this->played());
   EXPECT_GE(played.size(), 2u * ShortSound);
@@ -83,10 +83,10 @@ TEST_F(SoundPlayerTest, ASecondSoundReplacesTheFirst) {
   const auto second = rampFrames(ShortSound, 20000);
   const std::string firstImage = wavImage(first), secondImage = wavImage(second);
   ASSERT_EQ(player.playImage(bytesOf(firstImage)), PlayResult::Playing);
-  ASSERT_TRUE(waitForPlayed(2 * ShortSound * 4));
+  ASSERT_TRUE(waitForSound(ShortSound));
   ASSERT_EQ(player.playImage(bytesOf(secondImage)), PlayResult::Playing);
   ASSERT_TRUE(settled());  // the device opened again for the second sound
-  ASSERT_TRUE(waitForPlayed(3 * ShortSound * 4));
+  ASSERT_TRUE(waitForSound(2 * ShortSound));
   player.stop();
   ASSERT_TRUE(settled());
   // Only the second sound, alone and unmixed, since it started.
@@ -99,7 +99,7 @@ TEST_F(SoundPlayerTest, StopSilencesAndLeavesNoAudioThread) {
   const std::size_t threadsWhenSilent = threadCount();
   const std::string image = wavImage(rampFrames(ShortSound, 100));
   ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
-  ASSERT_TRUE(waitForPlayed(2 * ShortSound * 4));
+  ASSERT_TRUE(waitForSound(ShortSound));
   EXPECT_GT(threadCount(), threadsWhenSilent);  // the device's thread, while it plays
   player.stop();
   EXPECT_FALSE(player.isPlaying());
@@ -154,7 +154,7 @@ TEST_F(SoundPlayerTest, WithoutAWorkingDeviceStaysSilentAndRecovers) {
 
   setenv("SDL_AUDIODRIVER", "disk", 1);
   EXPECT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing) << player.lastError();
-  EXPECT_TRUE(waitForPlayed(ShortSound * 4));
+  EXPECT_TRUE(waitForSound(ShortSound));
 }
 
 struct BrokenImageCase {
@@ -272,7 +272,7 @@ TEST_F(SoundPlayerTest, AHugeFileIsStreamedNotReadWhole) {
   // The sound library is loaded and has played once, so what follows counts the file alone.
   const std::string image = wavImage(rampFrames(ShortSound, 100));
   ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
-  ASSERT_TRUE(waitForPlayed(ShortSound * 4));
+  ASSERT_TRUE(waitForSound(ShortSound));
   player.stop();
   ASSERT_TRUE(settled());
 
