@@ -19,6 +19,20 @@ pointer rests on the clock.
 It has one alarm with ten built-in sounds or a sound file, date and time
 formats of your own, and keeps its settings in one file.")
 
+# The package depends on this system's Qt and C library (dpkg-shlibdeps): one built on Debian 13
+# needs its Qt 6.8 and does not install on Debian 12. So its version, and with it the file name,
+# names the release it was built on: 1.0~deb12, 1.0~deb13 (a later release's sorts higher).
+set(PENDREL_DEB_VERSION ${PROJECT_VERSION})
+if(EXISTS /etc/os-release)
+  file(STRINGS /etc/os-release os_id REGEX "^ID=")
+  file(STRINGS /etc/os-release os_version REGEX "^VERSION_ID=")
+  string(REGEX REPLACE "^VERSION_ID=\"?([0-9]+).*" "\\1" os_version "${os_version}")
+  if(os_id STREQUAL "ID=debian" AND os_version MATCHES "^[0-9]+$")
+    set(PENDREL_DEB_VERSION "${PROJECT_VERSION}~deb${os_version}")
+  endif()
+endif()
+set(PENDREL_DEB_VERSION ${PENDREL_DEB_VERSION} CACHE INTERNAL "The Debian package's version")
+set(CPACK_DEBIAN_PACKAGE_VERSION ${PENDREL_DEB_VERSION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${PENDREL_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
