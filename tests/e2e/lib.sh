@@ -221,6 +221,55 @@ changed_pixels() {
   /usr/bin/compare -metric AE "$1$area" "$2$area" null: 2>&1 || true
 }
 
+# The pixels of picture $1 that picture $2 does not show within two pixels of the same place, in
+# nearly the same colour, and the other way round: what a person would see as missing or changed
+# (an item, a check mark, a colour), not a one-pixel move of a whole submenu.
+unmatched_pixels() {
+  python3 - "$1" "$2" <<'EOF'
+import subprocess, sys
+def load(path):
+    data = subprocess.run(['/usr/bin/convert', path, '-alpha', 'off', '-depth', '8', 'ppm:-'],
+                          check=True, capture_output=True).stdout
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    w, h = int(fields[1]), int(fields[2])
+    raw = data[pos + 1:]
+    return w, h, [tuple(raw[i:i + 3]) for i in range(0, w * h * 3, 3)]
+def near(a, b):
+    return max(abs(a[0] - b[0]), abs(a[1] - b[1]), abs(a[2] - b[2])) <= 40
+def unmatched(one, other):
+    w, h, p = one
+    ow, oh, q = other
+    count = 0
+    for y in range(h):
+        for x in range(w):
+            c = p[y * w + x]
+            if x < ow and y < oh and near(c, q[y * ow + x]):
+                continue
+            if not any(near(c, q[yy * ow + xx])
+                       for yy in range(max(0, y - 2), min(oh, y + 3))
+                       for xx in range(max(0, x - 2), min(ow, x + 3))):
+                count += 1
+    return count
+a, b = load(sys.argv[1]), load(sys.argv[2])
+print(unmatched(a, b) + unmatched(b, a))
+EOF
+}
+
+# The Qt version the program $1 runs on, from the library it loads (6.4.2, say).
+qt_version_of() {
+  local lib
+  lib=$(ldd "$1" | awk '/libQt6Core\.so/ {print $3}')
+  readlink -f "$lib" | sed -n 's/.*libQt6Core\.so\.//p'
+}
+
 # Whether the window manager offers window $1 no minimise and no maximise (its frame has no such
 # buttons, and its menu no such commands), yet lets it be closed and moved.
 offers_close_only() {
