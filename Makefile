@@ -4,13 +4,14 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_BUILD ?= build-fuzz
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 PACKAGE_BUILD ?= build-package
 FUZZ_SECONDS ?= 60
 SMOKE_SECONDS ?= 8
 CMAKE_FLAGS ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps build program run install uninstall package test-package test test-sanitize \
+.PHONY: all deps build program run install uninstall package test-package test test-sanitize test-thread \
         bench fuzz fuzz-smoke clean
 
 all: build
@@ -72,12 +73,22 @@ test:
 	@$(MAKE) --no-print-directory fuzz-smoke
 ifeq ($(SANITIZE),1)
 	@$(MAKE) --no-print-directory test-sanitize
+	@$(MAKE) --no-print-directory test-thread
 endif
 
 test-sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DPENDREL_SANITIZE=ON -DPENDREL_BENCH=OFF >/dev/null
 	cmake --build $(ASAN_BUILD) -j$(JOBS) --target unit_tests sound_tests widget_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$(JOBS) -L 'unit|widgets'
+
+# The sound tests (tests/sound: their four suites) in a ThreadSanitizer build: the player hands
+# its requests to a thread of its own.
+SOUND_SUITES = ^(SoundPlayerTest|AlarmSoundTest|Files/AlarmSoundBadFileTest|Images/SoundPlayerBrokenImageTest)\.
+test-thread: deps
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DPENDREL_SANITIZE_THREAD=ON -DPENDREL_BENCH=OFF >/dev/null
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target sound_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS='halt_on_error=1 second_deadlock_stack=1' \
+	  ctest --output-on-failure -j$(JOBS) -R '$(SOUND_SUITES)'
 
 bench:
 	@scripts/install-deps bench
@@ -97,4 +108,4 @@ fuzz-smoke: $(FUZZ_BUILD)/build.ninja
 	@scripts/run-fuzzers $(FUZZ_BUILD) $(SMOKE_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD)

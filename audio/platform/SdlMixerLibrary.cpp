@@ -55,6 +55,10 @@ const SdlMixerLibrary *SdlMixerLibrary::load(std::string &error) {
     dlclose(handle);
     return nullptr;
   }
+  // SDL installs SIGINT and SIGTERM handlers with its event subsystem, and the clock would no
+  // longer end on them. Hints are set here, once, on the calling (user-interface) thread: SDL's
+  // list of hints is not guarded against a thread setting one while another reads them.
+  found.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   library = found;
   loaded = true;
   return &library;

@@ -31,7 +31,8 @@ struct SdlMixerLibrary {
   decltype(&::Mix_HaltMusic) Mix_HaltMusic;
   decltype(&::Mix_FreeMusic) Mix_FreeMusic;
 
-  // The library, loaded at the first call and kept for the rest of the run. Null where it cannot
+  // The library, loaded at the first call (from the user-interface thread, which also sets SDL's
+  // hints then) and kept for the rest of the run. Null where it cannot
   // be loaded (not installed, or too old to have a function), with the reason in `error`; a
   // later call tries again.
   static const SdlMixerLibrary *load(std::string &error);

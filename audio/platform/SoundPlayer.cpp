@@ -24,14 +24,17 @@ namespace pendrel {
 // file (streamed from the disk).
 struct SoundRequest {
   enum class Kind { Stop, Image, File } kind = Kind::Stop;
+  // The library to play it with; a stop closes the device with the one it was opened with.
+  const SdlMixerLibrary *sdl = nullptr;
   std::vector<std::byte> image;
   std::filesystem::path path;
   int rate = 0;
   int channels = 0;
 };
 
-// The state the user-interface thread and the player's thread share, under `mutex`. It outlives
-// the player while a thread still works on it (a device that never answers, at the program's end).
+// The state the user-interface thread and the player's thread share, all of it under `mutex`. It
+// outlives the player while a thread still works on it (a device that never answers, at the
+// program's end).
 struct SoundPlayer::Shared {
   std::mutex mutex;
   std::condition_variable changed;
@@ -42,14 +45,9 @@ struct SoundPlayer::Shared {
   bool failed = false;
   std::string lastError;
   bool threadRunning = false;
+  bool deviceOpen = false;  // as the thread last left it
   // Tells the player of a failure; cleared when the player goes.
   std::function<void(std::uint64_t request, const std::string &reason)> tell;
-
-  // The thread's own.
-  const SdlMixerLibrary *sdl = nullptr;
-  bool deviceOpen = false;
-  Mix_Chunk *chunk = nullptr;
-  Mix_Music *music = nullptr;
 };
 
 namespace {
@@ -90,8 +88,16 @@ bool decodableWav(const SdlMixerLibrary &sdl, std::span<const std::byte> image,
   return true;
 }
 
-void closeSound(SoundPlayer::Shared &s) {
-  if (!s.deviceOpen)
+// The device as the player's thread holds it; only that thread touches it.
+struct Device {
+  const SdlMixerLibrary *sdl = nullptr;
+  bool open = false;
+  Mix_Chunk *chunk = nullptr;
+  Mix_Music *music = nullptr;
+};
+
+void closeSound(Device &s) {
+  if (!s.open)
     return;
   const SdlMixerLibrary &sdl = *s.sdl;
   sdl.Mix_HaltChannel(-1);
@@ -104,14 +110,15 @@ void closeSound(SoundPlayer::Shared &s) {
   s.music = nullptr;
   sdl.Mix_CloseAudio();
   sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  s.deviceOpen = false;
+  s.open = false;
 }
 
-bool openSound(SoundPlayer::Shared &s, const SoundRequest &r, std::string &error) {
+// Opens the device for `r` and starts the sound, unless `stillWanted` says by then (a device can
+// take long to open) that the sound was cancelled or replaced.
+template <typename StillWanted>
+bool openSound(Device &s, const SoundRequest &r, const StillWanted &stillWanted, std::string &error) {
+  s.sdl = r.sdl;
   const SdlMixerLibrary &sdl = *s.sdl;
-  // SDL installs SIGINT and SIGTERM handlers with its event subsystem, and the clock would no
-  // longer end on them.
-  sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = sdl.SDL_GetError();
     return false;
@@ -123,7 +130,12 @@ bool openSound(SoundPlayer::Shared &s, const SoundRequest &r, std::string &error
     sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  s.deviceOpen = true;
+  s.open = true;
+  if (!stillWanted()) {
+    error = "cancelled";
+    closeSound(s);
+    return false;
+  }
   bool playing = false;
   if (r.kind == SoundRequest::Kind::File) {
     s.music = sdl.Mix_LoadMUS(r.path.c_str());
@@ -154,10 +166,11 @@ bool openSound(SoundPlayer::Shared &s, const SoundRequest &r, std::string &error
 // nothing is asked for.
 void runPlayer(std::shared_ptr<SoundPlayer::Shared> shared) {
   SoundPlayer::Shared &s = *shared;
+  Device device;
   std::unique_lock lock(s.mutex);
   for (;;) {
     if (s.done == s.asked) {
-      if (!s.deviceOpen) {
+      if (!device.open) {
         s.threadRunning = false;
         s.changed.notify_all();
         return;
@@ -167,10 +180,15 @@ void runPlayer(std::shared_ptr<SoundPlayer::Shared> shared) {
     const std::uint64_t request = s.asked;
     const SoundRequest next = std::exchange(s.want, SoundRequest{});
     lock.unlock();
-    closeSound(s);
+    closeSound(device);
     std::string error;
-    const bool ok = next.kind == SoundRequest::Kind::Stop || openSound(s, next, error);
+    const auto stillWanted = [&s, request] {
+      const std::lock_guard guard(s.mutex);
+      return s.asked == request;
+    };
+    const bool ok = next.kind == SoundRequest::Kind::Stop || openSound(device, next, stillWanted, error);
     lock.lock();
+    s.deviceOpen = device.open;
     s.done = request;
     if (request == s.asked && next.kind != SoundRequest::Kind::Stop) {
       s.failed = !ok;
@@ -216,35 +234,54 @@ PlayResult SoundPlayer::fail(PlayResult result, std::string reason) {
   return result;
 }
 
-void SoundPlayer::request(SoundRequest next, const SdlMixerLibrary *sdl) {
+void SoundPlayer::request(SoundRequest next) {
   const bool sound = next.kind != SoundRequest::Kind::Stop;
   std::uint64_t request = 0;
+  std::string threadError;
   {
     const std::lock_guard lock(shared_->mutex);
-    // A stop keeps the library the sound was played with.
-    if (sdl != nullptr)
-      shared_->sdl = sdl;
     shared_->want = std::move(next);
     request = ++shared_->asked;
     shared_->wantSound = sound;
     shared_->failed = false;
     shared_->lastError.clear();
     if (!shared_->threadRunning) {
-      shared_->threadRunning = true;
-      std::thread(runPlayer, shared_).detach();
+      try {
+        std::thread(runPlayer, shared_).detach();
+        shared_->threadRunning = true;
+      } catch (const std::system_error &e) {
+        // No thread (the process is at its limit): nothing will carry the request out.
+        shared_->want = SoundRequest{};
+        shared_->done = request;
+        shared_->wantSound = false;
+        shared_->failed = sound;
+        threadError = std::string("no thread for the sound: ") + e.what();
+        if (sound)
+          shared_->lastError = threadError;
+      }
     }
   }
   shared_->changed.notify_all();
+  if (!threadError.empty()) {
+    if (sound)
+      emit failed(QString::fromStdString(threadError));
+    return;
+  }
   // A device that does not answer (a sound server that hangs) counts as no device after a while.
+  // The request is then withdrawn: a device that opens later plays nothing.
   if (sound && QCoreApplication::instance() != nullptr) {
     QTimer::singleShot(StartLimit, this, [this, request] {
       {
         const std::lock_guard lock(shared_->mutex);
         if (shared_->asked != request || shared_->done == request || shared_->failed)
           return;
+        shared_->want = SoundRequest{};
+        ++shared_->asked;
+        shared_->wantSound = false;
         shared_->failed = true;
         shared_->lastError = "the sound device did not answer";
       }
+      shared_->changed.notify_all();
       emit failed(QStringLiteral("the sound device did not answer"));
     });
   }
@@ -264,10 +301,11 @@ PlayResult SoundPlayer::playImage(std::span<const std::byte> image) {
     return fail(PlayResult::Unplayable, error);
   SoundRequest next;
   next.kind = SoundRequest::Kind::Image;
+  next.sdl = sdl;
   next.image.assign(image.begin(), image.end());
   next.rate = spec.freq;
   next.channels = spec.channels;
-  request(std::move(next), sdl);
+  request(std::move(next));
   return PlayResult::Playing;
 }
 
@@ -281,10 +319,11 @@ PlayResult SoundPlayer::playFile(const std::filesystem::path &path) {
     return fail(PlayResult::NoDevice, error);
   SoundRequest next;
   next.kind = SoundRequest::Kind::File;
+  next.sdl = sdl;
   next.path = path;
   next.rate = format->rate;
   next.channels = format->channels;
-  request(std::move(next), sdl);
+  request(std::move(next));
   return PlayResult::Playing;
 }
 

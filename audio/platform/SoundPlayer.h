@@ -21,7 +21,6 @@
 
 namespace pendrel {
 
-struct SdlMixerLibrary;
 struct SoundRequest;
 
 enum class PlayResult {
@@ -72,8 +71,8 @@ private:
   ~SoundPlayer() override;
 
   PlayResult fail(PlayResult result, std::string reason);
-  // Hands `next` to the player's thread, with the sound library loaded for it.
-  void request(SoundRequest next, const SdlMixerLibrary *sdl = nullptr);
+  // Hands `next` to the player's thread (started when none runs).
+  void request(SoundRequest next);
 
   std::shared_ptr<Shared> shared_;
 };

@@ -10,7 +10,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <filesystem>
@@ -96,6 +102,9 @@ TEST_F(SoundPlayerTest, ASecondSoundReplacesTheFirst) {
 }
 
 TEST_F(SoundPlayerTest, StopSilencesAndLeavesNoAudioThread) {
+  // A thread started and ended first, so that a helper thread a sanitizer starts with the first
+  // thread of the process is there already and counted as silent.
+  std::thread([] {}).join();
   const std::size_t threadsWhenSilent = threadCount();
   const std::string image = wavImage(rampFrames(ShortSound, 100));
   ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
@@ -264,6 +273,65 @@ TEST_F(SoundPlayerTest, AHungSoundServerHoldsNothingUp) {
   // a second or two even on a loaded machine.
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15))
       << "the child's end waited for the sound server";
+}
+
+namespace {
+
+// The child of the test below: plays into a device that answers only when the FIFO is read, reads
+// it once the player has given up, and says what happened.
+[[noreturn]] void playIntoALateDevice(const std::string &fifo) {
+  int argc = 1;
+  char name[] = "sound_tests";
+  char *argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
+  SoundPlayer &sounds = SoundPlayer::instance();
+  int failures = 0;
+  QObject::connect(&sounds, &SoundPlayer::failed, &app, [&failures] { ++failures; });
+  const std::string image = wavImage(rampFrames(ShortSound, 100));
+  const bool taken = sounds.playImage(bytesOf(image)) == PlayResult::Playing;
+  QElapsedTimer waited;
+  waited.start();
+  while (failures == 0 && waited.elapsed() < 20000)
+    app.processEvents(QEventLoop::WaitForMoreEvents, 100);
+  const bool playingAfterTheLimit = sounds.isPlaying();
+  // Now the device opens; whatever it writes is read until it is closed (or for 5 s).
+  const int fd = ::open(fifo.c_str(), O_RDONLY);
+  std::string written;
+  char buffer[4096];
+  waited.restart();
+  while (fd >= 0 && waited.elapsed() < 5000) {
+    pollfd ready = {};
+    ready.fd = fd;
+    ready.events = POLLIN;
+    if (::poll(&ready, 1, 100) <= 0)
+      continue;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0)
+      break;
+    written.append(buffer, static_cast<std::size_t>(n));
+  }
+  sounds.waitUntilDone(std::chrono::seconds(5));
+  app.processEvents();
+  const std::size_t sounded = withoutLeadingSilence(framesOf(written)).size();
+  std::fprintf(stderr, "taken %d, failed %d, playing %d, sounded %zu\n", taken, failures,
+               playingAfterTheLimit, sounded);
+  std::exit(0);
+}
+
+}  // namespace
+
+// A device that answers only after the player has given up on it (and said so) plays nothing: the
+// sound was withdrawn when it counted as not played. SDL's disk driver writing into a FIFO is such
+// a device: its opening waits until someone reads the FIFO. Run in a child process, with an event
+// loop for the player's time limit.
+TEST_F(SoundPlayerTest, ADeviceThatAnswersTooLatePlaysNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string fifo = (dir_ / "late-device").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EXIT(playIntoALateDevice(fifo), testing::ExitedWithCode(0),
+              "taken 1, failed 1, playing 0, sounded 0\n");
 }
 
 // A WAV file is streamed while it plays: a 1 GB one (sparse on the disk) plays with little memory
