@@ -1,5 +1,7 @@
 #include "platform/DisplayPlatform.h"
 
+#include "platform/ProgramEnvironment.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
@@ -8,7 +10,7 @@ namespace pendrel {
 
 void preferX11WhereOffered() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    setOwnVariable("QT_QPA_PLATFORM", "xcb");
 }
 
 std::string missingDisplayMessage() {

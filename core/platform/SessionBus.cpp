@@ -1,5 +1,7 @@
 #include "platform/SessionBus.h"
 
+#include "platform/ProgramEnvironment.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -23,7 +25,7 @@ bool sessionBusOffered() {
 bool preventSessionBusAutoLaunch() {
   if (sessionBusOffered())
     return false;
-  qputenv("DBUS_SESSION_BUS_ADDRESS", NoSessionBusAddress);
+  setOwnVariable("DBUS_SESSION_BUS_ADDRESS", NoSessionBusAddress);
   return true;
 }
 

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # The About window and the face chooser, opened from the real clock's menu under a window manager:
 # each comes up modal in the middle of the screen. About turns from Dutch to English after five
-# seconds and its "Close" closes it; in the chooser "-->" and OK choose the next face, which the
-# clock keeps and saves.
+# seconds, its web address goes to the desktop's opener with the user's environment, and its
+# "Close" closes it; in the chooser "-->" and OK choose the next face, which the clock keeps and
+# saves.
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
 start_wm
 write_default_config
-start_app -nosplash
+# The desktop's opener, as About finds it: it notes what it was given.
+mkdir -p "$WORK/bin"
+printf '#!/bin/sh\n{ echo "ARGS $*"; env; } >"%s/opener.tmp" && mv "%s/opener.tmp" "%s/opener.log"\n' \
+  "$WORK" "$WORK" "$WORK" >"$WORK/bin/xdg-open"
+chmod +x "$WORK/bin/xdg-open"
+# Started as from a desktop without a session bus and without QT_QPA_PLATFORM: the clock sets both
+# for itself.
+unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+PATH="$WORK/bin:$PATH" start_app -nosplash
+export QT_QPA_PLATFORM=xcb
 win=$(find_clock)
 read -r x y _ _ < <(window_geometry "$win")
 
@@ -67,6 +77,16 @@ switched_ms=$((($(date +%s%N) - shown) / 1000000))
 # much sooner than that (a slow first look only makes the time seen shorter).
 ((switched_ms > 3500)) || fail "About switched to English after $switched_ms ms, not five seconds"
 pass "Dutch first ($dutch blue pixels in the title), English after $switched_ms ms ($english)"
+
+# The web address, with what the clock set for itself left out of the opener's environment.
+xdotool mousemove --sync $((ax + 80)) $((ay + 151)) click 1
+wait_for 15 test -f "$WORK/opener.log" || fail "a click on the web address started no opener"
+grep -Eqx 'ARGS https://www.corvamet.(com|nl)/' "$WORK/opener.log" || fail "the opener got: $(head -1 "$WORK/opener.log")"
+! grep -q '^QT_QPA_PLATFORM=' "$WORK/opener.log" || fail "the opener inherited $(grep '^QT_QPA_PLATFORM=' "$WORK/opener.log")"
+! grep -q '^DBUS_SESSION_BUS_ADDRESS=disabled' "$WORK/opener.log" ||
+  fail "the opener inherited the clock's own DBUS_SESSION_BUS_ADDRESS"
+grep -q '^DISPLAY=' "$WORK/opener.log" || fail "the opener did not get the user's DISPLAY"
+pass "the web address goes to the desktop's opener, without the clock's own settings"
 
 xdotool mousemove --sync $((ax + 80)) $((ay + 196)) click 1
 wait_closed '^About$' "Close did not close About"
