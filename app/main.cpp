@@ -1,16 +1,10 @@
 // Pendrel: a small desktop clock.
 
 #include "settings/CommandLine.h"
+#include "program/ClockProgram.h"
 #include "program/PendrelApplication.h"
-#include "program/ProgramWindows.h"
-#include "program/SessionEnd.h"
 #include "program/SettingsReset.h"
-#include "alarm/AlarmClock.h"
-#include "settings/ClockSettings.h"
 #include "clock/Artwork.h"
-#include "clock/ClockWindow.h"
-#include "common/SettingsFile.h"
-#include "platform/ConfigFolders.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/LocaleData.h"
 #include "platform/SessionBus.h"
@@ -23,14 +17,14 @@
 
 namespace {
 
-pendrel::SettingsFile *runningSettingsFile = nullptr;
+pendrel::ClockProgram *runningProgram = nullptr;
 
 // When the X server goes away, Qt ends the process with exit(1) from the event loop. The settings
 // are still intact then and the save touches no window system, so they are saved on the way out
 // (the file is replaced in one step either way).
 void saveWhenTheDisplayIsGone() {
-  if (runningSettingsFile)
-    runningSettingsFile->saveAtSessionEnd();
+  if (runningProgram)
+    runningProgram->saveAtSessionEnd();
 }
 
 }  // namespace
@@ -77,34 +71,25 @@ int main(int argc, char *argv[]) {
   if (options.reset && pendrel::resetSettingsFile(globalConfig))
     return EXIT_SUCCESS;
 
-  // The settings and the alarm, which every window is given; then the windows, hidden, each
-  // created once and reused for the whole run, in this order.
-  pendrel::ClockSettings settings;
-  pendrel::AlarmClock alarm(settings);
-  pendrel::SettingsFile settingsFile(settings, alarm, pendrel::configFilePath(globalConfig));
-  pendrel::ClockWindow clock(settings, settingsFile);
-  pendrel::ProgramWindows windows(clock, settings, alarm, options);
-
+  // The settings, the alarm and the settings file, which every window is given; then the
+  // windows, hidden, each created once and reused for the whole run, in their order.
+  pendrel::ClockProgram program(options);
   // The session's end closes the clock as its menu's Close does: the settings are saved.
-  pendrel::SessionEnd session;
-  QObject::connect(&session, &pendrel::SessionEnd::endRequested, &clock,
-                   [&clock] { clock.endSession(); });
-  QObject::connect(&session, &pendrel::SessionEnd::saveRequested, &clock,
-                   [&settingsFile] { settingsFile.saveAtSessionEnd(); });
+  program.watchSessionEnd();
 
   // The start-up runs before the first showing: the stored place, stay-on-top, opacity and shape
   // are then in force when the window is mapped. The splash shows during it, before the event
   // loop runs, as the only window on the screen: its closing must not count as the end of the
   // program's last window.
   QApplication::setQuitOnLastWindowClosed(false);
-  clock.startUp();
-  if (session.ended())
+  program.startUp();
+  if (program.sessionEnded())
     return EXIT_SUCCESS;
-  clock.show();
+  program.clock().show();
   QApplication::setQuitOnLastWindowClosed(true);
-  runningSettingsFile = &settingsFile;
+  runningProgram = &program;
   std::atexit(saveWhenTheDisplayIsGone);
   const int code = app.exec();
-  runningSettingsFile = nullptr;
+  runningProgram = nullptr;
   return code;
 }

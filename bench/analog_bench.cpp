@@ -6,10 +6,9 @@
 // smoothly scaled picture does), so the CPU column is the whole process's CPU time, not just the
 // calling thread's; wall time includes the waits for those workers.
 #include "Controls.h"
-#include "alarm/AlarmClock.h"
 #include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
-#include "common/SettingsFile.h"
+#include "program/ClockProgram.h"
 #include "program/PendrelApplication.h"
 #include "clock/Artwork.h"
 #include "clock/FacePicture.h"
@@ -85,17 +84,18 @@ public:
     time_ = source.get();
     setTimeSource(std::move(source));
     setErrorReportHandler([this](const QString &message) { errors_ << message; });
-    file_ = std::make_unique<SettingsFile>(settings_, alarm_, configFilePath(true));
-    window_ = std::make_unique<ClockWindow>(settings_, *file_);
-    window_->startUp();
+    ProgramOptions options;
+    options.noSplash = true;
+    program_ = std::make_unique<ClockProgram>(options);
+    window_ = &program_->clock();
+    program_->startUp();
     window_->show();
     settleEvents();
   }
 
   ~ClockUnderBench() {
-    if (window_)
-      child<QTimer>(window_, "tickTimer")->stop();
-    window_.reset();
+    window_ = nullptr;
+    program_.reset();
     settleEvents();
     setErrorReportHandler({});
     setTimeSource(nullptr);
@@ -106,7 +106,7 @@ public:
 
   // The analog dial at the given size with a built-in face, reached as the menu reaches it.
   void analog(int32_t size, int face) {
-    settings_.change([face](ConfigValues &v) {
+    program_->settings().change([face](ConfigValues &v) {
       v.clockFace = face;
       v.faceFile.clear();
     });
@@ -125,12 +125,12 @@ public:
 
   void tick() {
     time_->step();
-    window_->onTick();
+    program_->tick();
   }
 
   // Skips the benchmark unless the window is in the state it is meant to measure.
   bool ready(bool analog, int32_t size) {
-    if (!window_ || !window_->tickEnabled()) {
+    if (!program_ || !program_->ticking()) {
       state_.SkipWithError("the clock did not start");
       return false;
     }
@@ -138,7 +138,7 @@ public:
       state_.SkipWithError(("the clock reported: " + errors_.join("; ")).toStdString().c_str());
       return false;
     }
-    if (settings_->analogOn != analog || !window_->isVisible()) {
+    if (program_->settings()->analogOn != analog || !window_->isVisible()) {
       state_.SkipWithError("the clock is not in the mode under measurement");
       return false;
     }
@@ -167,10 +167,8 @@ private:
   QTemporaryDir home_;
   SteppedTime *time_ = nullptr;
   QStringList errors_;
-  ClockSettings settings_;
-  AlarmClock alarm_{settings_};
-  std::unique_ptr<SettingsFile> file_;
-  std::unique_ptr<ClockWindow> window_;
+  std::unique_ptr<ClockProgram> program_;
+  ClockWindow *window_ = nullptr;
 };
 
 // Counts the paint events a widget receives.

@@ -5,11 +5,10 @@
 // text was set. The exit code is 1 when a second was skipped or repeated, 2 on a usage or
 // start-up error.
 #include "Controls.h"
-#include "alarm/AlarmClock.h"
 #include "settings/ClockSettings.h"
 #include "settings/CommandLine.h"
 #include "common/ErrorReport.h"
-#include "common/SettingsFile.h"
+#include "program/ClockProgram.h"
 #include "program/PendrelApplication.h"
 #include "clock/ClockWindow.h"
 #include "platform/ConfigFolders.h"
@@ -129,26 +128,26 @@ int main(int argc, char *argv[]) {
   QStringList errors;
   pendrel::setErrorReportHandler([&errors](const QString &message) { errors << message; });
 
-  pendrel::ClockSettings settings;
-  pendrel::AlarmClock alarm(settings);
-  pendrel::SettingsFile file(settings, alarm, pendrel::configFilePath(true));
-  pendrel::ClockWindow window(settings, file);
-  window.startUp();
+  pendrel::ProgramOptions options;
+  options.noSplash = true;
+  pendrel::ClockProgram program(options);
+  pendrel::ClockWindow &window = program.clock();
+  program.startUp();
   // The text is read back as a time of day.
-  settings.change([](pendrel::ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
+  program.settings().change([](pendrel::ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
   window.show();
 
   std::vector<Tick> ticks;
   ticks.reserve(static_cast<size_t>(seconds) + 16);
   // Connected after the window's own handler, so this runs once the tick's work is done.
-  QObject::connect(pendrel::testing_support::child<QTimer>(window, "tickTimer"), &QTimer::timeout, &window, [&] {
+  QObject::connect(pendrel::testing_support::child<QTimer>(program, "tickTimer"), &QTimer::timeout, &window, [&] {
     ticks.push_back({QDateTime::currentDateTime(), pendrel::testing_support::child<QLabel>(window, "timeLabel")->text()});
   });
 
   std::fprintf(stderr, "tick_lag: watching the clock for %d s\n", seconds);
   QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
   app.exec();
-  pendrel::testing_support::child<QTimer>(window, "tickTimer")->stop();
+  pendrel::testing_support::child<QTimer>(program, "tickTimer")->stop();
 
   const Summary s = summarize(ticks);
   std::vector<qint64> sortedLags = s.lags;

@@ -33,7 +33,7 @@ ProgramWindows::ProgramWindows(ClockWindow &clock, ClockSettings &settings, Alar
   // it, also when it stays on top.
   about_ = std::make_unique<AboutWindow>(&clock_);
   faceChooser_ = std::make_unique<FaceChooser>(settings, &clock_);
-  alarmSettings_ = std::make_unique<AlarmSettingsDialog>(settings, alarm, &clock_);
+  alarmSettings_ = std::make_unique<AlarmSettingsDialog>(settings, &clock_);
   alarmWindow_ = std::make_unique<AlarmWindow>(settings, alarm);
   // The splash counts down from its creation, not from its showing.
   splash_ = std::make_unique<SplashWindow>(!options.noSplash);
@@ -54,10 +54,6 @@ ProgramWindows::ProgramWindows(ClockWindow &clock, ClockSettings &settings, Alar
   openFromMenu(menu, &ClockMenu::formatEditorRequested, *formatEditor_);
   openFromMenu(menu, &ClockMenu::alarmSettingsRequested, *alarmSettings_);
   openFromMenu(menu, &ClockMenu::aboutRequested, *about_);
-  // The tick's alarm check opens the alarm window when the armed alarm is due.
-  clock_.setAlarmCheck([this](const QDateTime &now) { alarmWindow_->checkAlarm(now); });
-  if (!options.noSplash)
-    clock_.setSplash([this] { splash_->exec(); });
 }
 
 ProgramWindows::~ProgramWindows() = default;

@@ -1,7 +1,7 @@
 #pragma once
 // The program's windows besides the clock: each created once at start, hidden, in a fixed order
-// after the clock window, and reused; the clock's menu opens them modally and the start-up shows
-// the splash.
+// after the clock window, and reused; the clock's menu opens them modally. The program shows the
+// splash at start and the alarm window when the alarm is due.
 
 #include "settings/CommandLine.h"
 
@@ -21,8 +21,8 @@ class SplashWindow;
 
 class ProgramWindows {
 public:
-  // Creates the windows on the program's settings and alarm and connects the clock's menu and
-  // start-up to them; the splash is shown at start unless the options say "nosplash".
+  // Creates the windows on the program's settings and alarm and connects the clock's menu to
+  // them; the splash counts down from here unless the options say "nosplash".
   ProgramWindows(ClockWindow &clock, ClockSettings &settings, AlarmClock &alarm,
                  const ProgramOptions &options);
   ~ProgramWindows();

@@ -1,8 +1,32 @@
 #include "alarm/AlarmClock.h"
 
 #include "alarm/AlarmSchedule.h"
+#include "platform/SystemClock.h"
 
 namespace pendrel {
+
+AlarmClock::AlarmClock(ClockSettings &settings) : settings_(settings) {
+  connect(&settings_, &ClockSettings::changed, this, [this] { follow(); });
+  connect(&settings_, &ClockSettings::reloaded, this, [this] { followReload(); });
+}
+
+void AlarmClock::follow() {
+  if (!settings_->alarmOn) {
+    due_ = QDateTime();
+    return;
+  }
+  // arm() and snooze() work out their moment before they write the settings.
+  if (!due_.isValid() || armedFor_ != settings_->alarmTime)
+    arm(nowLocal());
+}
+
+void AlarmClock::followReload() {
+  // An alarm stored armed rings at the next passing of its time after the loading.
+  if (settings_->alarmOn)
+    arm(nowLocal());
+  else
+    due_ = QDateTime();
+}
 
 void AlarmClock::arm(const QDateTime &armedAt) {
   armedFor_ = settings_->alarmTime;

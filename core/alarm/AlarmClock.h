@@ -4,17 +4,22 @@
 // hold. An armed alarm is due at the first moment after arming at which the local clock passes the
 // alarm time, so an alarm armed at 22:00 for 06:30 rings the next morning, not at once.
 //
-// The moments come from the caller (nowLocal() in the program), so tests can set any moment.
+// It follows the settings: an alarm switched on, or given another time, is armed as of that moment
+// (today if its time is still ahead, else tomorrow); one switched off is disarmed; settings loaded
+// from the file arm a stored armed alarm as of the loading. So a dialog or the file only writes
+// the settings. The moments come from the caller or from nowLocal(), which tests set.
 
 #include "settings/ClockSettings.h"
 
 #include <QDateTime>
+#include <QObject>
 
 namespace pendrel {
 
-class AlarmClock {
+class AlarmClock : public QObject {
+  Q_OBJECT
 public:
-  explicit AlarmClock(ClockSettings &settings) : settings_(settings) {}
+  explicit AlarmClock(ClockSettings &settings);
 
   // Arms the alarm for the settings' alarm time as of `armedAt`: alarmOn becomes true and the due
   // moment is that time of day today if it is still ahead, else tomorrow.
@@ -37,6 +42,9 @@ public:
   QDateTime dueMoment() const;
 
 private:
+  void follow();
+  void followReload();
+
   ClockSettings &settings_;
   QDateTime due_;
   // The alarm time the due moment was worked out for.

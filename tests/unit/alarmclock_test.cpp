@@ -1,11 +1,13 @@
 #include "alarm/AlarmClock.h"
 
 #include "alarm/AlarmSchedule.h"
+#include "platform/SystemClock.h"
 
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -34,8 +36,21 @@ struct Check {
   bool rings;
 };
 
+// Stands for the system clock: the moment the alarm takes when it follows a change of the settings.
+class SetMoment : public TimeSource {
+public:
+  explicit SetMoment(QDateTime &moment) : moment_(moment) {}
+  QDateTime currentLocalTime() const override { return moment_; }
+
+private:
+  QDateTime &moment_;
+};
+
 class AlarmClockTest : public ::testing::Test {
 protected:
+  void SetUp() override { setTimeSource(std::make_unique<SetMoment>(now_)); }
+  void TearDown() override { setTimeSource(nullptr); }
+
   // Runs the checks; every one must ring or stay silent as told, and a ring disarms the alarm.
   void expectChecks(const std::vector<Check> &checks) {
     for (const Check &check : checks) {
@@ -47,6 +62,7 @@ protected:
     }
   }
 
+  QDateTime now_ = at(1, 0, 0);
   ClockSettings settings_;
   AlarmClock alarm_{settings_};
 };
@@ -143,17 +159,51 @@ TEST_F(AlarmClockTest, DisarmedNeverRings) {
   EXPECT_FALSE(alarm_.dueMoment().isValid());
 }
 
-TEST_F(AlarmClockTest, AnAlarmSwitchedOnOnlyInTheRecordIsArmedAtTheFirstCheck) {
-  // Never armed: armed as of the first check, by the same day rule.
+// A dialog or the settings file only writes the settings; the alarm follows them.
+TEST_F(AlarmClockTest, FollowsTheSettings) {
+  // Switched on: armed as of that moment, by the same day rule.
+  now_ = at(5, 8, 0);
   settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(7, 0); });
+  EXPECT_FALSE(alarm_.dueMoment().isValid()) << "a new time for an alarm that is off arms nothing";
   settings_.change([&](ConfigValues &v) { v.alarmOn = true; });
-  expectChecks({{at(5, 8, 0), false}, {at(5, 23, 0), false}, {at(6, 7, 0, 0, 600), true}});
-  settings_.change([&](ConfigValues &v) { v.alarmOn = true; });
-  expectChecks({{at(7, 6, 0), false}, {at(7, 7, 0, 0, 600), true}});
-  // Armed, then given another time in the record: armed again for that one as of the check.
+  EXPECT_EQ(alarm_.dueMoment(), at(6, 7, 0));
+  expectChecks({{at(5, 23, 0), false}, {at(6, 7, 0, 0, 600), true}});
+  // Given another time while armed: armed again for that one as of the change.
   alarm_.arm(at(8, 6, 0));
+  now_ = at(8, 6, 1);
   settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(6, 10); });
+  EXPECT_EQ(alarm_.dueMoment(), at(8, 6, 10));
   expectChecks({{at(8, 6, 5), false}, {at(8, 6, 10, 0, 1), true}});
+  // Switched off: disarmed.
+  alarm_.arm(at(9, 5, 0));
+  settings_.change([&](ConfigValues &v) { v.alarmOn = false; });
+  EXPECT_FALSE(alarm_.dueMoment().isValid());
+  expectChecks({{at(10, 7, 0), false}});
+  // Loaded from the file armed: due at the first passing of its time after the loading.
+  now_ = at(10, 8, 0);
+  ConfigValues loaded = settings_.values();
+  loaded.alarmOn = true;
+  loaded.alarmTime = timeOfDay(7, 30);
+  settings_.reload(loaded);
+  EXPECT_EQ(alarm_.dueMoment(), at(11, 7, 30));
+  // Loaded disarmed: nothing due.
+  loaded.alarmOn = false;
+  settings_.reload(loaded);
+  EXPECT_FALSE(alarm_.dueMoment().isValid());
+}
+
+// An alarm already on in the settings when the alarm starts following them is armed at the first
+// check, by the same day rule.
+TEST(AlarmClockStartedLate, ArmsAnAlarmOnInTheSettingsAtTheFirstCheck) {
+  ClockSettings settings;
+  settings.change([&](ConfigValues &v) {
+    v.alarmTime = timeOfDay(7, 0);
+    v.alarmOn = true;
+  });
+  AlarmClock alarm(settings);
+  EXPECT_FALSE(alarm.takeDue(at(5, 8, 0)));
+  EXPECT_EQ(alarm.dueMoment(), at(6, 7, 0));
+  EXPECT_TRUE(alarm.takeDue(at(6, 7, 0, 0, 600)));
 }
 
 TEST_F(AlarmClockTest, TellsTheWindowsOfEveryChangeOfTheSettings) {

@@ -68,25 +68,28 @@ class AlarmFixture : public ClockFixture {
 protected:
   void SetUp() override {
     ClockFixture::SetUp();
-    alarm_.disarm();
-    alarmWindow_ = std::make_unique<AlarmWindow>(settings_, alarm_);
-    settingsDialog_ = std::make_unique<AlarmSettingsDialog>(settings_, alarm_);
-    window_->setAlarmCheck([this](const QDateTime &now) { alarmWindow_->checkAlarm(now); });
+    alarm().disarm();
   }
 
   void TearDown() override {
-    window_->setAlarmCheck({});
     stopAlarmSound();
-    alarm_.disarm();
-    settingsDialog_.reset();
-    alarmWindow_.reset();
+    if (program_)
+      alarm().disarm();
+    alarmWindow_ = nullptr;
+    settingsDialog_ = nullptr;
     ClockFixture::TearDown();
+  }
+
+  // The program's alarm window, which its tick opens, and its alarm settings dialog.
+  void programMade() override {
+    alarmWindow_ = &program_->windows().alarmWindow();
+    settingsDialog_ = &program_->windows().alarmSettings();
   }
 
   // Arms the alarm for h:m:s as of the clock's current moment, as OK in the dialog does.
   void armFor(int h, int m, int s = 0, int ms = 0) {
-    settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDayFraction(QTime(h, m, s, ms)); });
-    alarm_.arm(nowLocal());
+    settings().change([&](ConfigValues &v) { v.alarmTime = timeOfDayFraction(QTime(h, m, s, ms)); });
+    alarm().arm(nowLocal());
   }
 
   // One tick of the clock. Returns whether it opened the alarm window; `whileOpen` runs inside
@@ -99,20 +102,20 @@ protected:
       if (!alarmWindow_->isVisible())
         return;
       opened = true;
-      EXPECT_FALSE(settings_->alarmOn) << "the alarm is disarmed before its window shows";
+      EXPECT_FALSE(settings()->alarmOn) << "the alarm is disarmed before its window shows";
       if (whileOpen)
         whileOpen();
       if (alarmWindow_->isVisible())
         alarmWindow_->dismiss();
     });
     probe.start(0);
-    window_->onTick();
+    program_->tick();
     probe.stop();
     return opened;
   }
 
-  std::unique_ptr<AlarmWindow> alarmWindow_;
-  std::unique_ptr<AlarmSettingsDialog> settingsDialog_;
+  AlarmWindow *alarmWindow_ = nullptr;
+  AlarmSettingsDialog *settingsDialog_ = nullptr;
 };
 
 }  // namespace pendrel::testing_support

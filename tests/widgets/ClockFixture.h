@@ -1,15 +1,13 @@
 #pragma once
-// A clock window on the offscreen platform with a settable time and a private settings folder.
+// The program (ClockProgram: the settings, the alarm, the settings file and every window) on the
+// offscreen platform with a settable time and a private settings folder, started without a splash.
 
 #include "Controls.h"
-#include "alarm/AlarmClock.h"
-#include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
-#include "common/SettingsFile.h"
 #include "clock/ClockMenu.h"
 #include "clock/ClockWindow.h"
-#include "platform/ConfigFolders.h"
 #include "platform/SystemClock.h"
+#include "program/ClockProgram.h"
 #include "LocaleGuard.h"
 #include "QtPrinters.h"
 
@@ -24,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace pendrel::testing_support {
 
@@ -69,21 +68,36 @@ protected:
     time_ = source.get();
     setTimeSource(std::move(source));
     setErrorReportHandler([this](const QString &message) { errors_ << message; });
-    makeWindow();  // started without "-local"
+    makeProgram();  // started without "-local"
   }
 
   void TearDown() override {
-    window_.reset();
+    window_ = nullptr;
+    program_.reset();
     setErrorReportHandler({});
     setTimeSource(nullptr);
   }
 
-  // A new clock window, on the settings file of the all-users location or the user's own.
-  void makeWindow(bool global = true) {
-    window_.reset();
-    file_ = std::make_unique<SettingsFile>(settings_, alarm_, configFilePath(global));
-    window_ = std::make_unique<ClockWindow>(settings_, *file_);
+  // A new program, with the given switches ("-nosplash" unless `splash`).
+  void makeProgram(std::vector<const char *> args = {}, bool splash = false) {
+    window_ = nullptr;
+    program_.reset();
+    args.insert(args.begin(), "widget_tests");
+    if (!splash)
+      args.push_back("-nosplash");
+    program_ = std::make_unique<ClockProgram>(parseProgramOptions(static_cast<int>(args.size()), args.data()));
+    window_ = &program_->clock();
+    programMade();
   }
+  // Called when a new program is made (a fixture takes its windows from it here).
+  virtual void programMade() {}
+
+  // The window's opacity as the window system was given it, 0..255.
+  int shownAlpha() const { return qRound(window_->windowOpacity() * 255); }
+
+  ClockSettings &settings() { return program_->settings(); }
+  AlarmClock &alarm() { return program_->alarm(); }
+  SettingsFile &settingsFile() { return program_->settingsFile(); }
 
   // Drags the clock with the left button by the time text so that its top-left corner goes to
   // `place`, as the user does.
@@ -97,13 +111,13 @@ protected:
   }
 
   // Runs the start-up of the first activation without showing the window.
-  void start() { window_->startUp(); }
+  void start() { program_->startUp(); }
 
   // Shows the window and waits until it is exposed (the start-up then runs from the event loop).
   void showAndStart() {
     window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    QTRY_VERIFY(window_->tickEnabled());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+    QTRY_VERIFY(program_->ticking());
   }
 
   void at(int h, int m, int s, int ms = 0, QDate date = QDate(2025, 3, 5)) {
@@ -115,10 +129,8 @@ protected:
   QTemporaryDir home_;
   SetTime *time_ = nullptr;
   QStringList errors_;
-  ClockSettings settings_;
-  AlarmClock alarm_{settings_};
-  std::unique_ptr<SettingsFile> file_;
-  std::unique_ptr<ClockWindow> window_;
+  std::unique_ptr<ClockProgram> program_;
+  ClockWindow *window_ = nullptr;  // the program's
 };
 
 }  // namespace pendrel::testing_support

@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "AlarmFixture.h"
+#include "ShowCounter.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -13,24 +14,7 @@
 using namespace pendrel;
 using pendrel::testing_support::child;
 using pendrel::testing_support::AlarmFixture;
-
-namespace {
-
-// Counts the showings of a window.
-class ShowCounter : public QObject {
-public:
-  explicit ShowCounter(QWidget *watched) { watched->installEventFilter(this); }
-  int count = 0;
-
-protected:
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() == QEvent::Show)
-      ++count;
-    return false;
-  }
-};
-
-}  // namespace
+using pendrel::testing_support::ShowCounter;
 
 class AlarmCheck : public AlarmFixture {
 protected:
@@ -79,7 +63,7 @@ TEST_F(AlarmCheck, ArmedInTheEveningForTheMorningRingsInTheMorningNotAtOnce) {
   child<QCheckBox>(settingsDialog_, "alarmOnCheckBox")->setChecked(true);
   child<QPushButton>(settingsDialog_, "okButton")->click();
   ASSERT_FALSE(settingsDialog_->isVisible());
-  EXPECT_TRUE(settings_->alarmOn);
+  EXPECT_TRUE(settings()->alarmOn);
   expectTicks({{QTime(22, 0, 1), false},
                {QTime(23, 59, 59, 600), false},
                {QTime(0, 0, 0, 600), false, Tomorrow},
@@ -99,8 +83,8 @@ TEST_F(AlarmCheck, SnoozeLateInTheEveningRingsJustAfterMidnight) {
   at(23, 57, 30, 250);
   ASSERT_TRUE(
       tickOpensAlarm([&] { QTest::mouseClick(child<QLabel>(alarmWindow_, "snoozeLabel"), Qt::LeftButton); }));
-  EXPECT_TRUE(settings_->alarmOn);
-  EXPECT_EQ(timeOfDayFromFraction(settings_->alarmTime), QTime(0, 2, 30, 250));
+  EXPECT_TRUE(settings()->alarmOn);
+  EXPECT_EQ(timeOfDayFromFraction(settings()->alarmTime), QTime(0, 2, 30, 250));
   expectTicks({{QTime(23, 57, 31, 0), false},
                {QTime(23, 59, 59, 999), false},
                {QTime(0, 2, 30, 250), false, Tomorrow},
@@ -136,7 +120,7 @@ TEST_F(AlarmCheck, WhatTheAlarmWindowDidIsNotUndoneByTheOpenSettingsDialog) {
       EXPECT_EQ(time->time().toString(u"hh:mm:ss"), "07:05:00");
     }
     child<QPushButton>(settingsDialog_, "okButton")->click();
-    EXPECT_EQ(settings_->alarmOn, c.armedAfter);
+    EXPECT_EQ(settings()->alarmOn, c.armedAfter);
     expectTicks(c.ticks);
   }
 }
@@ -145,7 +129,7 @@ TEST_F(AlarmCheck, AClockJumpPastTheDueMomentRingsAtTheNextTick) {
   writeSettings("06:30:00", true);
   at(5, 0, 0);
   start();  // loads the file: armed as of 05:00 for 06:30 today
-  ASSERT_TRUE(settings_->alarmOn);
+  ASSERT_TRUE(settings()->alarmOn);
   expectTicks({{QTime(5, 0, 1), false},
                // The machine slept for two days, or the clock was put forward.
                {QTime(10, 0, 0), true, Today.addDays(2)},
@@ -161,8 +145,7 @@ TEST_F(AlarmCheck, AnAlarmStoredArmedForATimeAlreadyPastRingsTomorrow) {
                {QTime(7, 0, 0, 600), true, Tomorrow}});
   // Stored disarmed: never.
   writeSettings("07:00:00", false);
-  makeWindow();
-  window_->setAlarmCheck([this](const QDateTime &now) { alarmWindow_->checkAlarm(now); });
+  makeProgram();
   at(6, 0, 0, 0, Today.addDays(3));
   start();
   expectTicks({{QTime(7, 0, 0, 600), false, Today.addDays(3)}});
@@ -190,10 +173,10 @@ TEST_F(AlarmCheck, AnAlarmDueWhileAStartUpErrorIsOpenRingsAtTheFirstTickAfterIt)
 
 TEST_F(AlarmCheck, TheClockTicksOnWhileTheAlarmRingsAndANestedTickOpensNoSecondWindow) {
   showAndStart();
-  settings_.change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
+  settings().change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
   at(6, 0, 0);
   armFor(7, 0);
-  ShowCounter shows(alarmWindow_.get());
+  ShowCounter shows(alarmWindow_);
   at(7, 0, 0, 600);
   QStringList seen;
   bool nestedTicksReturned = false;
@@ -209,7 +192,7 @@ TEST_F(AlarmCheck, TheClockTicksOnWhileTheAlarmRingsAndANestedTickOpensNoSecondW
     failsafe.start(3000);
     for (int s = 1; s <= 3; ++s) {
       at(7, 0, s, 600);
-      window_->onTick();
+      program_->tick();
       seen << child<QLabel>(window_, "timeLabel")->text();
     }
     nestedTicksReturned = alarmWindow_->isVisible();
@@ -234,9 +217,9 @@ TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence)
   testing_support::DiskAudio audio(dir / "played.raw");
   start();
   at(6, 0, 0);
-  settings_.change([&](ConfigValues &v) { v.alarmSound = "FILE:" + (dir / "preview.wav").string(); });
+  settings().change([&](ConfigValues &v) { v.alarmSound = "FILE:" + (dir / "preview.wav").string(); });
   settingsDialog_->open();
-  settings_.change([&](ConfigValues &v) { v.alarmSound = "FILE:" + (dir / "alarm.wav").string(); });
+  settings().change([&](ConfigValues &v) { v.alarmSound = "FILE:" + (dir / "alarm.wav").string(); });
   armFor(7, 0);
   child<QPushButton>(settingsDialog_, "playButton")->click();
   ASSERT_EQ(child<QPushButton>(settingsDialog_, "playButton")->text(), "Stop alarm");
@@ -245,7 +228,7 @@ TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence)
   at(7, 0, 0, 600);
   std::vector<test::Frame> during;
   ASSERT_TRUE(tickOpensAlarm([&] {
-    EXPECT_EQ(QApplication::activeModalWidget(), alarmWindow_.get()) << "above the dialog";
+    EXPECT_EQ(QApplication::activeModalWidget(), alarmWindow_) << "above the dialog";
     // The player's thread has put the alarm's sound in the preview's place.
     ASSERT_TRUE(SoundPlayer::instance().waitUntilDone(std::chrono::seconds(5)));
     QTRY_VERIFY(audio.sounded().size() >= 100);

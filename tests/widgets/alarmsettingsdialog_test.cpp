@@ -53,11 +53,11 @@ protected:
 
   void setStored(const std::string &sound, bool on, QTime time, const std::string &text,
                  bool fixed) {
-    settings_.change([&](ConfigValues &v) { v.alarmSound = sound; });
-    settings_.change([&](ConfigValues &v) { v.alarmOn = on; });
-    settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDayFraction(time); });
-    settings_.change([&](ConfigValues &v) { v.alarmText = text; });
-    settings_.change([&](ConfigValues &v) { v.alarmFixed = fixed; });
+    settings().change([&](ConfigValues &v) { v.alarmSound = sound; });
+    settings().change([&](ConfigValues &v) { v.alarmOn = on; });
+    settings().change([&](ConfigValues &v) { v.alarmTime = timeOfDayFraction(time); });
+    settings().change([&](ConfigValues &v) { v.alarmText = text; });
+    settings().change([&](ConfigValues &v) { v.alarmFixed = fixed; });
   }
 
   QStringList messages_;
@@ -255,7 +255,7 @@ TEST_F(AlarmSettingsDialogTest, TheListAndTheFileDialogChooseTheSound) {
   EXPECT_TRUE(child<QLabel>(d, "soundLabel")->toolTip().isEmpty());
 
   // Nothing here is stored before OK.
-  EXPECT_EQ(settings_->alarmSound, "Alarm05");
+  EXPECT_EQ(settings()->alarmSound, "Alarm05");
   d.reject();
 }
 
@@ -361,12 +361,12 @@ TEST_F(AlarmSettingsDialogTest, OkStoresTheFiveFieldsAndArmsTheAlarmCancelStores
   child<QCheckBox>(d, "alarmOnCheckBox")->setChecked(true);
   child<QCheckBox>(d, "fixedCheckBox")->setChecked(true);
   child<QPushButton>(d, "cancelButton")->click();
-  EXPECT_EQ(settings_->alarmSound, "Alarm05");
-  EXPECT_FALSE(settings_->alarmOn);
-  EXPECT_EQ(timeOfDayFromFraction(settings_->alarmTime), QTime(7, 0));
-  EXPECT_EQ(settings_->alarmText, "Tea");
-  EXPECT_FALSE(settings_->alarmFixed);
-  EXPECT_FALSE(alarm_.dueMoment().isValid());
+  EXPECT_EQ(settings()->alarmSound, "Alarm05");
+  EXPECT_FALSE(settings()->alarmOn);
+  EXPECT_EQ(timeOfDayFromFraction(settings()->alarmTime), QTime(7, 0));
+  EXPECT_EQ(settings()->alarmText, "Tea");
+  EXPECT_FALSE(settings()->alarmFixed);
+  EXPECT_FALSE(alarm().dueMoment().isValid());
 
   open();
   EXPECT_EQ(d.selectedSound(), "Alarm05") << "the choice not confirmed is gone";
@@ -378,35 +378,35 @@ TEST_F(AlarmSettingsDialogTest, OkStoresTheFiveFieldsAndArmsTheAlarmCancelStores
   child<QCheckBox>(d, "fixedCheckBox")->setChecked(true);
   child<QPushButton>(d, "okButton")->click();
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(settings_->alarmSound, "Alarm09");
-  EXPECT_TRUE(settings_->alarmOn);
-  EXPECT_EQ(settings_->alarmTime, timeOfDayFraction(QTime(6, 30, 15)));
-  EXPECT_EQ(settings_->alarmText, "");
-  EXPECT_TRUE(settings_->alarmFixed);
+  EXPECT_EQ(settings()->alarmSound, "Alarm09");
+  EXPECT_TRUE(settings()->alarmOn);
+  EXPECT_EQ(settings()->alarmTime, timeOfDayFraction(QTime(6, 30, 15)));
+  EXPECT_EQ(settings()->alarmText, "");
+  EXPECT_TRUE(settings()->alarmFixed);
   // Past at 22:00, so due tomorrow.
-  EXPECT_EQ(alarm_.dueMoment(), QDateTime(QDate(2025, 3, 6), QTime(6, 30, 15)));
+  EXPECT_EQ(alarm().dueMoment(), QDateTime(QDate(2025, 3, 6), QTime(6, 30, 15)));
 
   // OK with "Alarm on" cleared disarms.
   open();
   child<QCheckBox>(d, "alarmOnCheckBox")->setChecked(false);
   child<QPushButton>(d, "okButton")->click();
-  EXPECT_FALSE(settings_->alarmOn);
-  EXPECT_FALSE(alarm_.dueMoment().isValid());
+  EXPECT_FALSE(settings()->alarmOn);
+  EXPECT_FALSE(alarm().dueMoment().isValid());
 }
 
 TEST_F(AlarmSettingsDialogTest, OkWithoutChangesKeepsAnArmedAlarmAsItWas) {
   // Snoozed to the millisecond, stored armed with a file sound.
   setStored("FILE:/tmp/bell.wav", true, QTime(0, 2, 30, 250), "Up", false);
   at(23, 58, 0);
-  alarm_.arm(nowLocal());
+  alarm().arm(nowLocal());
   AlarmSettingsDialog &d = open();
   EXPECT_TRUE(child<QCheckBox>(d, "alarmOnCheckBox")->isChecked());
   child<QPushButton>(d, "okButton")->click();
-  EXPECT_EQ(settings_->alarmSound, "FILE:/tmp/bell.wav");
-  EXPECT_TRUE(settings_->alarmOn);
-  EXPECT_EQ(timeOfDayFromFraction(settings_->alarmTime), QTime(0, 2, 30, 250));
-  EXPECT_EQ(settings_->alarmText, "Up");
-  EXPECT_EQ(alarm_.dueMoment(), QDateTime(QDate(2025, 3, 6), QTime(0, 2, 30, 250)));
+  EXPECT_EQ(settings()->alarmSound, "FILE:/tmp/bell.wav");
+  EXPECT_TRUE(settings()->alarmOn);
+  EXPECT_EQ(timeOfDayFromFraction(settings()->alarmTime), QTime(0, 2, 30, 250));
+  EXPECT_EQ(settings()->alarmText, "Up");
+  EXPECT_EQ(alarm().dueMoment(), QDateTime(QDate(2025, 3, 6), QTime(0, 2, 30, 250)));
 }
 
 TEST_F(AlarmSettingsDialogTest, ReturnConfirms) {
@@ -416,7 +416,7 @@ TEST_F(AlarmSettingsDialogTest, ReturnConfirms) {
   QTest::keyClicks(child<QLineEdit>(d, "textEdit"), "Bread");
   QTest::keyClick(child<QLineEdit>(d, "textEdit"), Qt::Key_Return);
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(settings_->alarmText, "xBread");
+  EXPECT_EQ(settings()->alarmText, "xBread");
 }
 
 TEST(SoundFileDialog, OffersWavFilesInAnyLetterCase) {

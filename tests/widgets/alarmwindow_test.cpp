@@ -84,7 +84,7 @@ TEST_F(AlarmWindowTest, IsASmallYellowWindowAboveAllWithItsThreeLabels) {
 
 TEST_F(AlarmWindowTest, ShowsTheAlarmTextAsTypedCentredOnTheScreen) {
   for (const std::string text : {"Tea <b>now</b> & then", ""}) {
-    settings_.change([&](ConfigValues &v) { v.alarmText = text; });
+    settings().change([&](ConfigValues &v) { v.alarmText = text; });
     alarmWindow_->show();
     EXPECT_EQ(child<QLabel>(alarmWindow_, "alarmTextLabel")->text().toStdString(), text);
     EXPECT_EQ(child<QLabel>(alarmWindow_, "alarmTextLabel")->textFormat(), Qt::PlainText);
@@ -117,7 +117,7 @@ TEST_F(AlarmWindowTest, LoopsTheSoundWhileOpenAndEveryWayOfClosingStopsIt) {
     EXPECT_TRUE(playingWhileOpen);
     EXPECT_TRUE(closed);
     EXPECT_FALSE(SoundPlayer::instance().isPlaying());
-    EXPECT_EQ(settings_->alarmOn, c.armedAfter);
+    EXPECT_EQ(settings()->alarmOn, c.armedAfter);
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(AlarmWindowTest, NoKeyClosesSnoozesOrDisarmsIt) {
   bool openAfterKeys = false, playingAfterKeys = false;
   ring([&] {
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_S, Qt::Key_O})
-      QTest::keyClick(alarmWindow_.get(), key);
+      QTest::keyClick(alarmWindow_, key);
     openAfterKeys = alarmWindow_->isVisible();
     playingAfterKeys = SoundPlayer::instance().isPlaying();
     alarmWindow_->dismiss();
@@ -198,7 +198,7 @@ TEST_F(AlarmWindowTest, TheTextTakesTwoLinesAndIsCutAtTheEndBeyondThat) {
                         Case{"Then call the dentist about Thursday and ask whether the appointment can move "
                              "to Friday afternoon, or else next week", true}}) {
     SCOPED_TRACE(c.text);
-    settings_.change([&](ConfigValues &v) { v.alarmText = c.text; });
+    settings().change([&](ConfigValues &v) { v.alarmText = c.text; });
     alarmWindow_->show();
     QLabel *label = child<QLabel>(alarmWindow_, "alarmTextLabel");
     EXPECT_TRUE(label->wordWrap());
@@ -221,9 +221,9 @@ TEST_F(AlarmWindowTest, SnoozeRingsAgainFiveMinutesAfterTheClick) {
     at(7, 3, 30, 250);  // the user took a while
     QTest::mouseClick(child<QLabel>(alarmWindow_, "snoozeLabel"), Qt::LeftButton);
   });
-  EXPECT_TRUE(settings_->alarmOn);
-  EXPECT_EQ(timeOfDayFromFraction(settings_->alarmTime), QTime(7, 8, 30, 250));
-  EXPECT_EQ(alarm_.dueMoment(), QDateTime(QDate(2025, 3, 5), QTime(7, 8, 30, 250)));
+  EXPECT_TRUE(settings()->alarmOn);
+  EXPECT_EQ(timeOfDayFromFraction(settings()->alarmTime), QTime(7, 8, 30, 250));
+  EXPECT_EQ(alarm().dueMoment(), QDateTime(QDate(2025, 3, 5), QTime(7, 8, 30, 250)));
   at(7, 8, 30, 250);
   EXPECT_FALSE(tickOpensAlarm());
   at(7, 8, 31, 0);
@@ -232,8 +232,8 @@ TEST_F(AlarmWindowTest, SnoozeRingsAgainFiveMinutesAfterTheClick) {
 
 TEST_F(AlarmWindowTest, OkLeavesTheAlarmTimeThatRang) {
   ring([&] { QTest::mouseClick(child<QLabel>(alarmWindow_, "okLabel"), Qt::LeftButton); });
-  EXPECT_FALSE(settings_->alarmOn);
-  EXPECT_EQ(timeOfDayFromFraction(settings_->alarmTime), QTime(7, 0));
+  EXPECT_FALSE(settings()->alarmOn);
+  EXPECT_EQ(timeOfDayFromFraction(settings()->alarmTime), QTime(7, 0));
 }
 
 TEST_F(AlarmWindowTest, AClickIsAPressAndAReleaseOnTheSameLabel) {
@@ -251,7 +251,7 @@ TEST_F(AlarmWindowTest, AClickIsAPressAndAReleaseOnTheSameLabel) {
     stillOpen = alarmWindow_->isVisible();
   });
   EXPECT_TRUE(stillOpen);
-  EXPECT_FALSE(settings_->alarmOn);
+  EXPECT_FALSE(settings()->alarmOn);
 }
 
 TEST_F(AlarmWindowTest, SnoozeAndOkTurnBoldUnderTheMouse) {
@@ -297,7 +297,7 @@ TEST_F(AlarmWindowTest, PlaysTheAlarmSoundOrElseTheFirstBuiltInOne) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.sound);
     DiskAudio audio(dir / "played.raw");
-    settings_.change([&](ConfigValues &v) { v.alarmSound = c.sound; });
+    settings().change([&](ConfigValues &v) { v.alarmSound = c.sound; });
     alarmWindow_->show();
     QTRY_VERIFY(audio.sounded().size() >= c.expected.size());
     std::vector<test::Frame> sounded = audio.sounded();

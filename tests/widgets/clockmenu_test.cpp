@@ -119,7 +119,7 @@ TEST_F(ClockMenuTest, OpacityItemsFormAGroupAndSetTheAlpha) {
     for (QAction *other : child<QMenu>(window_->menu(), "opacityMenu")->actions()) {
       EXPECT_EQ(other->isChecked(), other == c.item) << other->text().toStdString();
     }
-    EXPECT_EQ(window_->alphaBlendValue(), c.alpha);
+    EXPECT_EQ(shownAlpha(), c.alpha);
     EXPECT_NEAR(window_->windowOpacity(), c.alpha / 255.0, 1e-3);
   }
 }
@@ -145,7 +145,7 @@ TEST_F(ClockMenuTest, SizeInDigitalModeChangesOnlyTheSetting) {
   window_->fullRepaint();
   const QSize digital = window_->size();
   child<QAction>(window_->menu(), "mediumAction")->trigger();
-  EXPECT_EQ(settings_->clockSize, 160);
+  EXPECT_EQ(settings()->clockSize, 160);
   EXPECT_TRUE(child<QAction>(window_->menu(), "mediumAction")->isChecked());
   EXPECT_FALSE(child<QAction>(window_->menu(), "smallAction")->isChecked());
   EXPECT_EQ(window_->size(), digital);
@@ -158,12 +158,12 @@ TEST_F(ClockMenuTest, AnalogModeWithBigGivesARoundDialOf200) {
   window_->show();
   child<QAction>(window_->menu(), "bigAction")->trigger();
   child<QAction>(window_->menu(), "analogOnAction")->trigger();
-  EXPECT_TRUE(settings_->analogOn);
+  EXPECT_TRUE(settings()->analogOn);
   EXPECT_TRUE(child<QAction>(window_->menu(), "analogOnAction")->isChecked());
   EXPECT_EQ(window_->size(), QSize(200, 200));
   EXPECT_FALSE(child<QLabel>(window_, "timeLabel")->isVisible());
   EXPECT_TRUE(child<FacePicture>(window_, "dial")->isVisible());
-  window_->onTick();
+  program_->tick();
   EXPECT_EQ(window_->mask(), window_->expectedMask());
   // The disc touches the middle of every edge and leaves the corners out.
   for (QPoint inside : {QPoint(100, 100), QPoint(0, 100), QPoint(199, 100), QPoint(100, 0),
@@ -181,20 +181,20 @@ TEST_F(ClockMenuTest, AnalogModeWithBigGivesARoundDialOf200) {
 TEST_F(ClockMenuTest, HandsAreDrawnInTheirColoursAtTheirEndPoints) {
   start();
   window_->show();
-  settings_.change([&](ConfigValues &v) {
+  settings().change([&](ConfigValues &v) {
     v.backColor = value(Qt::white);
     v.clockFace = -1;  // an empty dial, so only the hands are drawn
   });
   child<QAction>(window_->menu(), "bigAction")->trigger();
   child<QAction>(window_->menu(), "analogOnAction")->trigger();
   at(15, 47, 12);
-  window_->onTick();
+  program_->tick();
   const QImage shot = window_->grab().toImage();
   // Near the end of each hand, one pixel back towards the centre.
   const auto ends = handEndPoints(200, 15, 47, 12);
-  const QColor expected[] = {colorFromValue(settings_->colorHour, Qt::black),
-                             colorFromValue(settings_->colorMinute, Qt::black),
-                             colorFromValue(settings_->colorSecond, Qt::black)};
+  const QColor expected[] = {colorFromValue(settings()->colorHour, Qt::black),
+                             colorFromValue(settings()->colorMinute, Qt::black),
+                             colorFromValue(settings()->colorSecond, Qt::black)};
   for (int i = 0; i < 3; ++i) {
     const double dx = ends[i].x - 100, dy = ends[i].y - 100, len = std::hypot(dx, dy);
     const QPoint probe(qRound(ends[i].x - dx / len * 2), qRound(ends[i].y - dy / len * 2));
@@ -212,19 +212,19 @@ TEST_F(ClockMenuTest, HandsAreDrawnInTheirColoursAtTheirEndPoints) {
 
 TEST_F(ClockMenuTest, CancellingAColourDialogChangesNothing) {
   start();
-  const int32_t hour = settings_->colorHour;
+  const int32_t hour = settings()->colorHour;
   const qint64 swatch = child<QAction>(window_->menu(), "hourColorAction")->icon().cacheKey();
   whenDialogOpens([](QDialog *dialog) { dialog->reject(); });
   child<QAction>(window_->menu(), "hourColorAction")->trigger();
-  EXPECT_EQ(settings_->colorHour, hour);
+  EXPECT_EQ(settings()->colorHour, hour);
   EXPECT_EQ(child<QAction>(window_->menu(), "hourColorAction")->icon().cacheKey(), swatch);
 
-  const ConfigValues before = settings_.values();
+  const ConfigValues before = settings().values();
   const QColor back = window_->palette().color(QPalette::Window);
   whenDialogOpens([](QDialog *dialog) { dialog->reject(); });
   child<QAction>(window_->menu(), "backColorAction")->trigger();
   EXPECT_EQ(window_->palette().color(QPalette::Window), back);
-  EXPECT_EQ(settings_.values(), before);
+  EXPECT_EQ(settings().values(), before);
 }
 
 TEST_F(ClockMenuTest, AcceptedColoursReachTheSettingsAndTheWindow) {
@@ -238,7 +238,7 @@ TEST_F(ClockMenuTest, AcceptedColoursReachTheSettingsAndTheWindow) {
   });
   child<QAction>(window_->menu(), "minuteColorAction")->trigger();
   EXPECT_EQ(initial, QColor(0, 0, 255)) << "the dialog starts from the hand's colour";
-  EXPECT_EQ(settings_->colorMinute, 0xFF00FF);
+  EXPECT_EQ(settings()->colorMinute, 0xFF00FF);
   EXPECT_EQ(child<QAction>(window_->menu(), "minuteColorAction")->icon().pixmap(16, 16).toImage().pixelColor(8, 8),
             QColor(255, 0, 255));
 
@@ -247,7 +247,7 @@ TEST_F(ClockMenuTest, AcceptedColoursReachTheSettingsAndTheWindow) {
     dialog->accept();
   });
   child<QAction>(window_->menu(), "backColorAction")->trigger();
-  EXPECT_EQ(settings_->backColor, 255);
+  EXPECT_EQ(settings()->backColor, 255);
   EXPECT_EQ(window_->palette().color(QPalette::Window), QColor(Qt::red));
   window_->show();
   window_->fullRepaint();
@@ -295,8 +295,8 @@ TEST_F(ClockMenuTest, FontDialogOkWithoutAChangeChangesNothing) {
     font.setPointSize(16);
     font.setBold(c.bold);
     font.setItalic(c.italic);
-    settings_.change([&font](ConfigValues &v) { storeTimeFont(v, font); });
-    const ConfigValues stored = settings_.values();
+    settings().change([&font](ConfigValues &v) { storeTimeFont(v, font); });
+    const ConfigValues stored = settings().values();
     const QFont before = child<QLabel>(window_, "timeLabel")->font();
     QFont opened;
     whenDialogOpens([&](QDialog *dialog) {
@@ -311,13 +311,13 @@ TEST_F(ClockMenuTest, FontDialogOkWithoutAChangeChangesNothing) {
     EXPECT_EQ(opened.pointSize(), 16);
     EXPECT_EQ(child<QLabel>(window_, "timeLabel")->font(), before);
     EXPECT_EQ(child<QLabel>(window_, "timeLabel")->font().family(), QString::fromLatin1(c.family));
-    EXPECT_EQ(settings_.values(), stored) << "nothing to save differently";
+    EXPECT_EQ(settings().values(), stored) << "nothing to save differently";
   }
 }
 
 TEST_F(ClockMenuTest, AFaceFileThatCannotBeReadIsReportedAndKeepsThePicture) {
   start();
-  settings_.change([&](ConfigValues &v) { v.clockFace = 3; });
+  settings().change([&](ConfigValues &v) { v.clockFace = 3; });
   const QImage before = child<FacePicture>(window_, "dial")->picture();
   ASSERT_FALSE(before.isNull());
 
@@ -333,11 +333,11 @@ TEST_F(ClockMenuTest, AFaceFileThatCannotBeReadIsReportedAndKeepsThePicture) {
                {home_.path() + "/face.xyz", "xyz"}};
   for (const auto &c : cases) {
     errors_.clear();
-    settings_.change([&](ConfigValues &v) { v.faceFile = c.file.toStdString(); });
+    settings().change([&](ConfigValues &v) { v.faceFile = c.file.toStdString(); });
     ASSERT_EQ(errors_.size(), 1) << c.file.toStdString();
     EXPECT_TRUE(errors_.front().contains(c.error)) << errors_.front().toStdString();
     EXPECT_EQ(child<FacePicture>(window_, "dial")->picture(), before);
-    EXPECT_EQ(settings_->faceFile, c.file.toStdString());
+    EXPECT_EQ(settings()->faceFile, c.file.toStdString());
   }
 }
 
@@ -349,18 +349,18 @@ TEST_F(ClockMenuTest, AFaceFileIsReadByItsExtension) {
   const QString png = home_.path() + "/red.png", misnamed = home_.path() + "/red.bmp";
   ASSERT_TRUE(red.save(png, "PNG"));
   ASSERT_TRUE(QFile::copy(png, misnamed));
-  settings_.change([&](ConfigValues &v) { v.faceFile = png.toStdString(); });
+  settings().change([&](ConfigValues &v) { v.faceFile = png.toStdString(); });
   EXPECT_EQ(child<FacePicture>(window_, "dial")->picture().pixelColor(5, 5), QColor(Qt::red));
-  settings_.change([&](ConfigValues &v) { v.faceFile = misnamed.toStdString(); });
+  settings().change([&](ConfigValues &v) { v.faceFile = misnamed.toStdString(); });
   EXPECT_EQ(errors_.size(), 1);
 }
 
 TEST_F(ClockMenuTest, BuiltInFaceIndexOutOfRange) {
   start();
-  settings_.change([&](ConfigValues &v) { v.clockFace = 10; });
+  settings().change([&](ConfigValues &v) { v.clockFace = 10; });
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_EQ(errors_.front(), "List index (10) out of bounds");
-  settings_.change([&](ConfigValues &v) { v.clockFace = -2; });
+  settings().change([&](ConfigValues &v) { v.clockFace = -2; });
   const QImage empty = child<FacePicture>(window_, "dial")->picture();
   EXPECT_EQ(empty.pixelColor(112, 112).alpha(), 0);
   EXPECT_EQ(empty.pixelColor(112, 5).alpha(), 0);

@@ -55,7 +55,7 @@ TEST_F(ClockSettingsFile, LoadingSetsTheWindowTheMenuAndTheSettings) {
   EXPECT_TRUE(window_->stayOnTop());
   EXPECT_TRUE(child<QAction>(window_->menu(), "onTopAction")->isChecked());
   EXPECT_EQ(window_->pos(), QPoint(-40, 5000));
-  EXPECT_TRUE(settings_->analogOn);
+  EXPECT_TRUE(settings()->analogOn);
   EXPECT_TRUE(child<QAction>(window_->menu(), "analogOnAction")->isChecked());
   const QFont font = child<QLabel>(window_, "timeLabel")->font();
   EXPECT_EQ(font.family(), "DejaVu Serif");
@@ -67,25 +67,25 @@ TEST_F(ClockSettingsFile, LoadingSetsTheWindowTheMenuAndTheSettings) {
   EXPECT_EQ(window_->palette().color(QPalette::Window), QColor(0, 255, 0));
   EXPECT_TRUE(child<QAction>(window_->menu(), "opacity50Action")->isChecked());
   EXPECT_FALSE(child<QAction>(window_->menu(), "opacity75Action")->isChecked());
-  EXPECT_EQ(window_->alphaBlendValue(), 128);
-  EXPECT_EQ(settings_->clockSize, 200);
+  EXPECT_EQ(shownAlpha(), 128);
+  EXPECT_EQ(settings()->clockSize, 200);
   EXPECT_TRUE(child<QAction>(window_->menu(), "bigAction")->isChecked());
   EXPECT_FALSE(child<QAction>(window_->menu(), "smallAction")->isChecked());
   EXPECT_EQ(child<QAction>(window_->menu(), "hourColorAction")->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
             QColor(255, 0, 0));
   EXPECT_EQ(child<QAction>(window_->menu(), "secondColorAction")->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
             QColor(0, 0, 255));
-  EXPECT_EQ(settings_->clockFace, 6);
+  EXPECT_EQ(settings()->clockFace, 6);
   EXPECT_EQ(child<FacePicture>(window_, "dial")->picture().pixelColor(112, 60), QColor(Qt::white));
-  EXPECT_EQ(settings_->alarmSound, "Alarm03");
-  EXPECT_EQ(settings_->alarmText, "\"Tea\"");
-  EXPECT_DOUBLE_EQ(settings_->alarmTime, 7.5 / 24);
-  EXPECT_TRUE(settings_->alarmFixed);
-  EXPECT_TRUE(settings_->alarmOn);
-  EXPECT_EQ(settings_->dateFormat, "dddd d mmmm");
-  EXPECT_EQ(settings_->timeFormat, "hh:mm am/pm");
+  EXPECT_EQ(settings()->alarmSound, "Alarm03");
+  EXPECT_EQ(settings()->alarmText, "\"Tea\"");
+  EXPECT_DOUBLE_EQ(settings()->alarmTime, 7.5 / 24);
+  EXPECT_TRUE(settings()->alarmFixed);
+  EXPECT_TRUE(settings()->alarmOn);
+  EXPECT_EQ(settings()->dateFormat, "dddd d mmmm");
+  EXPECT_EQ(settings()->timeFormat, "hh:mm am/pm");
   EXPECT_EQ(window_->toolTip(), "Wednesday 5 March");
-  EXPECT_TRUE(window_->tickEnabled());
+  EXPECT_TRUE(program_->ticking());
 }
 
 TEST_F(ClockSettingsFile, AFirstStartWithoutAFileUsesTheFallbacksAndCreatesIt) {
@@ -93,11 +93,11 @@ TEST_F(ClockSettingsFile, AFirstStartWithoutAFileUsesTheFallbacksAndCreatesIt) {
   EXPECT_TRUE(errors_.isEmpty());
   EXPECT_FALSE(window_->stayOnTop());
   EXPECT_EQ(window_->pos(), QPoint(256, 130));
-  EXPECT_EQ(window_->alphaBlendValue(), 255);
+  EXPECT_EQ(shownAlpha(), 255);
   EXPECT_TRUE(child<QAction>(window_->menu(), "opacity100Action")->isChecked());
-  EXPECT_EQ(settings_->alarmText, "Wake up!!!");
-  EXPECT_EQ(settings_->dateFormat, "dddd d mmmm yyyy");
-  EXPECT_TRUE(file_->save());
+  EXPECT_EQ(settings()->alarmText, "Wake up!!!");
+  EXPECT_EQ(settings()->dateFormat, "dddd d mmmm yyyy");
+  EXPECT_TRUE(settingsFile().save());
   const QByteArray saved = read();
   EXPECT_TRUE(saved.startsWith("[CLOCK]\r\nOnTop=0\r\nPosition-X=256\r\nPosition-Y=130\r\n"))
       << saved.toStdString();
@@ -112,8 +112,8 @@ TEST_F(ClockSettingsFile, ChangesMadeInARunAreSavedInPlaceKeepingTheRest) {
   dragTo(QPoint(321, 45));
   child<QAction>(window_->menu(), "opacity25Action")->trigger();
   child<QAction>(window_->menu(), "bigAction")->trigger();
-  settings_.change([](ConfigValues &v) { v.underline = v.strikeOut = true; });
-  ASSERT_TRUE(file_->save());
+  settings().change([](ConfigValues &v) { v.underline = v.strikeOut = true; });
+  ASSERT_TRUE(settingsFile().save());
   QByteArray expected = "\xEF\xBB\xBF; kept\r\n" + original;
   expected.replace("Position-X=60", "Position-X=321");
   expected.replace("Position-Y=5", "Position-Y=45");
@@ -122,7 +122,7 @@ TEST_F(ClockSettingsFile, ChangesMadeInARunAreSavedInPlaceKeepingTheRest) {
   expected.replace("Style=Standard", "Style=Standard,StrikeOut,Underline");
   EXPECT_EQ(read(), expected);
   // Saving again without changes gives the same bytes.
-  ASSERT_TRUE(file_->save());
+  ASSERT_TRUE(settingsFile().save());
   EXPECT_EQ(read(), expected);
 }
 
@@ -132,10 +132,10 @@ TEST_F(ClockSettingsFile, AFileThatCannotBeReadIsReportedAndLeftAlone) {
   start();
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(errors_.front().contains(configPath())) << errors_.front().toStdString();
-  EXPECT_TRUE(window_->tickEnabled());
+  EXPECT_TRUE(program_->ticking());
   EXPECT_EQ(window_->pos(), QPoint(256, 130));  // the fallbacks
   errors_.clear();
-  EXPECT_TRUE(file_->save()) << "closing must not be blocked";
+  EXPECT_TRUE(settingsFile().save()) << "closing must not be blocked";
   EXPECT_TRUE(QFileInfo(configPath()).isDir()) << "nothing was written over it";
   EXPECT_TRUE(errors_.isEmpty());
 }
@@ -148,7 +148,7 @@ TEST_F(ClockSettingsFile, ASaveThatFailsIsReportedAndTheClockStaysOpen) {
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(errors_.front().contains(configPath())) << errors_.front().toStdString();
   EXPECT_TRUE(window_->isVisible());
-  EXPECT_TRUE(window_->tickEnabled());
+  EXPECT_TRUE(program_->ticking());
 }
 
 TEST_F(ClockSettingsFile, ErrorsWhileLoadingAreReportedAndLoadingGoesOn) {
@@ -159,11 +159,11 @@ TEST_F(ClockSettingsFile, ErrorsWhileLoadingAreReportedAndLoadingGoesOn) {
   EXPECT_TRUE(errors_[0].contains("/nowhere/face.png"));
   EXPECT_EQ(errors_[1], "Illegal character in format string");
   // The keys after each error were still applied and the clock runs.
-  EXPECT_EQ(settings_->alarmText, "Go");
-  EXPECT_EQ(settings_->timeFormat, "hh:mm");
-  EXPECT_TRUE(window_->tickEnabled());
+  EXPECT_EQ(settings()->alarmText, "Go");
+  EXPECT_EQ(settings()->timeFormat, "hh:mm");
+  EXPECT_TRUE(program_->ticking());
   // What was read is saved as it was read.
-  ASSERT_TRUE(file_->save());
+  ASSERT_TRUE(settingsFile().save());
   EXPECT_TRUE(read().contains("FaceFile=/nowhere/face.png\r\n"));
   EXPECT_TRUE(read().contains("Date=day d\r\n"));
 }
@@ -181,13 +181,12 @@ TEST_F(ClockSettingsFile, AFaceNumberOfTenIsReported) {
   start();
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_EQ(errors_.front(), "List index (10) out of bounds");
-  EXPECT_TRUE(window_->tickEnabled());
+  EXPECT_TRUE(program_->ticking());
 }
 
 TEST_F(ClockSettingsFile, TheUsersOwnLocationIsTheDataFolder) {
   // With the switch "local" the file lives in the data folder.
-  const char *argv[] = {"widget_tests", "/local"};
-  makeWindow(!parseProgramOptions(2, argv).local);
+  makeProgram({"/local"});
   QDir().mkpath(home_.path() + "/data/widget_tests");
   QFile file(home_.path() + "/data/widget_tests/widget_tests.cfg");
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -211,7 +210,7 @@ TEST_F(ClockSettingsFile, FontSizesTheFontCannotTakeAreShownNearestAndWrittenBac
   for (const Case &c : cases) {
     SCOPED_TRACE(c.size);
     write(lines({"[FONT]", (std::string("Size=") + c.size).c_str()}));
-    makeWindow();
+    makeProgram();
     start();
     const QFont font = child<QLabel>(window_, "timeLabel")->font();
     if (c.pointSize > 0) {
@@ -221,7 +220,7 @@ TEST_F(ClockSettingsFile, FontSizesTheFontCannotTakeAreShownNearestAndWrittenBac
       EXPECT_EQ(font.pixelSize(), c.pixelSize);
     }
     EXPECT_LT(window_->width(), 32768) << "a window the window system cannot map";
-    ASSERT_TRUE(file_->save());
+    ASSERT_TRUE(settingsFile().save());
     EXPECT_TRUE(read().contains(QByteArray("\r\nSize=") + c.size + "\r\n")) << read().toStdString();
   }
 }
@@ -232,15 +231,15 @@ TEST_F(ClockSettingsFile, AStoredPlaceTheWindowSystemCannotReachIsKept) {
   write(lines({"[CLOCK]", "Position-X=40000", "Position-Y=-2147483648"}));
   start();
   EXPECT_EQ(window_->pos(), QPoint(32767, -32768));
-  ASSERT_TRUE(file_->save());
+  ASSERT_TRUE(settingsFile().save());
   EXPECT_TRUE(read().contains("\r\nPosition-X=40000\r\nPosition-Y=-2147483648\r\n"))
       << read().toStdString();
   dragTo(QPoint(100, 50));
   EXPECT_EQ(window_->pos(), QPoint(100, 50));
-  ASSERT_TRUE(file_->save());
+  ASSERT_TRUE(settingsFile().save());
   EXPECT_TRUE(read().contains("\r\nPosition-X=100\r\nPosition-Y=50\r\n")) << read().toStdString();
   // A place the window manager gives the clock is not the user's: it is not stored.
   window_->move(300, 200);
-  ASSERT_TRUE(file_->save());
+  ASSERT_TRUE(settingsFile().save());
   EXPECT_TRUE(read().contains("\r\nPosition-X=100\r\nPosition-Y=50\r\n")) << read().toStdString();
 }

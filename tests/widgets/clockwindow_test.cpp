@@ -31,7 +31,7 @@ using ClockWindowTest = ClockFixture;
 
 TEST_F(ClockWindowTest, ShowsZeroesBeforeItsStartUp) {
   EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), "00:00:00");
-  EXPECT_FALSE(window_->tickEnabled());
+  EXPECT_FALSE(program_->ticking());
   EXPECT_EQ(window_->windowTitle(), "frmPendrel");
   EXPECT_TRUE(window_->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_TRUE(window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -44,24 +44,24 @@ TEST_F(ClockWindowTest, ShowsZeroesBeforeItsStartUp) {
 TEST_F(ClockWindowTest, TheStartUpShowsTheTimeBeforeTheFirstTick) {
   start();
   EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), "09:05:07");
-  EXPECT_EQ(child<QTimer>(window_, "tickTimer")->interval(), millisecondsToNextTick(QTime(9, 5, 7, 45)))
+  EXPECT_EQ(child<QTimer>(program_, "tickTimer")->interval(), millisecondsToNextTick(QTime(9, 5, 7, 45)))
       << "the first tick at the next whole second";
 
   at(9, 5, 7, 500);
-  settings_.change([](ConfigValues &v) { v.analogOn = true; });
+  settings().change([](ConfigValues &v) { v.analogOn = true; });
   EXPECT_EQ(window_->handsTime(), QTime(9, 5, 7, 500));
   at(9, 6, 0, 200);
-  settings_.change([](ConfigValues &v) { v.analogOn = false; });
+  settings().change([](ConfigValues &v) { v.analogOn = false; });
   EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), "09:06:00");
 
   // Started in analog mode: the hands from the start.
-  settings_.change([&](ConfigValues &v) { v.analogOn = true; });
+  settings().change([&](ConfigValues &v) { v.analogOn = true; });
   QDir().mkpath(QFileInfo(configPath()).path());
   QFile file(configPath());
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("[CLOCK]\r\nAnalog=-1\r\n");
   file.close();
-  makeWindow();
+  makeProgram();
   at(10, 11, 12);
   start();
   EXPECT_EQ(window_->handsTime(), QTime(10, 11, 12));
@@ -83,9 +83,9 @@ TEST_F(ClockWindowTest, TickRendersTheTimeFormat) {
       {"h:mm am/pm", QTime(12, 30, 0), "12:30 pm"},
   };
   for (const Case &c : cases) {
-    settings_.change([&](ConfigValues &v) { v.timeFormat = c.format; });
+    settings().change([&](ConfigValues &v) { v.timeFormat = c.format; });
     time_->set(QDateTime(QDate(2025, 3, 5), c.time));
-    window_->onTick();
+    program_->tick();
     EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), c.text) << c.format;
   }
 }
@@ -111,7 +111,7 @@ TEST_F(ClockWindowTest, TheLabelIsResizedOnlyWhenItsTextsWidthChanged) {
   for (const char *family : {"DejaVu Sans", "DejaVu Serif", "No Such Family 7"}) {
     for (const char *format : {"h:mm:ss am/pm", "hh:mm:ss"}) {
       SCOPED_TRACE(std::string(family) + ", " + format);
-      settings_.change([&](ConfigValues &v) {
+      settings().change([&](ConfigValues &v) {
         v.fontName = family;
         v.fontSize = 15;
         v.timeFormat = format;
@@ -121,7 +121,7 @@ TEST_F(ClockWindowTest, TheLabelIsResizedOnlyWhenItsTextsWidthChanged) {
       for (int second = 0; second < 20; ++second, moment = moment.addSecs(1)) {
         time_->set(moment);
         resizes.count = 0;
-        window_->onTick();
+        program_->tick();
         EXPECT_EQ(label->size(), label->sizeHint()) << label->text().toStdString();
         if (second > 0 && label->size() == shown && QFontInfo(label->font()).family() == "DejaVu Sans") {
           EXPECT_EQ(resizes.count, 0) << label->text().toStdString();
@@ -137,12 +137,12 @@ TEST_F(ClockWindowTest, WindowFollowsTheLabelAndKeepsItsCorner) {
   window_->show();
   window_->move(40, 50);
   window_->fullRepaint();
-  settings_.change([&](ConfigValues &v) { v.timeFormat = "hh:mm"; });
-  window_->onTick();
+  settings().change([&](ConfigValues &v) { v.timeFormat = "hh:mm"; });
+  program_->tick();
   const QSize narrow = child<QLabel>(window_, "timeLabel")->size();
   EXPECT_EQ(window_->size(), narrow);
-  settings_.change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss am/pm"; });
-  window_->onTick();
+  settings().change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss am/pm"; });
+  program_->tick();
   EXPECT_GT(child<QLabel>(window_, "timeLabel")->width(), narrow.width());
   EXPECT_EQ(window_->size(), child<QLabel>(window_, "timeLabel")->size());
   EXPECT_EQ(window_->pos(), QPoint(40, 50));
@@ -195,11 +195,11 @@ TEST_F(ClockWindowTest, DateHintIsRenderedAgainOnTheFirstTickOfANewDay) {
   at(23, 59, 59, 999, QDate(2025, 3, 5));
   start();
   EXPECT_EQ(window_->toolTip(), "Wednesday 5 March 2025");
-  window_->onTick();
+  program_->tick();
   EXPECT_EQ(window_->toolTip(), "Wednesday 5 March 2025");
   // The tick for 00:00:00 came late: the hint still changes on the first tick of the new day.
   at(0, 0, 1, 200, QDate(2025, 3, 6));
-  window_->onTick();
+  program_->tick();
   EXPECT_EQ(window_->toolTip(), "Thursday 6 March 2025");
 }
 
@@ -209,7 +209,7 @@ TEST_F(ClockWindowTest, DateHintFollowsTheDayWithAnyTimeSeparator) {
   at(23, 59, 59, 0, QDate(2025, 3, 5));
   start();
   at(0, 0, 0, 10, QDate(2025, 3, 6));
-  window_->onTick();
+  program_->tick();
   localeFormat.timeSeparator = saved;
   EXPECT_EQ(window_->toolTip(), "Thursday 6 March 2025");
   EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), "00.00.00");
@@ -217,14 +217,14 @@ TEST_F(ClockWindowTest, DateHintFollowsTheDayWithAnyTimeSeparator) {
 
 TEST_F(ClockWindowTest, AnErrorInATickIsReportedAndTheNextTickRuns) {
   start();
-  settings_.change([&](ConfigValues &v) { v.timeFormat = "day"; });
-  window_->onTick();
+  settings().change([&](ConfigValues &v) { v.timeFormat = "day"; });
+  program_->tick();
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_EQ(errors_.front(), "Illegal character in format string");
-  EXPECT_TRUE(child<QTimer>(window_, "tickTimer")->isActive()) << "the next tick must be armed";
-  settings_.change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
+  EXPECT_TRUE(child<QTimer>(program_, "tickTimer")->isActive()) << "the next tick must be armed";
+  settings().change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
   at(10, 11, 12);
-  window_->onTick();
+  program_->tick();
   EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), "10:11:12");
   EXPECT_EQ(errors_.size(), 1);
 }
@@ -235,18 +235,18 @@ TEST_F(ClockWindowTest, TheTickGoesOnWhileAModalWindowOpenedFromATickIsOpen) {
   QStringList seen;
   setErrorReportHandler([&](const QString &) {
     // A modal window opened from inside the tick, kept open for a while.
-    QDialog dialog(window_.get());
+    QDialog dialog(window_);
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
       if (seen.isEmpty() || seen.back() != child<QLabel>(window_, "timeLabel")->text())
         seen << child<QLabel>(window_, "timeLabel")->text();
     });
     watch.start(50);
-    settings_.change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
+    settings().change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
     QTimer::singleShot(3300, &dialog, &QDialog::accept);
     dialog.exec();
   });
-  settings_.change([&](ConfigValues &v) { v.timeFormat = "day"; });  // makes the next tick fail and open the report
+  settings().change([&](ConfigValues &v) { v.timeFormat = "day"; });  // makes the next tick fail and open the report
   QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 4, 5000);
   // While the window was open the text went on second by second, none skipped or shown twice.
   // (The first text seen is the one the failing tick left.)
@@ -307,13 +307,13 @@ TEST(ErrorReportBox, ShowsTheMessageWithBothInstructionsAndOkGoesOn) {
 // and the date as the clock window's description.
 TEST_F(ClockWindowTest, ExposesTheTimeAndTheDateToScreenReaders) {
   start();
-  QAccessibleInterface *clock = QAccessible::queryAccessibleInterface(window_.get());
+  QAccessibleInterface *clock = QAccessible::queryAccessibleInterface(window_);
   ASSERT_NE(clock, nullptr);
   for (const bool analog : {false, true}) {
     SCOPED_TRACE(analog);
-    settings_.change([&](ConfigValues &v) { v.analogOn = analog; });
+    settings().change([&](ConfigValues &v) { v.analogOn = analog; });
     at(21, 45, 30);
-    window_->onTick();
+    program_->tick();
     QWidget *shown = analog ? static_cast<QWidget *>(child<FacePicture>(window_, "dial")) : child<QLabel>(window_, "timeLabel");
     QAccessibleInterface *time = QAccessible::queryAccessibleInterface(shown);
     ASSERT_NE(time, nullptr);

@@ -121,21 +121,21 @@ protected:
   void showDial(const DialCase &c) {
     showAndStart();
     if (c.face == SoftSquare || c.face == SoftOblong)
-      settings_.change([&](ConfigValues &v) {
+      settings().change([&](ConfigValues &v) {
         v.faceFile =
             writeSoftFace(home_.path(), c.face == SoftSquare ? QSize(300, 300) : QSize(250, 170))
                 .toStdString();
       });
     else
-      settings_.change([&](ConfigValues &v) { v.clockFace = c.face; });
+      settings().change([&](ConfigValues &v) { v.clockFace = c.face; });
     QAction *size = c.size == ClockSizeBig      ? child<QAction>(window_->menu(), "bigAction")
                     : c.size == ClockSizeMedium ? child<QAction>(window_->menu(), "mediumAction")
                                                 : child<QAction>(window_->menu(), "smallAction");
     size->trigger();
     child<QAction>(window_->menu(), "analogOnAction")->trigger();
     at(9, 11, 55);
-    window_->onTick();
-    window_->onTick();  // the dial's size first, its shape at the next paint
+    program_->tick();
+    program_->tick();  // the dial's size first, its shape at the next paint
     ASSERT_EQ(window_->size(), QSize(c.size, c.size));
     face_ = child<FacePicture>(window_, "dial")->picture();
   }
@@ -143,7 +143,7 @@ protected:
   QColor back() const { return window_->palette().color(QPalette::Window); }
 
   void expectShows(QTime time, const std::string &when) {
-    const auto wrong = difference(shown(*window_), referenceDial(settings_.values(), GetParam().size, face_, back(), time),
+    const auto wrong = difference(shown(*window_), referenceDial(settings().values(), GetParam().size, face_, back(), time),
                                   window_->mask());
     EXPECT_FALSE(wrong) << when << ": " << wrong.value_or("");
   }
@@ -158,12 +158,12 @@ TEST_P(DialPaintTest, EverySecondShowsTheFullDrawingOfItsMoment) {
   ASSERT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
   for (QTime t(9, 11, 55); t <= QTime(9, 12, 6); t = t.addSecs(1)) {
     at(t.hour(), t.minute(), t.second());
-    window_->onTick();
+    program_->tick();
     expectShows(t, t.toString().toStdString());
   }
   // A jump (the clock set forward) moves all hands at once.
   at(15, 47, 12);
-  window_->onTick();
+  program_->tick();
   expectShows(QTime(15, 47, 12), "after a jump to 15:47:12");
 }
 
@@ -172,7 +172,7 @@ TEST_P(DialPaintTest, EverySecondShowsTheFullDrawingOfItsMoment) {
 TEST_P(DialPaintTest, HandsSurviveRepaintsBetweenTicks) {
   showDial(GetParam());
   at(10, 10, 30);
-  window_->onTick();
+  program_->tick();
   window_->repaint();
   expectShows(QTime(10, 10, 30), "after a full repaint");
   child<FacePicture>(window_, "dial")->repaint(QRect(GetParam().size / 2 - 20, GetParam().size / 2 - 20, 30, 40));
@@ -188,7 +188,7 @@ TEST_P(DialPaintTest, NoBackColourShowsOutsideTheOuterRing) {
   if (!ringed)
     GTEST_SKIP() << "no outer ring";
   showDial(c);
-  settings_.change([](ConfigValues &v) { v.backColor = 0x0000FF00; });  // green, in no face
+  settings().change([](ConfigValues &v) { v.backColor = 0x0000FF00; });  // green, in no face
   const QImage image = shown(*window_);
   int rim = 0, bare = 0;
   long green = 0;
@@ -232,31 +232,31 @@ TEST_F(DialPaint, ChangesOfColourFaceAndSizeAreShownWhole) {
   child<QAction>(window_->menu(), "bigAction")->trigger();
   child<QAction>(window_->menu(), "analogOnAction")->trigger();
   at(3, 0, 0);
-  window_->onTick();
-  window_->onTick();
+  program_->tick();
+  program_->tick();
   const auto expect = [&](QTime time, const std::string &when) {
     const QImage face = child<FacePicture>(window_, "dial")->picture();
     const QColor back = window_->palette().color(QPalette::Window);
     const auto wrong = difference(
-        shown(*window_), referenceDial(settings_.values(), settings_->clockSize, face, back, time), window_->mask());
+        shown(*window_), referenceDial(settings().values(), settings()->clockSize, face, back, time), window_->mask());
     EXPECT_FALSE(wrong) << when << ": " << wrong.value_or("");
   };
 
-  settings_.change([](ConfigValues &v) { v.backColor = 0x00336699; });
+  settings().change([](ConfigValues &v) { v.backColor = 0x00336699; });
   QCoreApplication::processEvents();
   expect(QTime(3, 0, 0), "new back colour");
-  settings_.change([&](ConfigValues &v) { v.colorSecond = 0x0000FF00; });
+  settings().change([&](ConfigValues &v) { v.colorSecond = 0x0000FF00; });
   QCoreApplication::processEvents();
   expect(QTime(3, 0, 0), "new second hand colour");
-  settings_.change([&](ConfigValues &v) { v.clockFace = 6; });
+  settings().change([&](ConfigValues &v) { v.clockFace = 6; });
   QCoreApplication::processEvents();
   expect(QTime(3, 0, 0), "face 6");
   at(3, 0, 1);
-  window_->onTick();
+  program_->tick();
   expect(QTime(3, 0, 1), "the next second on face 6");
   child<QAction>(window_->menu(), "smallAction")->trigger();
   at(3, 0, 2);
-  window_->onTick();
+  program_->tick();
   expect(QTime(3, 0, 2), "small dial");
 }
 
@@ -265,7 +265,7 @@ TEST_F(DialPaint, DigitalTicksLeaveTheFullDrawing) {
   showAndStart();
   for (const QTime t : {QTime(9, 59, 58), QTime(9, 59, 59), QTime(10, 0, 0), QTime(10, 0, 1)}) {
     at(t.hour(), t.minute(), t.second());
-    window_->onTick();
+    program_->tick();
     const QImage afterTick = shown(*window_);
     window_->repaint();
     const auto wrong = difference(afterTick, shown(*window_), window_->mask());
@@ -285,8 +285,8 @@ TEST_F(DialPaint, NoThreadIsStartedToDrawTheDial) {
   showAndStart();
   child<QAction>(window_->menu(), "analogOnAction")->trigger();
   at(8, 20, 40);
-  window_->onTick();
-  window_->onTick();
+  program_->tick();
+  program_->tick();
   // The pool's idle threads, left by earlier work in this process, end here; any new one would
   // show in the count.
   const QString file = writeSoftFace(home_.path(), QSize(300, 300));
@@ -297,14 +297,14 @@ TEST_F(DialPaint, NoThreadIsStartedToDrawTheDial) {
     size->trigger();
     for (int face = -1; face <= FaceCount; ++face) {
       if (face == FaceCount)
-        settings_.change([&](ConfigValues &v) { v.faceFile = file.toStdString(); });
+        settings().change([&](ConfigValues &v) { v.faceFile = file.toStdString(); });
       else
-        settings_.change([&](ConfigValues &v) { v.clockFace = face; });
+        settings().change([&](ConfigValues &v) { v.clockFace = face; });
       window_->repaint();
       at(8, 20, 41 + face);
-      window_->onTick();
+      program_->tick();
     }
-    settings_.change([](ConfigValues &v) { v.faceFile.clear(); });
+    settings().change([](ConfigValues &v) { v.faceFile.clear(); });
   }
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
   for (const QString &thread : threads())

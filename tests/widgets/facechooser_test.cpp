@@ -26,26 +26,27 @@ protected:
   void SetUp() override {
     ClockFixture::SetUp();
     start();
-    chooser_.setFileDialog([this](QWidget *, const QString &filter) {
+    chooser_ = &program_->windows().faceChooser();
+    chooser_->setFileDialog([this](QWidget *, const QString &filter) {
       filters_ << filter;
       return nextFile_;
     });
   }
 
   void TearDown() override {
-    chooser_.hide();
+    chooser_->hide();
     ClockFixture::TearDown();
   }
 
   // Opens the chooser (without waiting in a modal loop). What the clock reports about its own
   // dial for these settings is not counted.
   void open(int face, const std::string &file = {}) {
-    settings_.change([&](ConfigValues &v) {
+    settings().change([&](ConfigValues &v) {
       v.clockFace = face;
       v.faceFile = file;
     });
     errors_.clear();
-    chooser_.show();
+    chooser_->show();
   }
 
   void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -62,18 +63,18 @@ protected:
   QString hint() const { return child<QLabel>(chooser_, "indexLabel")->toolTip(); }
   QImage picture() const { return child<FacePicture>(chooser_, "facePicture")->picture(); }
 
-  FaceChooser chooser_{settings_};
+  FaceChooser *chooser_ = nullptr;  // the program's
   std::optional<QString> nextFile_;
   QStringList filters_;
 };
 
 TEST_F(FaceChooserTest, HasItsControlsInPlace) {
-  EXPECT_EQ(chooser_.windowTitle(), "Choose Clockface");
-  EXPECT_EQ(chooser_.size(), QSize(251, 327));
-  EXPECT_EQ(chooser_.minimumSize(), chooser_.maximumSize()) << "the frame is fixed";
-  EXPECT_TRUE(chooser_.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-  EXPECT_FALSE(chooser_.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-  EXPECT_FALSE(chooser_.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(chooser_->windowTitle(), "Choose Clockface");
+  EXPECT_EQ(chooser_->size(), QSize(251, 327));
+  EXPECT_EQ(chooser_->minimumSize(), chooser_->maximumSize()) << "the frame is fixed";
+  EXPECT_TRUE(chooser_->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(chooser_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(chooser_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   const struct {
     QWidget *control;
     QRect place;
@@ -114,7 +115,7 @@ TEST_F(FaceChooserTest, HasItsControlsInPlace) {
 TEST_F(FaceChooserTest, OpensInTheMiddleOfTheScreen) {
   open(0);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  EXPECT_EQ(chooser_.frameGeometry().center(), screen.center());
+  EXPECT_EQ(chooser_->frameGeometry().center(), screen.center());
 }
 
 TEST_F(FaceChooserTest, ArrowsBrowseTheFacesAndWrapAroundAtBothEnds) {
@@ -127,10 +128,10 @@ TEST_F(FaceChooserTest, ArrowsBrowseTheFacesAndWrapAroundAtBothEnds) {
     open(c.from);
     ASSERT_EQ(label(), QString::number(c.from));
     click(c.next ? child<QPushButton>(chooser_, "nextButton") : child<QPushButton>(chooser_, "previousButton"));
-    EXPECT_EQ(chooser_.selectedFace(), c.to) << c.from << (c.next ? " -->" : " <--");
+    EXPECT_EQ(chooser_->selectedFace(), c.to) << c.from << (c.next ? " -->" : " <--");
     EXPECT_EQ(label(), QString::number(c.to));
     EXPECT_EQ(picture(), faceImage(c.to));
-    chooser_.hide();
+    chooser_->hide();
   }
   // All the way round: ten steps come back to the start.
   open(6);
@@ -146,17 +147,17 @@ TEST_F(FaceChooserTest, OpensOnTheFaceFileWithItsPathAsHintAndAnArrowLeavesIt) {
   EXPECT_EQ(label(), "File");
   EXPECT_EQ(hint(), red);
   EXPECT_EQ(picture().pixelColor(6, 6), QColor(Qt::red));
-  EXPECT_EQ(chooser_.selectedFaceFile(), red.toStdString());
+  EXPECT_EQ(chooser_->selectedFaceFile(), red.toStdString());
 
   // The arrow goes on from the built-in face of the settings and drops the file and its hint.
   click(child<QPushButton>(chooser_, "nextButton"));
   EXPECT_EQ(label(), "4");
   EXPECT_EQ(hint(), "");
   EXPECT_EQ(picture(), faceImage(4));
-  EXPECT_EQ(chooser_.selectedFaceFile(), "");
+  EXPECT_EQ(chooser_->selectedFaceFile(), "");
   click(child<QPushButton>(chooser_, "okButton"));
-  EXPECT_EQ(settings_->clockFace, 4);
-  EXPECT_EQ(settings_->faceFile, "");
+  EXPECT_EQ(settings()->clockFace, 4);
+  EXPECT_EQ(settings()->faceFile, "");
 }
 
 TEST_F(FaceChooserTest, OtherFaceAsksForAGraphicFileShowsItAndOkStoresIt) {
@@ -171,9 +172,9 @@ TEST_F(FaceChooserTest, OtherFaceAsksForAGraphicFileShowsItAndOkStoresIt) {
   EXPECT_EQ(hint(), blue);
   EXPECT_EQ(picture().pixelColor(3, 3), QColor(Qt::blue));
   click(child<QPushButton>(chooser_, "okButton"));
-  EXPECT_FALSE(chooser_.isVisible());
-  EXPECT_EQ(settings_->faceFile, blue.toStdString());
-  EXPECT_EQ(settings_->clockFace, 2);
+  EXPECT_FALSE(chooser_->isVisible());
+  EXPECT_EQ(settings()->faceFile, blue.toStdString());
+  EXPECT_EQ(settings()->clockFace, 2);
 }
 
 TEST_F(FaceChooserTest, CancellingTheFileDialogChoosesAndShowsTheBuiltInFace) {
@@ -183,8 +184,8 @@ TEST_F(FaceChooserTest, CancellingTheFileDialogChoosesAndShowsTheBuiltInFace) {
   EXPECT_EQ(label(), "7");
   EXPECT_EQ(picture(), faceImage(7));
   click(child<QPushButton>(chooser_, "okButton"));
-  EXPECT_EQ(settings_->clockFace, 7);
-  EXPECT_EQ(settings_->faceFile, "");
+  EXPECT_EQ(settings()->clockFace, 7);
+  EXPECT_EQ(settings()->faceFile, "");
 
   // On a file: the choice is the built-in face, and the chooser shows it, as OK stores it.
   const QString green = writePicture("green.png", Qt::green);
@@ -192,10 +193,10 @@ TEST_F(FaceChooserTest, CancellingTheFileDialogChoosesAndShowsTheBuiltInFace) {
   click(child<QPushButton>(chooser_, "otherFaceButton"));
   EXPECT_EQ(label(), "5");
   EXPECT_EQ(picture(), faceImage(5));
-  EXPECT_EQ(chooser_.selectedFaceFile(), "");
+  EXPECT_EQ(chooser_->selectedFaceFile(), "");
   click(child<QPushButton>(chooser_, "okButton"));
-  EXPECT_EQ(settings_->clockFace, 5);
-  EXPECT_EQ(settings_->faceFile, "");
+  EXPECT_EQ(settings()->clockFace, 5);
+  EXPECT_EQ(settings()->faceFile, "");
 }
 
 TEST_F(FaceChooserTest, AFileThatCannotBeReadIsReportedAndStillChosen) {
@@ -216,8 +217,8 @@ TEST_F(FaceChooserTest, AFileThatCannotBeReadIsReportedAndStillChosen) {
     EXPECT_EQ(label(), "2");
     EXPECT_EQ(hint(), "");
     click(child<QPushButton>(chooser_, "okButton"));
-    EXPECT_EQ(settings_->faceFile, bad.toStdString());
-    EXPECT_EQ(settings_->clockFace, 2);
+    EXPECT_EQ(settings()->faceFile, bad.toStdString());
+    EXPECT_EQ(settings()->clockFace, 2);
   }
 }
 
@@ -227,11 +228,11 @@ TEST_F(FaceChooserTest, AFaceFileThatCannotBeReadAtOpeningIsReportedAndKeepsTheL
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(errors_.front().contains("gone.png")) << errors_.front().toStdString();
   EXPECT_EQ(label(), "lblIndex") << "nothing was shown before";
-  EXPECT_EQ(chooser_.selectedFaceFile(), missing);
-  chooser_.hide();
+  EXPECT_EQ(chooser_->selectedFaceFile(), missing);
+  chooser_->hide();
 
   open(8);
-  chooser_.hide();
+  chooser_->hide();
   open(3, missing);
   EXPECT_EQ(label(), "8") << "the text of the previous opening stays";
   EXPECT_EQ(picture(), faceImage(8));
@@ -241,48 +242,45 @@ TEST_F(FaceChooserTest, CancelAndTheCloseBoxLeaveTheSettingsAndReopeningStartsFr
   const QString red = writePicture("red.png", Qt::red);
   const QString blue = writePicture("blue.png", Qt::blue);
   const std::function<void()> closings[] = {[this] { click(child<QPushButton>(chooser_, "cancelButton")); },
-                                            [this] { chooser_.close(); },
-                                            [this] { QTest::keyClick(&chooser_, Qt::Key_Escape); }};
+                                            [this] { chooser_->close(); },
+                                            [this] { QTest::keyClick(chooser_, Qt::Key_Escape); }};
   for (const auto &close : closings) {
     open(6, red.toStdString());
     click(child<QPushButton>(chooser_, "nextButton"));
     nextFile_ = blue;
     click(child<QPushButton>(chooser_, "otherFaceButton"));
-    ASSERT_EQ(chooser_.selectedFaceFile(), blue.toStdString());
+    ASSERT_EQ(chooser_->selectedFaceFile(), blue.toStdString());
     close();
-    EXPECT_FALSE(chooser_.isVisible());
-    EXPECT_EQ(settings_->clockFace, 6);
-    EXPECT_EQ(settings_->faceFile, red.toStdString());
+    EXPECT_FALSE(chooser_->isVisible());
+    EXPECT_EQ(settings()->clockFace, 6);
+    EXPECT_EQ(settings()->faceFile, red.toStdString());
 
     // Nothing browsed in the cancelled opening carries over.
-    chooser_.show();
-    EXPECT_EQ(chooser_.selectedFace(), 6);
-    EXPECT_EQ(chooser_.selectedFaceFile(), red.toStdString());
+    chooser_->show();
+    EXPECT_EQ(chooser_->selectedFace(), 6);
+    EXPECT_EQ(chooser_->selectedFaceFile(), red.toStdString());
     EXPECT_EQ(label(), "File");
     EXPECT_EQ(picture().pixelColor(1, 1), QColor(Qt::red));
-    chooser_.hide();
+    chooser_->hide();
   }
 }
 
 TEST_F(FaceChooserTest, OkWithoutAChangeStoresWhatItOpenedWith) {
   open(9);
   click(child<QPushButton>(chooser_, "okButton"));
-  EXPECT_EQ(settings_->clockFace, 9);
-  EXPECT_EQ(settings_->faceFile, "");
+  EXPECT_EQ(settings()->clockFace, 9);
+  EXPECT_EQ(settings()->faceFile, "");
   const QString red = writePicture("red.png", Qt::red);
   open(4, red.toStdString());
   click(child<QPushButton>(chooser_, "okButton"));
-  EXPECT_EQ(settings_->clockFace, 4);
-  EXPECT_EQ(settings_->faceFile, red.toStdString());
+  EXPECT_EQ(settings()->clockFace, 4);
+  EXPECT_EQ(settings()->faceFile, red.toStdString());
 }
 
 // The menu command opens the chooser modally, as the program does, and puts the face of the
 // settings on the dial however the chooser closed.
 TEST_F(FaceChooserTest, TheClockShowsTheFaceOfTheSettingsAfterTheChooserClosesHoweverItClosed) {
-  ProgramOptions options;
-  options.noSplash = true;
-  ProgramWindows windows(*window_, settings_, alarm_, options);
-  FaceChooser &chooser = windows.faceChooser();
+  FaceChooser &chooser = program_->windows().faceChooser();
   ASSERT_TRUE(child<QAction>(window_->menu(), "clockFaceAction")->isEnabled());
   const struct {
     const char *how;
@@ -304,8 +302,8 @@ TEST_F(FaceChooserTest, TheClockShowsTheFaceOfTheSettingsAfterTheChooserClosesHo
       {"close box", [&] { chooser.close(); }, 2},
   };
   for (const auto &c : cases) {
-    settings_.change([&](ConfigValues &v) { v.clockFace = 2; });
-    settings_.change([](ConfigValues &v) { v.faceFile.clear(); });
+    settings().change([&](ConfigValues &v) { v.clockFace = 2; });
+    settings().change([](ConfigValues &v) { v.faceFile.clear(); });
     child<FacePicture>(window_, "dial")->setPicture(faceImage(8));  // something else on the dial
     bool wasModal = false;
     QTimer::singleShot(0, [&] {
@@ -316,7 +314,7 @@ TEST_F(FaceChooserTest, TheClockShowsTheFaceOfTheSettingsAfterTheChooserClosesHo
     });
     child<QAction>(window_->menu(), "clockFaceAction")->trigger();
     EXPECT_TRUE(wasModal) << c.how;
-    EXPECT_EQ(settings_->clockFace, c.face) << c.how;
+    EXPECT_EQ(settings()->clockFace, c.face) << c.how;
     EXPECT_EQ(child<FacePicture>(window_, "dial")->picture(), faceImage(c.face)) << c.how;
   }
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();

@@ -46,13 +46,13 @@ protected:
   void SetUp() override {
     ClockFixture::SetUp();
     start();
-    settings_.change([&](ConfigValues &v) { v.dateFormat = "dddd d mmmm yyyy"; });
-    settings_.change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
-    editor_ = new FormatEditor(settings_, window_.get());  // owned by the clock window, as in the program
+    settings().change([&](ConfigValues &v) { v.dateFormat = "dddd d mmmm yyyy"; });
+    settings().change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
+    editor_ = &program_->windows().formatEditor();
   }
 
   void TearDown() override {
-    delete editor_;
+    editor_->hide();
     ClockFixture::TearDown();
   }
 
@@ -456,7 +456,7 @@ TEST_F(FormatEditorTest, SlashIsASlashEvenOnALocaleThatSeparatesDatesWithADot) {
   // The clock's own hint shows the slash too once the format is stored.
   child<QToolButton>(editor_, "copyButton")->click();
   child<QPushButton>(editor_, "okButton")->click();
-  EXPECT_EQ(settings_->dateFormat, "dd/mm/yyyy");
+  EXPECT_EQ(settings()->dateFormat, "dd/mm/yyyy");
   EXPECT_EQ(window_->toolTip(), "05/03/2025");
 }
 
@@ -475,10 +475,10 @@ TEST_F(FormatEditorTest, CopyAndOkStoreBothFormatsAndTheClockFollows) {
 
   EXPECT_FALSE(editor_->isVisible());
   EXPECT_EQ(editor_->result(), QDialog::Accepted);
-  EXPECT_EQ(settings_->dateFormat, "ddd d mmm");
-  EXPECT_EQ(settings_->timeFormat, "h:mm am/pm");
+  EXPECT_EQ(settings()->dateFormat, "ddd d mmm");
+  EXPECT_EQ(settings()->timeFormat, "h:mm am/pm");
   EXPECT_EQ(window_->toolTip(), "Wed 5 Mar") << "the hint changes at once";
-  window_->onTick();
+  program_->tick();
   EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), "9:45 pm") << "the time at the next tick";
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join("|").toStdString();
 }
@@ -490,7 +490,7 @@ TEST_F(FormatEditorTest, OkWithoutCopyKeepsTheStoredDateFormat) {
   dropAll({"yyyy", "- (hyphen)", "mm"});
   child<QPushButton>(editor_, "okButton")->click();
   EXPECT_FALSE(editor_->isVisible());
-  EXPECT_EQ(settings_->dateFormat, "dddd d mmmm yyyy");
+  EXPECT_EQ(settings()->dateFormat, "dddd d mmmm yyyy");
   EXPECT_EQ(window_->toolTip(), hint);
 }
 
@@ -506,12 +506,12 @@ TEST_F(FormatEditorTest, TheListOpensOnTheStoredTimeFormat) {
                {"hh:mm ", 0, "hh:mm:ss"},
                {"", 0, "hh:mm:ss"}};
   for (const auto &c : cases) {
-    settings_.change([&](ConfigValues &v) { v.timeFormat = c.stored; });
+    settings().change([&](ConfigValues &v) { v.timeFormat = c.stored; });
     open();
     EXPECT_EQ(child<QComboBox>(editor_, "timeFormatList")->count(), 6) << c.stored;
     EXPECT_EQ(child<QComboBox>(editor_, "timeFormatList")->currentIndex(), c.index) << c.stored;
     child<QPushButton>(editor_, "okButton")->click();
-    EXPECT_EQ(settings_->timeFormat, c.afterOk) << c.stored;
+    EXPECT_EQ(settings()->timeFormat, c.afterOk) << c.stored;
   }
 }
 
@@ -530,8 +530,8 @@ TEST_F(FormatEditorTest, CancelStoresNothingButTheSlashStays) {
       child<QPushButton>(editor_, "cancelButton")->click();
     EXPECT_FALSE(editor_->isVisible());
     EXPECT_EQ(editor_->result(), QDialog::Rejected);
-    EXPECT_EQ(settings_->dateFormat, "dddd d mmmm yyyy");
-    EXPECT_EQ(settings_->timeFormat, "hh:mm:ss");
+    EXPECT_EQ(settings()->dateFormat, "dddd d mmmm yyyy");
+    EXPECT_EQ(settings()->timeFormat, "hh:mm:ss");
     EXPECT_EQ(window_->toolTip(), hint);
     EXPECT_EQ(localeFormat.dateSeparator, '/');
   }
@@ -558,7 +558,7 @@ TEST_F(FormatEditorTest, EachShowingStartsFromAnEmptyBuilderAndTheStoredFormat) 
 }
 
 TEST_F(FormatEditorTest, AStoredFormatWithAStrayAIsReportedAndTheDialogStaysOpen) {
-  settings_.change([&](ConfigValues &v) { v.dateFormat = "dddd a"; });  // edited by hand in the settings file
+  settings().change([&](ConfigValues &v) { v.dateFormat = "dddd a"; });  // edited by hand in the settings file
   errors_.clear();  // the clock's date hint has reported it
   open();
   EXPECT_EQ(child<QLineEdit>(editor_, "currentFormatField")->text(), "dddd a");
@@ -566,22 +566,20 @@ TEST_F(FormatEditorTest, AStoredFormatWithAStrayAIsReportedAndTheDialogStaysOpen
   child<QPushButton>(editor_, "okButton")->click();
   EXPECT_EQ(errors_, QStringList({"Illegal character in format string"}));
   EXPECT_TRUE(editor_->isVisible());
-  EXPECT_EQ(settings_->dateFormat, "dddd a");
-  EXPECT_EQ(settings_->timeFormat, "hh:mm:ss") << "the time format is not stored";
+  EXPECT_EQ(settings()->dateFormat, "dddd a");
+  EXPECT_EQ(settings()->timeFormat, "hh:mm:ss") << "the time format is not stored";
 
   // A good format built and copied then goes through.
   dropAll({"dddd", "d"});
   child<QToolButton>(editor_, "copyButton")->click();
   child<QPushButton>(editor_, "okButton")->click();
   EXPECT_FALSE(editor_->isVisible());
-  EXPECT_EQ(settings_->dateFormat, "dddd d");
-  EXPECT_EQ(settings_->timeFormat, "hh:mm");
+  EXPECT_EQ(settings()->dateFormat, "dddd d");
+  EXPECT_EQ(settings()->timeFormat, "hh:mm");
   EXPECT_EQ(errors_.size(), 1);
 }
 
 TEST_F(FormatEditorTest, TheMenuCommandOpensTheEditorModally) {
-  QObject::connect(window_->menu(), &ClockMenu::formatEditorRequested, editor_,
-                   [this] { editor_->exec(); });
   ASSERT_TRUE(child<QAction>(window_->menu(), "formatAction")->isEnabled());
   bool opened = false;
   QTimer::singleShot(0, [&] {

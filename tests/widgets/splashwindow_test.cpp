@@ -1,11 +1,12 @@
 #include "Controls.h"
 #include "ClockFixture.h"
+#include "ShowCounter.h"
 
 #include "settings/CommandLine.h"
 #include "clock/Artwork.h"
 #include "info/AboutWindow.h"
 #include "info/SplashWindow.h"
-#include "program/ProgramWindows.h"
+#include "program/ClockProgram.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,22 +23,9 @@
 using namespace pendrel;
 using pendrel::testing_support::child;
 using pendrel::testing_support::ClockFixture;
+using pendrel::testing_support::ShowCounter;
 
 namespace {
-
-// Records whether a widget was ever shown.
-class ShowWatch : public QObject {
-public:
-  explicit ShowWatch(QWidget *widget) { widget->installEventFilter(this); }
-  int shows = 0;
-
-protected:
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() == QEvent::Show)
-      ++shows;
-    return false;
-  }
-};
 
 // One step of the countdown, as the splash's own timer gives it.
 void step(SplashWindow &splash) {
@@ -192,7 +180,7 @@ TEST(SplashWindow, TakesNoKeys) {
   splash.hide();
 }
 
-// The start-up of the clock with the splash plugged in as the program does it.
+// The program's start-up with its splash.
 class StartUpTest : public ClockFixture {
 protected:
   void SetUp() override {
@@ -203,73 +191,83 @@ protected:
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[CLOCK]\r\nPosition-X=70\r\nPosition-Y=80\r\n[FORMAT]\r\nDate=dd/mm\r\n");
   }
-  static ProgramOptions options(std::vector<const char *> args) {
-    args.insert(args.begin(), "widget_tests");
-    return parseProgramOptions(static_cast<int>(args.size()), args.data());
-  }
 
   // What the start-up looked like while the splash was on show.
   struct DuringSplash {
     bool clockVisible = true;
     bool splashVisible = false;
     bool splashModal = false;
-    bool tickEnabled = true;
+    bool ticking = true;
     bool settingsLoaded = true;
   };
 
-  // Plugs the splash in and has its own timer drive it (ten steps).
-  void plugIn(SplashWindow &splash, DuringSplash &seen, int &calls) {
-    window_->setSplash([&] {
-      ++calls;
-      QTimer::singleShot(0, [&] {
-        seen = {window_->isVisible(), splash.isVisible(),
-                QApplication::activeModalWidget() == &splash, window_->tickEnabled(),
-                file_->loaded()};
+  // Makes the program with its splash and drives the splash's countdown (ten steps) as soon as it
+  // shows, noting what the start-up looks like then; counts its showings.
+  class SplashDriver : public QObject {
+  public:
+    SplashDriver(ClockProgram &program, DuringSplash &seen) : program_(program), seen_(seen) {
+      program.windows().splash().installEventFilter(this);
+    }
+    int shows = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() != QEvent::Show)
+        return false;
+      ++shows;
+      SplashWindow &splash = program_.windows().splash();
+      QTimer::singleShot(0, this, [this, &splash] {
+        seen_ = {program_.clock().isVisible(), splash.isVisible(),
+                 QApplication::activeModalWidget() == &splash, program_.ticking(),
+                 program_.settingsFile().loaded()};
         for (int i = 0; i < 10; ++i)
           step(splash);
       });
       QTimer::singleShot(5000, &splash, &QDialog::reject);  // a safety net only
-      splash.exec();
-    });
-  }
+      return false;
+    }
+
+  private:
+    ClockProgram &program_;
+    DuringSplash &seen_;
+  };
 };
 
 TEST_F(StartUpTest, TheSplashComesFirstWithTheClockHiddenThenTheSettingsAndTheTick) {
-  SplashWindow splash;
+  makeProgram({}, true);
   DuringSplash seen;
-  int calls = 0;
-  plugIn(splash, seen, calls);
+  SplashDriver driver(*program_, seen);
+  SplashWindow &splash = program_->windows().splash();
   // As the program starts: the start-up before the first showing.
-  window_->startUp();
-  EXPECT_EQ(calls, 1);
+  program_->startUp();
+  EXPECT_EQ(driver.shows, 1);
   EXPECT_FALSE(seen.clockVisible);
   EXPECT_TRUE(seen.splashVisible);
   EXPECT_TRUE(seen.splashModal);
-  EXPECT_FALSE(seen.tickEnabled) << "no tick before the settings are loaded";
+  EXPECT_FALSE(seen.ticking) << "no tick before the settings are loaded";
   EXPECT_FALSE(seen.settingsLoaded);
   EXPECT_FALSE(splash.isVisible());
   EXPECT_EQ(splash.result(), QDialog::Accepted);
   // After the splash: the values of the file, not the code defaults, and the tick.
-  EXPECT_TRUE(file_->loaded());
+  EXPECT_TRUE(settingsFile().loaded());
   EXPECT_EQ(window_->pos(), QPoint(70, 80));
-  EXPECT_EQ(settings_->dateFormat, "dd/mm");
-  EXPECT_TRUE(window_->tickEnabled());
+  EXPECT_EQ(settings()->dateFormat, "dd/mm");
+  EXPECT_TRUE(program_->ticking());
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 
   // Later activations show no splash again.
   window_->show();
   window_->activateWindow();
   QTRY_VERIFY(window_->isActiveWindow());
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(driver.shows, 1);
 }
 
 TEST_F(StartUpTest, AClockShownBeforeTheStartUpIsHiddenDuringTheSplashAndShownAgain) {
-  SplashWindow splash;
+  makeProgram({}, true);
   DuringSplash seen;
-  int calls = 0;
-  plugIn(splash, seen, calls);
+  SplashDriver driver(*program_, seen);
   showAndStart();  // the start-up runs from the first showing
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(driver.shows, 1);
   EXPECT_FALSE(seen.clockVisible);
   EXPECT_TRUE(seen.splashVisible);
   EXPECT_TRUE(window_->isVisible());
@@ -277,16 +275,14 @@ TEST_F(StartUpTest, AClockShownBeforeTheStartUpIsHiddenDuringTheSplashAndShownAg
 }
 
 TEST_F(StartUpTest, OpeningAboutLaterShowsNoSplashAndChangesNothing) {
-  SplashWindow splash;
-  AboutWindow about;
+  makeProgram({}, true);
   DuringSplash seen;
-  int calls = 0;
-  plugIn(splash, seen, calls);
-  QObject::connect(window_->menu(), &ClockMenu::aboutRequested, &about, [&] { about.exec(); });
+  SplashDriver driver(*program_, seen);
+  AboutWindow &about = program_->windows().about();
   showAndStart();
-  ASSERT_EQ(calls, 1);
+  ASSERT_EQ(driver.shows, 1);
   const QPoint place = window_->pos();
-  const std::string dateFormat = settings_->dateFormat;
+  const std::string dateFormat = settings()->dateFormat;
   bool aboutWasModal = false;
   QTimer::singleShot(0, [&] {
     aboutWasModal = QApplication::activeModalWidget() == &about;
@@ -299,35 +295,31 @@ TEST_F(StartUpTest, OpeningAboutLaterShowsNoSplashAndChangesNothing) {
   EXPECT_FALSE(about.isVisible());
   window_->activateWindow();
   QTRY_VERIFY(window_->isActiveWindow());
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(driver.shows, 1);
   EXPECT_EQ(window_->pos(), place);
-  EXPECT_EQ(settings_->dateFormat, dateFormat);
+  EXPECT_EQ(settings()->dateFormat, dateFormat);
 }
 
 TEST_F(StartUpTest, WithNoSplashTheSplashIsNeverShownAndDoesNotCount) {
   for (const auto &args : {std::vector<const char *>{"-nosplash"},
                            std::vector<const char *>{"-local", "-nosplash"},
                            std::vector<const char *>{"-nosplash", "-local"}}) {
-    {
-      ProgramWindows windows(*window_, settings_, alarm_, options(args));
-      ShowWatch watch(&windows.splash());
-      window_->startUp();
-      EXPECT_TRUE(window_->tickEnabled());
-      EXPECT_TRUE(file_->loaded());
-      // A splash that is never shown has no count to run: it would only wake the program.
-      EXPECT_FALSE(child<QTimer>(windows.splash(), "countdownTimer")->isActive());
-      EXPECT_EQ(watch.shows, 0);
-    }
-    // A fresh clock window for the next arguments.
-    makeWindow();
+    makeProgram(args, true);
+    ShowCounter shows(&program_->windows().splash());
+    program_->startUp();
+    EXPECT_TRUE(program_->ticking());
+    EXPECT_TRUE(settingsFile().loaded());
+    // A splash that is never shown has no count to run: it would only wake the program.
+    EXPECT_FALSE(child<QTimer>(program_->windows().splash(), "countdownTimer")->isActive());
+    EXPECT_EQ(shows.count, 0);
   }
 }
 
 TEST_F(StartUpTest, WithoutNoSplashTheSplashCountsFromItsCreation) {
   for (const auto &args : {std::vector<const char *>{}, std::vector<const char *>{"-local"},
                            std::vector<const char *>{"nosplash", "--nosplash"}}) {
-    ProgramWindows windows(*window_, settings_, alarm_, options(args));
-    EXPECT_TRUE(child<QTimer>(windows.splash(), "countdownTimer")->isActive());
+    makeProgram(args, true);
+    EXPECT_TRUE(child<QTimer>(program_->windows().splash(), "countdownTimer")->isActive());
   }
 }
 

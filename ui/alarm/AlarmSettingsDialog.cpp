@@ -1,6 +1,5 @@
 #include "alarm/AlarmSettingsDialog.h"
 
-#include "alarm/AlarmClock.h"
 #include "alarm/AlarmSchedule.h"
 #include "alarm/AlarmSound.h"
 #include "alarm/BuiltInSounds.h"
@@ -60,11 +59,10 @@ void defaultMessageBox(QWidget *parent, const QString &text) {
 
 }  // namespace
 
-AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, AlarmClock &alarm,
-                                         QWidget *parent)
+AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint),
-      settings_(settings), alarm_(alarm) {
+      settings_(settings) {
   setObjectName(QStringLiteral("alarmSettingsDialog"));
   stayUnminimised(*this);
   setWindowTitle(QStringLiteral("Alarm settings"));
@@ -302,11 +300,8 @@ void AlarmSettingsDialog::confirm() {
     v.alarmText = textEdit_->text().toStdString();
     v.alarmFixed = fixedCheckBox_->isChecked();
   });
-  // The alarm rings at the next passing of its time: today if still ahead, else tomorrow.
-  if (on)
-    alarm_.arm(nowLocal());
-  else
-    alarm_.disarm();
+  // The alarm follows: it rings at the next passing of its time, today if still ahead, else
+  // tomorrow.
   accept();
 }
 

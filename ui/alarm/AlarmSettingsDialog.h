@@ -1,8 +1,8 @@
 #pragma once
 // The alarm settings dialog: the alarm sound (a built-in one or a WAV file) with its preview, the
 // alarm time and text, "Fixed" and "Alarm on". It fills itself from the settings each time
-// it is shown and writes the five alarm settings back on OK (arming the alarm when "Alarm on" is
-// ticked); Cancel leaves the record alone.
+// it is shown and writes the five alarm settings back on OK (the alarm follows them: armed when
+// "Alarm on" is ticked); Cancel leaves the record alone.
 
 #include <QDialog>
 
@@ -19,7 +19,6 @@ class QTimeEdit;
 
 namespace pendrel {
 
-class AlarmClock;
 class ClockSettings;
 
 class AlarmSettingsDialog : public QDialog {
@@ -34,7 +33,7 @@ public:
   using MessageBox = std::function<void(QWidget *parent, const QString &text)>;
 
   // With the clock as `parent` the dialog stays above it, also when the clock stays on top.
-  AlarmSettingsDialog(ClockSettings &settings, AlarmClock &alarm, QWidget *parent = nullptr);
+  explicit AlarmSettingsDialog(ClockSettings &settings, QWidget *parent = nullptr);
 
   // Replace the file dialog and the message box (tests); an empty function brings back the
   // real one.
@@ -78,7 +77,6 @@ private:
   QPushButton *cancelButton_ = nullptr;
 
   ClockSettings &settings_;
-  AlarmClock &alarm_;
   FileChooser chooseFile_;
   MessageBox showMessage_;
   std::string selectedSound_;

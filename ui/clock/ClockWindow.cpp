@@ -4,7 +4,6 @@
 #include "settings/ConfigFile.h"
 #include "settings/SettingsDefaults.h"
 #include "common/ErrorReport.h"
-#include "common/SettingsFile.h"
 #include "clock/Artwork.h"
 #include "clock/ClockMenu.h"
 #include "clock/ColorValue.h"
@@ -21,11 +20,9 @@
 #include "platform/WindowShape.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QWindow>
 
 namespace pendrel {
@@ -41,9 +38,9 @@ QRegion regionFromSpans(const std::vector<MaskSpan> &spans) {
 
 }  // namespace
 
-ClockWindow::ClockWindow(ClockSettings &settings, SettingsFile &file)
+ClockWindow::ClockWindow(ClockSettings &settings)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      settings_(settings), file_(file) {
+      settings_(settings) {
   setObjectName(QStringLiteral("clockWindow"));
   setWindowTitle(QStringLiteral("frmPendrel"));
   setAutoFillBackground(true);
@@ -64,12 +61,6 @@ ClockWindow::ClockWindow(ClockSettings &settings, SettingsFile &file)
   dial_->installEventFilter(this);
   dial_->setOverlay([this](QPainter &painter, const QRect &area) { paintHands(painter, area); });
 
-  tickTimer_ = new QTimer(this);
-  tickTimer_->setObjectName(QStringLiteral("tickTimer"));
-  tickTimer_->setSingleShot(true);
-  tickTimer_->setTimerType(Qt::PreciseTimer);
-  connect(tickTimer_, &QTimer::timeout, this, [this] { onTick(); });
-
   menu_ = new ClockMenu(settings_, *this);
   applyPalette();
   resize(timeLabel_->size());
@@ -82,113 +73,37 @@ ClockWindow::ClockWindow(ClockSettings &settings, SettingsFile &file)
 
 ClockWindow::~ClockWindow() = default;
 
-// ---- Creation, start-up, closing ----
+// ---- Showing, the time ----
 
 void ClockWindow::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   applyDeviceShape();
   deviceShapePending_ = true;  // and again at the first paint, see paintEvent
-  // The first showing starts the clock; the start-up runs from the event loop, after the window
-  // is on the screen.
-  if (!started_)
-    QMetaObject::invokeMethod(this, [this] { guarded([this] { startUp(); }); },
-                              Qt::QueuedConnection);
 }
 
 void ClockWindow::changeEvent(QEvent *event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !started_)
-    guarded([this] { startUp(); });
-  else if (event->type() == QEvent::LocaleChange)
+  if (event->type() == QEvent::LocaleChange)
     guarded([] { loadSystemLocaleFormat(); });
   QWidget::changeEvent(event);
 }
 
-void ClockWindow::startUp() {
-  if (started_)
-    return;
-  started_ = true;
-
-  // 1. The splash window, while the clock itself is hidden.
-  if (showSplash_) {
-    const bool visible = isVisible();
-    hide();
-    guarded(showSplash_);
-    if (visible)
-      show();
-  }
-
-  // 2. Code defaults.
-  settings_.set(codeDefaults());
+void ClockWindow::resetDial() {
   dial_->setGeometry(0, 0, ClockSizeSmall, ClockSizeSmall);
   dial_->hide();
+}
 
-  // 3. The date hint. An error here is reported and the start-up goes on, so the tick still starts.
-  guarded([this] { setDateHint(); });
-
-  // 4. The settings file.
-  file_.load();
-
-  // 5. The tick. The time is shown at once: the first frame shows it, not "00:00:00" or a dial
-  // without hands until the first whole second.
-  tickEnabled_ = true;
-  const QDateTime moment = nowLocal();
-  armTick(moment.time());
-  guarded([this, &moment] { showTime(moment); });
-
+void ClockWindow::startShowingTime(const QDateTime &moment) {
+  showingTime_ = true;
+  showTime(moment);
   // The size and shape for the loaded mode, so that a window not yet shown is mapped with them
   // (in analog mode the first pass gives the dial's size, the second its shape).
-  guarded([this] {
-    layOut();
-    layOut();
-  });
+  layOut();
+  layOut();
 }
 
-void ClockWindow::closeEvent(QCloseEvent *event) {
-  bool saved = true;
-  // Before the settings are loaded the window holds defaults: closing then must not store them.
-  if (file_.loaded())
-    guarded([&] { saved = file_.save(); });
-  if (!saved) {
-    // The settings could not be written: the clock stays open, nothing is lost.
-    event->ignore();
-    return;
-  }
-  tickTimer_->stop();
-  tickEnabled_ = false;
-  event->accept();
-}
-
-void ClockWindow::endSession() {
-  file_.saveAtSessionEnd();
-  tickTimer_->stop();
-  tickEnabled_ = false;
-  // Leaves every event loop, those of open dialogs and message boxes included.
-  QCoreApplication::exit(0);
-}
-
-// ---- The tick ----
-
-void ClockWindow::armTick(QTime now) {
-  if (tickEnabled_)
-    tickTimer_->start(millisecondsToNextTick(now));
-}
-
-void ClockWindow::onTick() {
-  // One reading of the clock for the whole tick: the text, the hands and the date agree.
-  const QDateTime moment = nowLocal();
-  // Arm the next tick before doing this one's work: a window opened from here runs a nested
-  // event loop, and the clock must keep ticking inside it.
-  armTick(moment.time());
-  guarded([this, &moment] {
-    // 1. The time display.
-    showTime(moment);
-    // 2. The alarm check.
-    if (alarmCheck_)
-      alarmCheck_(moment);
-    // 3. The date hint, on the first tick of a new day.
-    if (dateHintIsStale(hintDate_, moment.date()))
-      setDateHint();
-  });
+void ClockWindow::updateDateHint(QDate today) {
+  if (dateHintIsStale(hintDate_, today))
+    setDateHint();
 }
 
 void ClockWindow::showTime(const QDateTime &moment) {
@@ -262,7 +177,7 @@ void ClockWindow::render(const ConfigValues *before) {
   if (differs(&ConfigValues::analogOn)) {
     handsTime_ = QTime();
     // The other display shows the time at once, not only from the next tick.
-    if (tickEnabled_)
+    if (showingTime_)
       showTime(nowLocal());
     fullRepaint();
   }

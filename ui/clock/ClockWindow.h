@@ -1,7 +1,8 @@
 #pragma once
-// The clock window: the time as text or as a dial, its one-second tick, painting and dragging.
-// It shows the settings (stay-on-top, place, font, colours, opacity, mode, dial) and follows every
-// change of them; its menu is ClockMenu; the settings file is loaded and saved by SettingsFile.
+// The clock window: the time as text or as a dial, painting and dragging. It shows the settings
+// (stay-on-top, place, font, colours, opacity, mode, dial) and follows every change of them, and
+// shows the time it is given; its menu is ClockMenu. The program (ClockProgram) runs its start-up,
+// its tick and the save when it closes.
 
 #include <QDate>
 #include <QDateTime>
@@ -10,59 +11,46 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 
 class QLabel;
 class QPainter;
-class QTimer;
 
 namespace pendrel {
 
 class ClockMenu;
 class ClockSettings;
 class FacePicture;
-class SettingsFile;
 struct ConfigValues;
 
 class ClockWindow : public QWidget {
   Q_OBJECT
 public:
-  ClockWindow(ClockSettings &settings, SettingsFile &file);
+  explicit ClockWindow(ClockSettings &settings);
   ~ClockWindow() override;
 
   ClockMenu *menu() const { return menu_; }
 
-  // Whether the tick runs (the start-up switches it on as its last step).
-  bool tickEnabled() const { return tickEnabled_; }
-
   // Whether the window stays on top, as the window system was asked.
   bool stayOnTop() const;
-  // The opacity in force, 0..255.
-  int alphaBlendValue() const { return alpha_; }
 
   // Paints the whole window now, before returning.
   void fullRepaint();
   // The date hint: the date format rendered for the current moment.
   void setDateHint();
+  // The date hint again when `today` is a day after the one it shows.
+  void updateDateHint(QDate today);
   // Puts the face chosen by the settings (a picture file or a built-in face) on the dial.
   void showFace();
+  // The dial as designed: at the top left, the small size, hidden (before the settings are
+  // loaded at start).
+  void resetDial();
 
-  // The start-up, run once: splash, defaults, date hint, settings file, tick. The program runs it
-  // before the window is first shown, so the window manager never places the clock itself; a
-  // window shown without it runs it from its first showing.
-  void startUp();
-  // Shows the splash window modally (step 1 of the start-up; not set when the program starts
-  // without a splash).
-  void setSplash(std::function<void()> showSplash) { showSplash_ = std::move(showSplash); }
-  // The session ends: save the settings (a failure is written to standard error) and end the
-  // program with exit code 0, whatever window is open.
-  void endSession();
-  // One tick of the clock.
-  void onTick();
-  // Called by every tick after the time display is up to date (the alarm check).
-  void setAlarmCheck(std::function<void(const QDateTime &now)> check) {
-    alarmCheck_ = std::move(check);
-  }
+  // The time display for `moment`: the text, or the hands on the dial.
+  void showTime(const QDateTime &moment);
+  // The first time display once the settings are loaded: the window then also takes the size and
+  // shape of its mode before it is first mapped; from here on a change of mode shows the time at
+  // once.
+  void startShowingTime(const QDateTime &moment);
 
   // The shape the window should have now, in logical pixels (QWidget::mask). On a scaled X11
   // screen the analog window's shape is set in device pixels (deviceShape()), and this is the
@@ -77,7 +65,6 @@ protected:
   void paintEvent(QPaintEvent *event) override;
   void showEvent(QShowEvent *event) override;
   void changeEvent(QEvent *event) override;
-  void closeEvent(QCloseEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
@@ -95,9 +82,6 @@ private:
   void startDrag(Qt::MouseButton button, int x, int y);
   void drag(int x, int y);
   void endDrag();
-  void armTick(QTime now);
-  // The time display for `moment`: the text, or the hands on the dial.
-  void showTime(const QDateTime &moment);
   void analogTick(QTime now);
   // Finds whether the time label's font has digits of one width (digitsOfOneWidth_).
   void measureDigits();
@@ -108,15 +92,12 @@ private:
 
   QLabel *timeLabel_ = nullptr;
   FacePicture *dial_ = nullptr;
-  QTimer *tickTimer_ = nullptr;
   ClockMenu *menu_ = nullptr;
   ClockSettings &settings_;
-  SettingsFile &file_;
-  std::function<void(const QDateTime &now)> alarmCheck_;
-  std::function<void()> showSplash_;
 
-  bool started_ = false;
-  bool tickEnabled_ = false;
+  // Whether the time is shown (from the start-up on); before, the window shows the settings only.
+  bool showingTime_ = false;
+  // The opacity in force, 0..255 (kept through a re-creation of the native window).
   int alpha_ = 191;
   // Drag state: whether a left-button drag is on, whether it moved the window, and where the
   // pointer was pressed.

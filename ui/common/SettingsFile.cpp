@@ -1,37 +1,32 @@
 #include "common/SettingsFile.h"
 
-#include "alarm/AlarmClock.h"
 #include "common/ErrorReport.h"
 #include "settings/ClockSettings.h"
 #include "settings/ConfigFile.h"
 #include "settings/IniFile.h"
-#include "platform/SystemClock.h"
 
 #include <cstdio>
 
 namespace pendrel {
 
-SettingsFile::SettingsFile(ClockSettings &settings, AlarmClock &alarm, std::string path)
-    : settings_(settings), alarm_(alarm), path_(std::move(path)) {}
+SettingsFile::SettingsFile(ClockSettings &settings, std::string path)
+    : settings_(settings), path_(std::move(path)) {}
 
 void SettingsFile::load() {
-  const QDateTime loadedAt = nowLocal();
   IniFile ini;
+  std::exception_ptr unreadable;
   try {
     ini = IniFile::load(path_);
   } catch (...) {
     // The file is there but cannot be read: run on the fallbacks and leave it alone at close.
     fileUnreadable_ = true;
-    reportException(std::current_exception());
+    unreadable = std::current_exception();
   }
-  const ConfigValues values = readConfigValues(ini);
-  settings_.reload(values);
-  // An alarm stored armed rings at the next passing of its time after the loading.
-  if (values.alarmOn)
-    alarm_.arm(loadedAt);
-  else
-    alarm_.disarm();
+  // The settings (and with them the alarm) first, the report after.
+  settings_.reload(readConfigValues(ini));
   loaded_ = true;
+  if (unreadable)
+    reportException(unreadable);
 }
 
 void SettingsFile::saveAtSessionEnd() {

@@ -6,19 +6,19 @@
 
 namespace pendrel {
 
-class AlarmClock;
 class ClockSettings;
 
 class SettingsFile {
 public:
-  SettingsFile(ClockSettings &settings, AlarmClock &alarm, std::string path);
+  SettingsFile(ClockSettings &settings, std::string path);
 
   const std::string &path() const { return path_; }
 
   // Reads the file and puts its values into the settings (each key with its fallback). A file
   // that exists but cannot be read is reported; the clock then runs on the fallbacks and leaves
-  // that file alone at close. An alarm stored armed is armed as of the moment the file was read:
-  // a report that stays open past the alarm's time does not put it off until tomorrow.
+  // that file alone at close. The settings take the file's values before that report opens, so an
+  // alarm stored armed counts from the moment the file was read: a report that stays open past
+  // the alarm's time does not put it off until tomorrow.
   void load();
   // Writes the settings. Returns false (after reporting the error) when they could not be written.
   bool save();
@@ -30,7 +30,6 @@ public:
 
 private:
   ClockSettings &settings_;
-  AlarmClock &alarm_;
   std::string path_;
   bool loaded_ = false;
   // Set when the file existed but could not be read: closing then leaves it untouched.

@@ -1,0 +1,144 @@
+#include "program/ClockProgram.h"
+
+#include "alarm/AlarmWindow.h"
+#include "clock/TickSchedule.h"
+#include "common/ErrorReport.h"
+#include "info/SplashWindow.h"
+#include "platform/ConfigFolders.h"
+#include "platform/SystemClock.h"
+#include "program/SessionEnd.h"
+#include "settings/SettingsDefaults.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+namespace pendrel {
+
+ClockProgram::ClockProgram(const ProgramOptions &options)
+    : alarm_(settings_), file_(settings_, configFilePath(!options.local)), clock_(settings_),
+      windows_(clock_, settings_, alarm_, options), tickTimer_(this), showSplash_(!options.noSplash) {
+  tickTimer_.setObjectName(QStringLiteral("tickTimer"));
+  tickTimer_.setSingleShot(true);
+  tickTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&tickTimer_, &QTimer::timeout, this, [this] { tick(); });
+  clock_.installEventFilter(this);
+}
+
+ClockProgram::~ClockProgram() { clock_.removeEventFilter(this); }
+
+void ClockProgram::startUp() {
+  if (started_)
+    return;
+  started_ = true;
+
+  // 1. The splash window, while the clock itself is hidden.
+  if (showSplash_) {
+    const bool visible = clock_.isVisible();
+    clock_.hide();
+    guarded([this] { windows_.splash().exec(); });
+    if (visible)
+      clock_.show();
+  }
+
+  // 2. Code defaults, with the dial as designed.
+  settings_.set(codeDefaults());
+  clock_.resetDial();
+
+  // 3. The date hint. An error here is reported and the start-up goes on, so the tick still starts.
+  guarded([this] { clock_.setDateHint(); });
+
+  // 4. The settings file.
+  file_.load();
+
+  // 5. The tick. The time is shown at once: the first frame shows it, not "00:00:00" or a dial
+  // without hands until the first whole second.
+  ticking_ = true;
+  const QDateTime moment = nowLocal();
+  armTick(moment.time());
+  guarded([this, &moment] { clock_.startShowingTime(moment); });
+}
+
+void ClockProgram::armTick(QTime now) {
+  if (ticking_)
+    tickTimer_.start(millisecondsToNextTick(now));
+}
+
+void ClockProgram::tick() {
+  // One reading of the clock for the whole tick: the text, the hands and the date agree.
+  const QDateTime moment = nowLocal();
+  // Arm the next tick before doing this one's work: the alarm window runs a nested event loop,
+  // and the clock must keep ticking inside it.
+  armTick(moment.time());
+  guarded([this, &moment] {
+    // 1. The time display.
+    clock_.showTime(moment);
+    // 2. The alarm check.
+    windows_.alarmWindow().checkAlarm(moment);
+    // 3. The date hint, on the first tick of a new day.
+    clock_.updateDateHint(moment.date());
+  });
+}
+
+bool ClockProgram::saveOnClose() {
+  // Before the settings are loaded the settings hold defaults: closing then must not store them.
+  bool saved = true;
+  if (file_.loaded())
+    guarded([&] { saved = file_.save(); });
+  if (!saved)
+    return false;  // the settings could not be written: the clock stays open, nothing is lost
+  tickTimer_.stop();
+  ticking_ = false;
+  return true;
+}
+
+bool ClockProgram::eventFilter(QObject *watched, QEvent *event) {
+  if (watched != &clock_)
+    return false;
+  switch (event->type()) {
+  case QEvent::Show:
+    // A clock shown without the start-up runs it from the event loop, once it is on the screen.
+    if (!started_)
+      QMetaObject::invokeMethod(this, [this] { guarded([this] { startUp(); }); },
+                                Qt::QueuedConnection);
+    break;
+  case QEvent::ActivationChange:
+    if (clock_.isActiveWindow() && !started_)
+      guarded([this] { startUp(); });
+    break;
+  case QEvent::Close: {
+    bool mayClose = true;
+    guarded([&] { mayClose = saveOnClose(); });
+    if (!mayClose) {
+      event->ignore();
+      return true;
+    }
+    break;
+  }
+  default:
+    break;
+  }
+  return false;
+}
+
+void ClockProgram::watchSessionEnd() {
+  if (sessionEnd_)
+    return;
+  sessionEnd_ = std::make_unique<SessionEnd>();
+  connect(sessionEnd_.get(), &SessionEnd::endRequested, this, [this] { guarded([this] { endSession(); }); });
+  connect(sessionEnd_.get(), &SessionEnd::saveRequested, this,
+          [this] { guarded([this] { file_.saveAtSessionEnd(); }); });
+}
+
+bool ClockProgram::sessionEnded() const { return sessionEnd_ && sessionEnd_->ended(); }
+
+void ClockProgram::endSession() {
+  file_.saveAtSessionEnd();
+  tickTimer_.stop();
+  ticking_ = false;
+  // Leaves every event loop, those of open dialogs and message boxes included.
+  QCoreApplication::exit(0);
+}
+
+void ClockProgram::saveAtSessionEnd() { file_.saveAtSessionEnd(); }
+
+}  // namespace pendrel
