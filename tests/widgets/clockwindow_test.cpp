@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace pendrel;
 using pendrel::testing_support::child;
@@ -301,6 +303,30 @@ TEST(ErrorReportBox, ShowsTheMessageWithBothInstructionsAndOkGoesOn) {
   EXPECT_EQ(title, "Pendrel");
   EXPECT_EQ(text, errorReportText("Boom"));
   EXPECT_EQ(nested, 1);
+}
+
+// An error met in an event handler while the event loop runs is reported once that handler has
+// returned: its box, a modal window with an event loop of its own, never opens inside a paint or a
+// mouse handler.
+TEST(ErrorReportBox, OpensFromTheEventLoopAfterTheHandler) {
+  bool boxDuringHandler = true;
+  QString text;
+  QEventLoop loop;
+  QTimer::singleShot(0, [&] {
+    guarded([] { throw std::runtime_error("Boom in a handler"); });
+    boxDuringHandler = QApplication::activeModalWidget() != nullptr;
+    QTimer::singleShot(0, [&] {
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+      }
+      loop.quit();
+    });
+  });
+  QTimer::singleShot(20000, &loop, &QEventLoop::quit);  // a safety net only
+  loop.exec();
+  EXPECT_FALSE(boxDuringHandler);
+  EXPECT_EQ(text, errorReportText("Boom in a handler"));
 }
 
 // A screen reader reads the current time from the time text, or in analog mode from the dial,

@@ -2,8 +2,10 @@
 
 #include "common/StayUnminimised.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QStringList>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,14 +70,27 @@ void reportError(const QString &message) {
                  message.toLocal8Bit().constData());
     return;
   }
-  reportOpen = true;
-  struct Reset {
-    ~Reset() { reportOpen = false; }
-  } reset;
-  if (reportHandler())
+  if (reportHandler()) {
+    reportOpen = true;
     reportHandler()(message);
-  else
+    reportOpen = false;
+    return;
+  }
+  reportOpen = true;
+  const auto show = [message] {
+    struct Reset {
+      ~Reset() { reportOpen = false; }
+    } reset;
     showReportBox(message);
+  };
+  // Met while the event loop runs, the error comes from one of our event handlers (a paint, a
+  // mouse press): the box, with its own event loop, opens once that handler has returned. Before
+  // the loop runs (the start-up) it opens at once.
+  QCoreApplication *app = QCoreApplication::instance();
+  if (app != nullptr && QThread::currentThread()->loopLevel() > 0)
+    QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+  else
+    show();
 }
 
 void setErrorReportHandler(std::function<void(const QString &)> handler) {

@@ -21,8 +21,9 @@ QString boundedErrorMessage(const QString &message);
 // instructions.
 QString errorReportText(const QString &message);
 
-// Shows the report. While one report is open, further errors are written to standard error only,
-// so an error repeated every second cannot stack boxes.
+// Shows the report: from the event loop once the handler that met the error has returned (at once
+// before the loop runs). While one report is waiting or open, further errors are written to
+// standard error only, so an error repeated every second cannot stack boxes.
 void reportError(const QString &message);
 
 // Replaces what reportError does (tests); an empty function brings back the message box.
