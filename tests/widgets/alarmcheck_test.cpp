@@ -198,7 +198,9 @@ TEST_F(AlarmCheck, TheClockTicksOnWhileTheAlarmRingsAndANestedTickOpensNoSecondW
     nestedTicksReturned = alarmWindow_->isVisible();
     // The clock's own timer goes on ticking inside the window's loop too.
     time_->runFrom(QDateTime(Today, QTime(7, 0, 10, 0)));
-    QTest::qWait(2300);
+    QTRY_VERIFY_WITH_TIMEOUT(QTime::fromString(child<QLabel>(window_, "timeLabel")->text(),
+                                               QStringLiteral("hh:mm:ss")) >= QTime(7, 0, 11),
+                             20000);
     seen << child<QLabel>(window_, "timeLabel")->text();
   }));
   EXPECT_TRUE(nestedTicksReturned);

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -152,10 +153,17 @@ TEST(SplashWindow, CountsDownInTenStepsOf15AndClosesItselfAtTheTenth) {
 
 TEST(SplashWindow, CountsFromItsCreationNotFromItsShowing) {
   SplashWindow splash;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  QTimer *countdown = child<QTimer>(splash, "countdownTimer");
+  // Some of the first step has passed (no event is handled meanwhile, so the step cannot come).
+  QElapsedTimer waited;
+  waited.start();
+  while (countdown->remainingTime() > 750 && waited.elapsed() < 20000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const int remainingBefore = countdown->remainingTime();
+  ASSERT_LE(remainingBefore, 750);
   splash.show();
-  EXPECT_TRUE(child<QTimer>(splash, "countdownTimer")->isActive());
-  EXPECT_LE(child<QTimer>(splash, "countdownTimer")->remainingTime(), 750) << "showing restarted the count";
+  EXPECT_TRUE(countdown->isActive());
+  EXPECT_LE(countdown->remainingTime(), remainingBefore) << "showing restarted the count";
   splash.hide();
 }
 
