@@ -1,5 +1,7 @@
 #include "alarm/AlarmSchedule.h"
 
+#include "CaseNames.h"
+
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -112,13 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         DueCase{"into a new year", utc(2024, 12, 31, 23, 0), fraction(6, 0), utc(2025, 1, 1, 6, 0)},
         DueCase{"an offset kept", atOffset(QDate(2024, 5, 6), QTime(22, 0), 3600),
                 fraction(6, 30), atOffset(QDate(2024, 5, 7), QTime(6, 30), 3600)}),
-    [](const auto &info) {
-      std::string name = info.param.what;
-      for (char &ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-          ch = '_';
-      return name;
-    });
+    pendrel::testing_support::CaseName());
 
 TEST(AlarmDueMoment, InvalidWhenArmedAtNoMoment) {
   EXPECT_FALSE(alarmDueMoment(QDateTime(), fraction(6, 30)).isValid());

@@ -2,6 +2,7 @@
 // face and back colour; each second only where a hand was or now is), against a plain full
 // drawing of the same moment: the back colour, the face stretched over it by Qt in one piece and
 // the three hands. They must be the same pixel for pixel.
+#include "CaseNames.h"
 #include "Controls.h"
 #include "ClockFixture.h"
 
@@ -353,10 +354,4 @@ INSTANTIATE_TEST_SUITE_P(
                     AlignCase{"1.5: counted from the window", QRect(0, 0, 2, 2), QPoint(1, 1), 1.5,
                               QRect(-1, -1, 4, 4)},
                     AlignCase{"no whole step: everything", QRect(3, 5, 7, 9), {}, 1.1, QRect()}),
-    [](const auto &info) {
-      std::string name = info.param.what;
-      for (char &ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-          ch = '_';
-      return name;
-    });
+    pendrel::testing_support::CaseName());
