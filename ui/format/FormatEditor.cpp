@@ -101,10 +101,6 @@ QMimeData *FormatEditor::tokenMimeData(int token) {
   return data;
 }
 
-std::string FormatEditor::appendedText(int token) {
-  return validToken(token) ? Tokens[static_cast<size_t>(token)].appended : "";
-}
-
 TokenGroup FormatEditor::tokenGroup(int token) { return DateFormatBuilder::groupOf(token); }
 
 // ---- Building the dialog ----

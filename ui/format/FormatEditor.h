@@ -42,8 +42,7 @@ public:
 
   // The drag data of token `token` (0 .. TokenCount - 1), as a drag from its label carries it.
   static QMimeData *tokenMimeData(int token);
-  // The text a drop of token `token` adds to the builder, and its group.
-  static std::string appendedText(int token);
+  // The group of token `token`.
   static TokenGroup tokenGroup(int token);
 
   QLabel *tokenLabel(int token) const { return tokens_[static_cast<size_t>(token)]; }
