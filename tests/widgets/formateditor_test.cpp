@@ -15,7 +15,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 
@@ -274,14 +273,30 @@ TEST_F(FormatEditorTest, BuildsAFormatByDropsAndShowsItsSample) {
     EXPECT_EQ(editor_->focusWidget(), child<QLineEdit>(editor_, "builderField"));
     EXPECT_EQ(child<QLineEdit>(editor_, "builderField")->cursorPosition(), builder().size());
   }
-  EXPECT_EQ(editor_->dropCount(), 6);
   EXPECT_EQ(child<QLabel>(editor_, "sampleLabel")->width(), child<QLabel>(editor_, "sampleLabel")->sizeHint().width())
       << "the sample label sizes itself to the text";
 }
 
+// Notes the labels a drag starts from: the drag is made as a child of the label it carries.
+class DragWatch : public QObject {
+public:
+  explicit DragWatch(std::initializer_list<QLabel *> labels) {
+    for (QLabel *label : labels)
+      label->installEventFilter(this);
+  }
+  std::vector<QObject *> from;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::ChildAdded)
+      from.push_back(watched);
+    return false;
+  }
+};
+
 TEST_F(FormatEditorTest, ADroppedTokenLocksItsGroupUntilBackSpace) {
   open();
-  QSignalSpy drags(editor_, &FormatEditor::tokenDragStarted);
+  DragWatch drags({label("ddd"), label("dd")});
   ASSERT_TRUE(drop(child<QLineEdit>(editor_, "builderField"), "dddd"));
   for (const char *caption : {"dddd", "ddd"}) {
     EXPECT_TRUE(struck(caption)) << caption;
@@ -299,10 +314,10 @@ TEST_F(FormatEditorTest, ADroppedTokenLocksItsGroupUntilBackSpace) {
   QTest::mouseRelease(label("ddd"), Qt::LeftButton, {}, QPoint(3, 3));
   QTest::mousePress(label("dd"), Qt::RightButton, {}, QPoint(3, 3));
   QTest::mouseRelease(label("dd"), Qt::RightButton, {}, QPoint(3, 3));
-  EXPECT_EQ(drags.count(), 0);
+  EXPECT_TRUE(drags.from.empty());
   QTest::mousePress(label("dd"), Qt::LeftButton, {}, QPoint(3, 3));
-  ASSERT_EQ(drags.count(), 1);
-  EXPECT_EQ(drags.at(0).at(0).toInt(), token("dd"));
+  ASSERT_EQ(drags.from.size(), 1u);
+  EXPECT_EQ(drags.from[0], label("dd"));
   EXPECT_EQ(builder(), "dddd ") << "a drag that ends nowhere adds nothing";
 
   // The other day-of-week token is refused while the group is locked.
@@ -314,7 +329,6 @@ TEST_F(FormatEditorTest, ADroppedTokenLocksItsGroupUntilBackSpace) {
   child<QToolButton>(editor_, "backSpaceButton")->click();
   EXPECT_EQ(builder(), "");
   EXPECT_EQ(sample(), "example");
-  EXPECT_EQ(editor_->dropCount(), 0);
   for (const char *caption : {"dddd", "ddd"}) {
     EXPECT_FALSE(struck(caption)) << caption;
     EXPECT_TRUE(editor_->isDraggable(token(caption))) << caption;
@@ -353,7 +367,6 @@ TEST_F(FormatEditorTest, ClearEmptiesTheBuilderAndUnlocksEveryGroup) {
   child<QToolButton>(editor_, "clearButton")->click();
   EXPECT_EQ(builder(), "");
   EXPECT_EQ(sample(), "example");
-  EXPECT_EQ(editor_->dropCount(), 0);
   for (int i = 0; i < FormatEditor::TokenCount; ++i) {
     EXPECT_TRUE(editor_->isDraggable(i)) << i;
     EXPECT_FALSE(editor_->tokenLabel(i)->font().strikeOut()) << i;
@@ -547,7 +560,6 @@ TEST_F(FormatEditorTest, EachShowingStartsFromAnEmptyBuilderAndTheStoredFormat) 
   open();
   EXPECT_EQ(builder(), "");
   EXPECT_EQ(sample(), "example");
-  EXPECT_EQ(editor_->dropCount(), 0);
   EXPECT_EQ(child<QLineEdit>(editor_, "currentFormatField")->text(), "dddd d mmmm yyyy");
   EXPECT_EQ(child<QComboBox>(editor_, "timeFormatList")->currentIndex(), 0);
   EXPECT_EQ(child<QComboBox>(editor_, "timeFormatList")->count(), 6) << "the list is filled afresh, not appended to";

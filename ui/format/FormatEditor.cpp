@@ -297,7 +297,6 @@ void FormatEditor::startTokenDrag(int token, QPoint pressed) {
   drag->setMimeData(tokenMimeData(token));
   drag->setPixmap(label->grab());
   drag->setHotSpot(pressed);
-  emit tokenDragStarted(token);
   drag->exec(Qt::CopyAction);
 }
 

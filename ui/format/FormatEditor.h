@@ -52,8 +52,6 @@ public:
   bool isLocked(TokenGroup group) const;
   // Whether a press on the token's label starts a drag (its group is not locked).
   bool isDraggable(int token) const;
-  // How many drops the builder holds now.
-  int dropCount() const { return format_.tokenCount(); }
 
   // Fills the dialog for a new editing session; runs each time the dialog is shown.
   void activate();
@@ -69,10 +67,6 @@ public:
   // OK: stores the current date format and the time format and closes. A date format that
   // cannot be rendered throws and nothing is stored; the dialog then stays open.
   void confirm();
-
-signals:
-  // A drag of a token label has started (the label's group was not locked).
-  void tokenDragStarted(int token);
 
 protected:
   void showEvent(QShowEvent *event) override;
