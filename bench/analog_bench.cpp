@@ -5,6 +5,7 @@
 // Qt's raster engine can hand parts of a large drawing to its worker threads (the yardstick's
 // smoothly scaled picture does), so the CPU column is the whole process's CPU time, not just the
 // calling thread's; wall time includes the waits for those workers.
+#include "ClockSurroundings.h"
 #include "Controls.h"
 #include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
@@ -14,7 +15,6 @@
 #include "clock/FacePicture.h"
 #include "clock/ClockMenu.h"
 #include "clock/ClockWindow.h"
-#include "platform/ConfigFolders.h"
 #include "platform/LocaleData.h"
 #include "platform/SystemClock.h"
 
@@ -24,7 +24,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,6 +34,7 @@ namespace {
 
 using namespace pendrel;
 using pendrel::testing_support::child;
+using pendrel::testing_support::ClockSurroundings;
 
 // The one application object of the benchmark program, made on first use so that the benchmarks
 // that need no window run without one.
@@ -69,7 +69,7 @@ private:
 };
 
 // The clock window shown offscreen with its settings in a private folder.
-class ClockUnderBench {
+class ClockUnderBench : private ClockSurroundings {
 public:
   explicit ClockUnderBench(benchmark::State &state) : state_(state) {
     benchApp();
@@ -77,13 +77,7 @@ public:
       state.SkipWithError("no temporary folder");
       return;
     }
-    qputenv("HOME", home_.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home_.path() + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
-    auto source = std::make_unique<SteppedTime>();
-    time_ = source.get();
-    setTimeSource(std::move(source));
-    setErrorReportHandler([this](const QString &message) { errors_ << message; });
+    time_ = useTime(std::make_unique<SteppedTime>());
     ProgramOptions options;
     options.noSplash = true;
     program_ = std::make_unique<ClockProgram>(options);
@@ -97,8 +91,6 @@ public:
     window_ = nullptr;
     program_.reset();
     settleEvents();
-    setErrorReportHandler({});
-    setTimeSource(nullptr);
   }
 
   ClockUnderBench(const ClockUnderBench &) = delete;
@@ -164,9 +156,7 @@ public:
 
 private:
   benchmark::State &state_;
-  QTemporaryDir home_;
   SteppedTime *time_ = nullptr;
-  QStringList errors_;
   std::unique_ptr<ClockProgram> program_;
   ClockWindow *window_ = nullptr;
 };

@@ -2,6 +2,7 @@
 // The program (ClockProgram: the settings, the alarm, the settings file and every window) on the
 // offscreen platform with a settable time and a private settings folder, started without a splash.
 
+#include "ClockSurroundings.h"
 #include "Controls.h"
 #include "common/ErrorReport.h"
 #include "clock/ClockMenu.h"
@@ -57,25 +58,17 @@ private:
   bool running_ = false;
 };
 
-class ClockFixture : public ::testing::Test {
+class ClockFixture : public ::testing::Test, protected ClockSurroundings {
 protected:
   void SetUp() override {
     ASSERT_TRUE(home_.isValid());
-    qputenv("HOME", home_.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home_.path() + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
-    auto source = std::make_unique<SetTime>(QDateTime(QDate(2025, 3, 5), QTime(9, 5, 7, 45)));
-    time_ = source.get();
-    setTimeSource(std::move(source));
-    setErrorReportHandler([this](const QString &message) { errors_ << message; });
+    time_ = useTime(std::make_unique<SetTime>(QDateTime(QDate(2025, 3, 5), QTime(9, 5, 7, 45))));
     makeProgram();  // started without "-local"
   }
 
   void TearDown() override {
     window_ = nullptr;
     program_.reset();
-    setErrorReportHandler({});
-    setTimeSource(nullptr);
   }
 
   // A new program, with the given switches ("-nosplash" unless `splash`).
@@ -126,9 +119,7 @@ protected:
 
   QString configPath() const { return home_.path() + "/config/widget_tests/widget_tests.cfg"; }
 
-  QTemporaryDir home_;
   SetTime *time_ = nullptr;
-  QStringList errors_;
   std::unique_ptr<ClockProgram> program_;
   ClockWindow *window_ = nullptr;  // the program's
 };
