@@ -40,7 +40,9 @@ read -r yyyy_x yyyy_y < <(token_at 280 0 16 0)
 builder_x=$((client_x + 8 + 216)) builder_y=$((client_y + 72 + 19))
 copy_x=$((client_x + 256 + 30)) copy_y=$((client_y + 116 + 30))
 
-# A real drag: press on the label, move in steps to the target, release.
+# A real drag: press on the label, move in steps to the target, release. The pauses pace it as a
+# hand does: the drop target answers each position through the X drag-and-drop exchange, which
+# nothing outside the program can watch, and a refused drag shows nothing to wait for.
 drag_token() {  # $1 $2: from; $3 $4: to
   xdotool mousemove --sync "$1" "$2" mousedown 1
   sleep 0.2
