@@ -94,4 +94,22 @@ std::vector<MaskSpan> logicalCover(const std::vector<MaskSpan> &deviceSpans, dou
   return cover;
 }
 
+int wholeDevicePixelStep(double ratio) {
+  constexpr int LongestStep = 8;
+  for (int n = 1; n <= LongestStep; ++n)
+    if (std::abs(n * ratio - std::round(n * ratio)) < 1e-6)
+      return n;
+  return 0;
+}
+
+MaskRect widenedToStep(const MaskRect &rect, int step) {
+  if (step <= 1)
+    return rect;
+  const auto down = [step](int v) { return int(std::floor(double(v) / step)) * step; };
+  const auto up = [step](int v) { return int(std::ceil(double(v) / step)) * step; };
+  const int left = down(rect.x);
+  const int top = down(rect.y);
+  return {left, top, up(rect.x + rect.width) - left, up(rect.y + rect.height) - top};
+}
+
 }  // namespace pendrel

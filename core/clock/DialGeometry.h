@@ -64,4 +64,17 @@ std::vector<MaskSpan> dialDeviceMaskSpans(int size, double ratio);
 // pixels, so this is where the window must paint for a shape given in device pixels.
 std::vector<MaskSpan> logicalCover(const std::vector<MaskSpan> &deviceSpans, double ratio);
 
+// Repainting on a fractional scale (1.5, say): a logical edge can cut a device pixel in two. That
+// pixel is then painted from both sides, and at each repaint the half that is drawn blends into
+// what is already there, so the smooth edges of the face darken where the hands pass. A repaint
+// must therefore start and end on whole device pixels.
+
+// The shortest logical step, of up to eight pixels, that is a whole number of device pixels at
+// `ratio` (1 at whole scales, 2 at 1.5, 4 at 1.25); 0 when there is none.
+int wholeDevicePixelStep(double ratio);
+
+// `rect` (in the window's logical pixels) widened outwards so every edge falls on a multiple of
+// `step`.
+MaskRect widenedToStep(const MaskRect &rect, int step);
+
 }  // namespace pendrel

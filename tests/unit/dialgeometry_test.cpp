@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "clock/DialGeometry.h"
 #include "clock/TickSchedule.h"
 
@@ -125,6 +126,45 @@ TEST(DialMask, DevicePixelShapeIsCoveredByThePaintedLogicalPixels) {
   EXPECT_EQ(logicalCover(dialMaskSpans(200), 1.0), dialMaskSpans(200));
   EXPECT_EQ(dialDeviceMaskSpans(200, 1.0), dialMaskSpans(200));
 }
+
+// On a fractional scale a repainted area must start and end on whole device pixels of the window,
+// or the pixel cut in two blends into itself at every repaint.
+struct AlignCase {
+  const char *what;
+  double ratio;
+  int step;  // 0: no whole step, everything is repainted
+  MaskRect area, widened;
+  friend void PrintTo(const AlignCase &c, std::ostream *os) { *os << c.what; }
+};
+
+class DeviceAlignment : public testing::TestWithParam<AlignCase> {};
+
+TEST_P(DeviceAlignment, WidensToWholeDevicePixels) {
+  const AlignCase &c = GetParam();
+  ASSERT_EQ(wholeDevicePixelStep(c.ratio), c.step);
+  if (c.step == 0)
+    return;
+  const MaskRect wide = widenedToStep(c.area, c.step);
+  EXPECT_EQ(wide, c.widened);
+  EXPECT_LE(wide.x, c.area.x);
+  EXPECT_LE(wide.y, c.area.y);
+  EXPECT_GE(wide.x + wide.width, c.area.x + c.area.width);
+  EXPECT_GE(wide.y + wide.height, c.area.y + c.area.height);
+  for (const int edge : {wide.x, wide.y, wide.x + wide.width, wide.y + wide.height})
+    EXPECT_NEAR(edge * c.ratio, std::round(edge * c.ratio), 1e-9) << edge;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, DeviceAlignment,
+    testing::Values(AlignCase{"1: unchanged", 1.0, 1, {3, 5, 7, 9}, {3, 5, 7, 9}},
+                    AlignCase{"2: unchanged", 2.0, 1, {3, 5, 7, 9}, {3, 5, 7, 9}},
+                    AlignCase{"1.5: even edges", 1.5, 2, {3, 5, 7, 9}, {2, 4, 8, 10}},
+                    AlignCase{"1.5: already even", 1.5, 2, {2, 4, 8, 10}, {2, 4, 8, 10}},
+                    AlignCase{"1.25: fourth pixels", 1.25, 4, {3, 5, 7, 9}, {0, 4, 12, 12}},
+                    AlignCase{"1.75: fourth pixels", 1.75, 4, {5, 1, 2, 2}, {4, 0, 4, 4}},
+                    AlignCase{"1.5: left of the origin", 1.5, 2, {-1, -3, 2, 2}, {-2, -4, 4, 4}},
+                    AlignCase{"1.1: no whole step", 1.1, 0, {3, 5, 7, 9}, {}}),
+    pendrel::testing_support::CaseName());
 
 TEST(TickSchedule, LandsJustAfterTheNextWholeSecond) {
   EXPECT_EQ(millisecondsToNextTick(QTime(12, 0, 0, 0)), 1001);

@@ -1,11 +1,10 @@
 #include "clock/FacePicture.h"
 
+#include "clock/DialGeometry.h"
 #include "common/ErrorReport.h"
 
 #include <QPaintEvent>
 #include <QPainter>
-
-#include <cmath>
 
 namespace pendrel {
 
@@ -104,35 +103,31 @@ void FacePicture::paintEvent(QPaintEvent *event) {
 }
 
 void FacePicture::repaintArea(const QRegion &area) {
-  const QRegion aligned = alignedToDevicePixels(area, mapTo(window(), QPoint(0, 0)), devicePixelRatioF());
-  if (aligned.isEmpty() && !area.isEmpty())
-    repaint();
-  else if (!aligned.isEmpty())
-    repaint(aligned);
-}
-
-QRegion alignedToDevicePixels(const QRegion &area, QPoint origin, qreal ratio) {
-  constexpr int LongestStep = 8;
-  int step = 0;
-  for (int n = 1; n <= LongestStep && step == 0; ++n)
-    if (std::abs(n * ratio - std::round(n * ratio)) < 1e-6)
-      step = n;
-  if (step == 0)
-    return {};
-  if (step == 1)
-    return area;
-  const auto down = [step](int v) { return int(std::floor(double(v) / step)) * step; };
-  const auto up = [step](int v) { return int(std::ceil(double(v) / step)) * step; };
+  if (area.isEmpty())
+    return;
+  const qreal ratio = devicePixelRatioF();
+  if (ratio != stepRatio_) {
+    stepRatio_ = ratio;
+    step_ = wholeDevicePixelStep(ratio);
+  }
+  if (step_ == 0) {
+    repaint();  // no short whole step at this scale
+    return;
+  }
+  if (step_ == 1) {
+    repaint(area);
+    return;
+  }
+  // The steps count from the window's corner, where its device pixels start.
+  const QPoint origin = mapTo(window(), QPoint(0, 0));
   QRegion aligned;
   for (const QRect &rect : area) {
     const QRect inWindow = rect.translated(origin);
-    const int left = down(inWindow.left());
-    const int top = down(inWindow.top());
-    const int right = up(inWindow.left() + inWindow.width());
-    const int bottom = up(inWindow.top() + inWindow.height());
-    aligned += QRect(left, top, right - left, bottom - top).translated(-origin);
+    const MaskRect wide =
+        widenedToStep({inWindow.x(), inWindow.y(), inWindow.width(), inWindow.height()}, step_);
+    aligned += QRect(wide.x, wide.y, wide.width, wide.height).translated(-origin);
   }
-  return aligned;
+  repaint(aligned);
 }
 
 void FacePicture::hideEvent(QHideEvent *event) {

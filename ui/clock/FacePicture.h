@@ -33,7 +33,7 @@ public:
   void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
 
   // Repaints `area` at once, widened to whole device pixels of the window (see
-  // alignedToDevicePixels).
+  // wholeDevicePixelStep).
   void repaintArea(const QRegion &area);
 
 protected:
@@ -52,14 +52,8 @@ private:
   QColor composedBack_;
   qint64 composedPicture_ = 0;
   Overlay overlay_;
+  qreal stepRatio_ = 0;  // the device pixel ratio step_ was found for
+  int step_ = 1;
 };
-
-// `area` (in the coordinates of a widget at `origin` in its window) widened so that every edge
-// falls on a whole device pixel of the window. On a fractional scale (1.5, say) a logical edge can
-// cut a device pixel in two: that pixel is then painted from both sides, and at each repaint the
-// half that is drawn blends into what is already there, so the smooth edges of the face darken
-// where the hands pass. Empty when no step of up to eight logical pixels is a whole number of
-// device pixels: the caller then repaints everything.
-QRegion alignedToDevicePixels(const QRegion &area, QPoint origin, qreal ratio);
 
 }  // namespace pendrel
