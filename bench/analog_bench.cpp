@@ -7,6 +7,7 @@
 // calling thread's; wall time includes the waits for those workers.
 #include "ClockSurroundings.h"
 #include "Controls.h"
+#include "SetTime.h"
 #include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
 #include "program/ClockProgram.h"
@@ -35,6 +36,7 @@ namespace {
 using namespace pendrel;
 using pendrel::testing_support::child;
 using pendrel::testing_support::ClockSurroundings;
+using pendrel::testing_support::SetTime;
 
 // The one application object of the benchmark program, made on first use so that the benchmarks
 // that need no window run without one.
@@ -57,17 +59,6 @@ void settleEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// A time source that stands at a set moment; the benchmark moves it on one second per tick so
-// every tick draws a new second, as the running clock does.
-class SteppedTime : public TimeSource {
-public:
-  QDateTime currentLocalTime() const override { return moment_; }
-  void step() { moment_ = moment_.addSecs(1); }
-
-private:
-  QDateTime moment_{QDate(2025, 3, 5), QTime(9, 5, 7, 45)};
-};
-
 // The clock window shown offscreen with its settings in a private folder.
 class ClockUnderBench : private ClockSurroundings {
 public:
@@ -77,7 +68,7 @@ public:
       state.SkipWithError("no temporary folder");
       return;
     }
-    time_ = useTime(std::make_unique<SteppedTime>());
+    time_ = useTime(std::make_unique<SetTime>(QDateTime(QDate(2025, 3, 5), QTime(9, 5, 7, 45))));
     ProgramOptions options;
     options.noSplash = true;
     program_ = std::make_unique<ClockProgram>(options);
@@ -116,7 +107,7 @@ public:
   }
 
   void tick() {
-    time_->step();
+    time_->set(time_->currentLocalTime().addSecs(1));  // a new second at every tick
     program_->tick();
   }
 
@@ -156,7 +147,7 @@ public:
 
 private:
   benchmark::State &state_;
-  SteppedTime *time_ = nullptr;
+  SetTime *time_ = nullptr;
   std::unique_ptr<ClockProgram> program_;
   ClockWindow *window_ = nullptr;
 };

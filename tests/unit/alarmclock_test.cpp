@@ -2,6 +2,7 @@
 
 #include "alarm/AlarmSchedule.h"
 #include "platform/SystemClock.h"
+#include "SetTime.h"
 
 #include <QTimeZone>
 
@@ -36,19 +37,13 @@ struct Check {
   bool rings;
 };
 
-// Stands for the system clock: the moment the alarm takes when it follows a change of the settings.
-class SetMoment : public TimeSource {
-public:
-  explicit SetMoment(QDateTime &moment) : moment_(moment) {}
-  QDateTime currentLocalTime() const override { return moment_; }
-
-private:
-  QDateTime &moment_;
-};
-
 class AlarmClockTest : public ::testing::Test {
 protected:
-  void SetUp() override { setTimeSource(std::make_unique<SetMoment>(now_)); }
+  void SetUp() override {
+    auto time = std::make_unique<testing_support::SetTime>(at(1, 0, 0));
+    time_ = time.get();
+    setTimeSource(std::move(time));
+  }
   void TearDown() override { setTimeSource(nullptr); }
 
   // Runs the checks; every one must ring or stay silent as told, and a ring disarms the alarm.
@@ -62,7 +57,7 @@ protected:
     }
   }
 
-  QDateTime now_ = at(1, 0, 0);
+  testing_support::SetTime *time_ = nullptr;  // the moment the alarm takes as now
   ClockSettings settings_;
   AlarmClock alarm_{settings_};
 };
@@ -162,7 +157,7 @@ TEST_F(AlarmClockTest, DisarmedNeverRings) {
 // A dialog or the settings file only writes the settings; the alarm follows them.
 TEST_F(AlarmClockTest, FollowsTheSettings) {
   // Switched on: armed as of that moment, by the same day rule.
-  now_ = at(5, 8, 0);
+  time_->set(at(5, 8, 0));
   settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(7, 0); });
   EXPECT_FALSE(alarm_.dueMoment().isValid()) << "a new time for an alarm that is off arms nothing";
   settings_.change([&](ConfigValues &v) { v.alarmOn = true; });
@@ -170,7 +165,7 @@ TEST_F(AlarmClockTest, FollowsTheSettings) {
   expectChecks({{at(5, 23, 0), false}, {at(6, 7, 0, 0, 600), true}});
   // Given another time while armed: armed again for that one as of the change.
   alarm_.arm(at(8, 6, 0));
-  now_ = at(8, 6, 1);
+  time_->set(at(8, 6, 1));
   settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(6, 10); });
   EXPECT_EQ(alarm_.dueMoment(), at(8, 6, 10));
   expectChecks({{at(8, 6, 5), false}, {at(8, 6, 10, 0, 1), true}});
@@ -180,7 +175,7 @@ TEST_F(AlarmClockTest, FollowsTheSettings) {
   EXPECT_FALSE(alarm_.dueMoment().isValid());
   expectChecks({{at(10, 7, 0), false}});
   // Loaded from the file armed: due at the first passing of its time after the loading.
-  now_ = at(10, 8, 0);
+  time_->set(at(10, 8, 0));
   ConfigValues loaded = settings_.values();
   loaded.alarmOn = true;
   loaded.alarmTime = timeOfDay(7, 30);

@@ -10,6 +10,7 @@
 #include "platform/SystemClock.h"
 #include "program/ClockProgram.h"
 #include "LocaleGuard.h"
+#include "SetTime.h"
 #include "QtPrinters.h"
 
 #include <QApplication>
@@ -34,29 +35,6 @@ inline void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button
                     Qt::NoModifier);
   QApplication::sendEvent(target, &event);
 }
-
-// A time source that stands still until told otherwise, or runs on from a set moment.
-class SetTime : public TimeSource {
-public:
-  explicit SetTime(QDateTime moment) : moment_(std::move(moment)) {}
-  QDateTime currentLocalTime() const override {
-    return running_ ? moment_.addMSecs(started_.elapsed()) : moment_;
-  }
-  void set(QDateTime moment) {
-    moment_ = std::move(moment);
-    running_ = false;
-  }
-  void runFrom(QDateTime moment) {
-    moment_ = std::move(moment);
-    started_.start();
-    running_ = true;
-  }
-
-private:
-  QDateTime moment_;
-  QElapsedTimer started_;
-  bool running_ = false;
-};
 
 class ClockFixture : public ::testing::Test, protected ClockSurroundings {
 protected:
