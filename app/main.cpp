@@ -5,6 +5,7 @@
 #include "program/PendrelApplication.h"
 #include "program/SettingsReset.h"
 #include "clock/Artwork.h"
+#include "common/SettingsFile.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/LocaleData.h"
 #include "platform/SessionBus.h"
@@ -24,7 +25,7 @@ pendrel::ClockProgram *runningProgram = nullptr;
 // (the file is replaced in one step either way).
 void saveWhenTheDisplayIsGone() {
   if (runningProgram)
-    runningProgram->saveAtSessionEnd();
+    runningProgram->settingsFile().saveAtSessionEnd();
 }
 
 }  // namespace

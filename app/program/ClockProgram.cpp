@@ -139,6 +139,4 @@ void ClockProgram::endSession() {
   QCoreApplication::exit(0);
 }
 
-void ClockProgram::saveAtSessionEnd() { file_.saveAtSessionEnd(); }
-
 }  // namespace pendrel

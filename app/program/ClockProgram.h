@@ -56,8 +56,6 @@ public:
   // The session ends: the settings are saved (a failure goes to standard error) and the program
   // ends with code 0, whatever window is open.
   void endSession();
-  // Saves the settings the way the session's end does; for the way out when the display is gone.
-  void saveAtSessionEnd();
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
