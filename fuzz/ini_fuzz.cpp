@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   const std::optional<std::string> stored = reparsed.value(section, key);
   check(stored.has_value());
-  check(stored->size() <= value.size());
+  // Only trimmed, unless bytes that are no text had to be replaced.
+  if (pendrel::isUtf8Text(value)) check(stored->size() <= value.size());
   const std::string written = reparsed.serialize();
   const IniFile back = IniFile::parse(written);
   check(back.value(section, key) == stored);

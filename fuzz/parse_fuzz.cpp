@@ -1,9 +1,12 @@
 // Parses arbitrary texts as times of day: parsing either fails with the time error or gives a
-// time of day (0 <= value < 1) that renders back to the same text under "hh:nn:ss.zzz".
+// time of day (0 <= value < 1) that renders back to the same text under "hh:nn:ss.zzz". The read
+// that takes any locale's form gives the locale's own result where that exists, and otherwise
+// nothing or a time of day.
 #include "format/DateTimeFormat.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -23,9 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   localeFormat = locale;
 
   const std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
+  const std::optional<DateTime> anyForm = parseTimeTextAnySeparator(text);
+  if (anyForm && !(*anyForm >= 0.0 && *anyForm < 1.0)) {
+    std::abort();
+  }
   try {
     const DateTime value = parseTimeText(text);
-    if (!(value >= 0.0 && value < 1.0)) {
+    if (!(value >= 0.0 && value < 1.0) || anyForm != value) {
       std::abort();
     }
     // Whole milliseconds survive a rendering and a second parse unchanged.

@@ -3,6 +3,7 @@
 // parsing a time-of-day text, and the locale data both draw on.
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,6 +50,11 @@ std::string renderDateTime(std::string_view format, DateTime moment);
 
 // Parses a time of day (0 <= result < 1). Throws ConvertError "\"<text>\" is not a valid time".
 DateTime parseTimeText(std::string_view text);
+
+// Parses a time of day written under this or another locale: as parseTimeText, and failing that
+// with ":", "." or "," or blanks between the numbers and with the English "AM" and "PM".
+// Nothing when no form reads it.
+std::optional<DateTime> parseTimeTextAnySeparator(std::string_view text);
 
 // Reduces a locale separator text (UTF-16) to one byte, or returns `fallback`.
 char reduceLocaleSeparator(std::u16string_view text, char fallback);

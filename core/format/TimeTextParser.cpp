@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 // The one parser of time texts: the alarm time read back from the settings file.
 
@@ -14,7 +16,6 @@ namespace pendrel {
 namespace {
 
 constexpr std::int64_t MsPerDay = 86'400'000;
-
 
 // Compares a word of a time text with a designator, without regard to letter case.
 bool sameWord(std::string_view word, std::string_view designator) {
@@ -36,9 +37,7 @@ bool sameWord(std::string_view word, std::string_view designator) {
 
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
-
-DateTime parseTimeText(std::string_view text) {
+DateTime parseWith(std::string_view text, const LocaleFormat &locale) {
   const auto fail = [text]() -> void {
     std::string message;
     message.reserve(text.size() + 24);
@@ -47,7 +46,6 @@ DateTime parseTimeText(std::string_view text) {
     message += "\" is not a valid time";
     throw ConvertError(message);
   };
-  const LocaleFormat &locale = localeFormat;
   const char timeSep = locale.timeSeparator;
   const char decimalSep = locale.decimalSeparator;
   const std::size_t n = text.size();
@@ -157,6 +155,53 @@ DateTime parseTimeText(std::string_view text) {
   const std::int64_t ms = hour * 3'600'000LL + numbers[1] * 60'000LL + numbers[2] * 1000LL +
                           numbers[3];
   return static_cast<double>(ms) / static_cast<double>(MsPerDay);
+}
+
+}  // namespace
+
+DateTime parseTimeText(std::string_view text) { return parseWith(text, localeFormat); }
+
+std::optional<DateTime> parseTimeTextAnySeparator(std::string_view text) {
+  try {
+    return parseWith(text, localeFormat);
+  } catch (const ConvertError &) {
+  }
+  // Written under another locale: the same numbers with another separator, and the English
+  // words for morning and afternoon (which every locale's parse takes).
+  LocaleFormat other = localeFormat;
+  for (const char separator : {':', '.', ','}) {
+    other.timeSeparator = separator;
+    other.decimalSeparator = separator == '.' ? ',' : '.';
+    try {
+      return parseWith(text, other);
+    } catch (const ConvertError &) {
+    }
+  }
+  // Blanks between the numbers: each run of them taken for one separator.
+  std::string joined;
+  joined.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ' && !joined.empty() && isDigit(joined.back())) {
+      std::size_t next = i;
+      while (next < text.size() && text[next] == ' ')
+        ++next;
+      if (next < text.size() && isDigit(text[next])) {
+        joined += ':';
+        i = next - 1;
+        continue;
+      }
+    }
+    joined += text[i];
+  }
+  if (joined != text) {
+    other.timeSeparator = ':';
+    other.decimalSeparator = '.';
+    try {
+      return parseWith(joined, other);
+    } catch (const ConvertError &) {
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace pendrel

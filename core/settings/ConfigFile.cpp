@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace pendrel {
 
@@ -70,14 +71,15 @@ std::string styleWords(const ConfigValues &values) {
   return words;
 }
 
-DateTime readAlarmTime(const std::optional<std::string> &text) {
+// The alarm time as written by this or another locale; noon when no form reads it, and then the
+// user is told (an alarm quietly moved to noon would ring at a time nobody set).
+DateTime readAlarmTime(const std::optional<std::string> &text, std::vector<std::string> *notes) {
   const DateTime fallback = loadFallbacks().alarmTime;
   if (!text || text->empty()) return fallback;
-  try {
-    return parseTimeText(*text);
-  } catch (const std::exception &) {
-    return fallback;
-  }
+  if (const std::optional<DateTime> time = parseTimeTextAnySeparator(*text)) return *time;
+  if (notes)
+    notes->push_back("The alarm time \"" + *text + "\" is not a time of day: the alarm is set to noon");
+  return fallback;
 }
 
 // Each line of `content` (ended by CR LF, LF or CR, or by the end of the text) ended with CR LF.
@@ -118,7 +120,7 @@ std::optional<int32_t> parseInt32(std::string_view text) {
   return static_cast<int32_t>(result);
 }
 
-ConfigValues readConfigValues(const IniFile &ini) {
+ConfigValues readConfigValues(const IniFile &ini, std::vector<std::string> *notes) {
   const Reader read(ini);
   ConfigValues v = loadFallbacks();
 
@@ -146,7 +148,7 @@ ConfigValues readConfigValues(const IniFile &ini) {
 
   v.alarmSound = read.text("ALARM", "Sound", v.alarmSound);
   v.alarmText = read.text("ALARM", "Text", v.alarmText);
-  v.alarmTime = readAlarmTime(read.raw("ALARM", "Time"));
+  v.alarmTime = readAlarmTime(read.raw("ALARM", "Time"), notes);
   v.alarmFixed = read.boolean("ALARM", "Fixed");
   v.alarmOn = read.boolean("ALARM", "On");
 
@@ -219,25 +221,38 @@ void updateConfigFile(const std::string &path, const ConfigValues &values) {
   ini.save(path);
 }
 
-std::string resetConfigFile(const std::string &path, DateTime now) {
+namespace {
+
+// Writes `text` to the first free backup name for `now` beside the settings file at `path`.
+// A backup never replaces another one: a second backup in the same second gets the next free
+// name, so the original settings always survive in some backup.
+std::string writeBackup(const std::string &path, std::string_view text, DateTime now) {
   namespace fs = std::filesystem;
   const fs::path file(path);
+  const std::string stem = (file.parent_path() / file.stem()).string() + "_" +
+                           renderDateTime("yyyymmdd_hh_nn_ss", now);
+  for (int n = 1;; ++n) {
+    std::string backupPath = n == 1 ? stem + ".cfg" : stem + "_" + std::to_string(n) + ".cfg";
+    if (writeNewFile(backupPath, text, path))
+      return backupPath;
+    if (n >= 1000)
+      throw FileError("Cannot create file \"" + backupPath + "\". File exists");
+  }
+}
+
+}  // namespace
+
+std::string backUpConfigFile(const std::string &path, DateTime now) {
+  const std::optional<std::string> old = readWholeFile(path);
+  return old ? writeBackup(path, *old, now) : std::string();
+}
+
+std::string resetConfigFile(const std::string &path, DateTime now) {
   std::string backupPath;
   if (const std::optional<std::string> old = readWholeFile(path)) {
     // A file the user may not write is not reset; nothing else is written either.
     requireWritableIfExists(path);
-    // A backup never replaces another one: a second reset in the same second gets the next free
-    // name, so the original settings always survive in some backup.
-    const std::string stem = (file.parent_path() / file.stem()).string() + "_" +
-                             renderDateTime("yyyymmdd_hh_nn_ss", now);
-    const std::string backupText = withCrLfLines(*old);
-    for (int n = 1;; ++n) {
-      backupPath = n == 1 ? stem + ".cfg" : stem + "_" + std::to_string(n) + ".cfg";
-      if (writeNewFile(backupPath, backupText, path))
-        break;
-      if (n >= 1000)
-        throw FileError("Cannot create file \"" + backupPath + "\". File exists");
-    }
+    backupPath = writeBackup(path, withCrLfLines(*old), now);
   }
   writeFileAtomically(path, defaultConfigText(), false);
   return backupPath;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pendrel {
 
@@ -16,8 +17,9 @@ class IniFile;
 // else (no blanks, no hexadecimal), within the 32-bit range.
 std::optional<int32_t> parseInt32(std::string_view text);
 
-// Reads every key, each with its load fallback (never throws).
-ConfigValues readConfigValues(const IniFile &ini);
+// Reads every key, each with its load fallback (never throws). A fallback the user must learn of
+// (an alarm time no locale's form reads) adds a sentence to `notes`, where given.
+ConfigValues readConfigValues(const IniFile &ini, std::vector<std::string> *notes = nullptr);
 
 // Writes every key in the save order (the alarm time through renderDateTime("tt")).
 void writeConfigValues(IniFile &ini, const ConfigValues &values);
@@ -54,5 +56,10 @@ void updateConfigFile(const std::string &path, const ConfigValues &values);
 // failure, also when the folder does not exist. Returns the backup's path, or "" when there was no
 // file to back up.
 std::string resetConfigFile(const std::string &path, DateTime now);
+
+// Copies the settings file at `path`, byte for byte, to the first free backup name that
+// resetConfigFile would use for `now`, before a save drops lines of it that could not be read.
+// Returns the backup's path, or "" when there is no file. Throws FileError.
+std::string backUpConfigFile(const std::string &path, DateTime now);
 
 }  // namespace pendrel

@@ -2,6 +2,7 @@
 
 #include "text/AsciiCase.h"
 
+#include <QString>
 #include <QUtf8StringView>
 
 #include <stdexcept>
@@ -11,6 +12,8 @@ namespace pendrel {
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+// UTF-16 marks, little and big endian: an editor's stray one in front of UTF-8 text is left out.
+constexpr std::string_view Utf16Marks[] = {"\xFF\xFE", "\xFE\xFF"};
 constexpr std::string_view LineEnd = "\r\n";
 
 bool isControl(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -43,10 +46,24 @@ IniFile IniFile::parse(std::string_view bytes) {
     ini.bom_ = true;
     bytes.remove_prefix(ByteOrderMark.size());
   }
+  for (const std::string_view mark : Utf16Marks) {
+    if (!ini.bom_ && bytes.starts_with(mark)) {
+      ini.unreadLines_.push_back(1);
+      bytes.remove_prefix(mark.size());
+      break;
+    }
+  }
 
-  auto addLine = [&ini](std::string_view raw) {
+  int number = 0;
+  auto addLine = [&ini, &number](std::string_view raw) {
+    ++number;
     const std::string_view text = trimControl(raw);
     if (text.empty()) return;
+    if (!isUtf8Text(text)) {
+      if (ini.unreadLines_.empty() || ini.unreadLines_.back() != number)
+        ini.unreadLines_.push_back(number);
+      return;
+    }
     std::vector<Line> &lines = ini.sections_.empty() ? ini.preamble_ : ini.sections_.back().lines;
     Line line;
     if (text.front() == ';') {
@@ -86,11 +103,12 @@ IniFile IniFile::load(const std::string &path) {
     ini.existed_ = false;
     return ini;
   }
-  // A file in another encoding (UTF-16 with its byte-order mark, say) would be read as nonsense and
-  // mangled by the next save: it is refused as unreadable and then left alone.
-  if (!isUtf8Text(*content))
+  IniFile ini = parse(*content);
+  // A file in another encoding (UTF-16, say) has no line of UTF-8 text: it is refused as
+  // unreadable and then left alone.
+  if (!ini.unreadLines_.empty() && ini.preamble_.empty() && ini.sections_.empty())
     throw FileError("Cannot read file \"" + path + "\". Not a UTF-8 text file");
-  return parse(*content);
+  return ini;
 }
 
 std::string IniFile::serialize() const {
@@ -154,7 +172,17 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
       (!key.empty() && (key.front() == ';' || key.front() == '[')))
     throw std::invalid_argument("Key that a configuration file cannot hold: " + std::string(key));
 
-  std::string stored(value);
+  if (!isUtf8Text(section) || !isUtf8Text(key))
+    throw std::invalid_argument("Name that is not UTF-8 text: " + std::string(section) + "/" +
+                                std::string(key));
+
+  // A line that is no text would be left out when the file is read: broken sequences become
+  // U+FFFD, NUL bytes blanks.
+  std::string stored = isUtf8Text(value)
+                           ? std::string(value)
+                           : QString::fromUtf8(value.data(), qsizetype(value.size()))
+                                 .replace(QChar(0), QChar(u' '))
+                                 .toStdString();
   for (char &c : stored)
     if (c == '\r' || c == '\n') c = ' ';
   stored = trimControl(stored);

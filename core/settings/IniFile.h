@@ -23,7 +23,9 @@ bool sameNameAZ(std::string_view a, std::string_view b);
 // An INI file held in memory as its lines.
 //
 // Reading: UTF-8 with an optional byte-order mark; lines end with CR LF, LF or CR; each line is
-// trimmed of bytes up to 32 and empty lines are dropped. ";" starts a comment, "[name]" a section,
+// trimmed of bytes up to 32 and empty lines are dropped. A line that is no UTF-8 text (a NUL
+// byte, an invalid sequence) is left out, and so is a UTF-16 byte-order mark in front of the
+// first line; unreadLines() names them. ";" starts a comment, "[name]" a section,
 // and inside a section "key=value" an entry (key and value trimmed, split at the first "=").
 // Any other line (no "=" inside a section, anything but comments before the first section) is kept
 // verbatim. Section and key names match ignoring the letter case of A to Z; when a section or a key
@@ -39,7 +41,7 @@ public:
   static IniFile parse(std::string_view bytes);
 
   // A missing file gives an empty IniFile whose existed() is false. Throws FileError when the file
-  // exists but cannot be read, or is no UTF-8 text (UTF-16, NUL bytes, invalid sequences).
+  // exists but cannot be read, or when it is no UTF-8 text at all (UTF-16, say: no line is).
   static IniFile load(const std::string &path);
 
   std::string serialize() const;
@@ -52,10 +54,15 @@ public:
 
   // Replaces the value of that entry in place; a missing key is added after the last line of its
   // section, a missing section (with the key) at the end of the file. The value is stored as the
-  // file would give it back: line breaks become blanks and the ends are trimmed. The key is trimmed.
-  // Throws std::invalid_argument for a section name with a line break, or a key that the file
-  // cannot hold (containing "=" or a line break, or beginning with ";" or "[").
+  // file would give it back: line breaks and NUL bytes become blanks, broken UTF-8 sequences
+  // U+FFFD, and the ends are trimmed. The key is trimmed. Throws std::invalid_argument for a
+  // section name with a line break, a key that the file cannot hold (containing "=" or a line
+  // break, or beginning with ";" or "["), or names that are no UTF-8 text.
   void setValue(std::string_view section, std::string_view key, std::string_view value);
+
+  // The numbers (from 1) of the lines that were left out, in order; line 1 also for a UTF-16 mark
+  // left out in front of it. A save drops them.
+  const std::vector<int> &unreadLines() const { return unreadLines_; }
 
   // False only for an IniFile returned by load() for a missing file.
   bool existed() const { return existed_; }
@@ -81,6 +88,7 @@ private:
 
   std::vector<Line> preamble_;  // lines before the first section
   std::vector<Section> sections_;
+  std::vector<int> unreadLines_;
   bool bom_ = false;
   bool existed_ = true;
 };

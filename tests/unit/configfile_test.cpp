@@ -234,6 +234,34 @@ TEST_F(DefaultLocale, AlarmTimeFallsBackToNoon) {
   for (const auto &[text, expected] : cases) EXPECT_NEAR(readText(text).alarmTime, expected, 1e-9) << text;
 }
 
+// A file written under another locale keeps its alarm time; only a time no form reads goes to
+// noon, and then the user is told.
+TEST_F(DefaultLocale, AlarmTimeOfAnotherLocaleIsKeptAndNoonIsTold) {
+  const struct {
+    const char *time;
+    DateTime expected;
+    bool told;
+  } cases[] = {
+      {"07:30:00", 0.3125, false}, {"07.30.00", 0.3125, false}, {"7,30,00", 0.3125, false},
+      {"07 30 00", 0.3125, false}, {"7:30:00 PM", 0.8125, false}, {"", 0.5, false},
+      {"half past seven", 0.5, true}, {"07h30", 0.5, true},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> notes;
+    const ConfigValues v =
+        readConfigValues(IniFile::parse(std::string("[ALARM]\nOn=-1\nTime=") + c.time + "\n"), &notes);
+    EXPECT_NEAR(v.alarmTime, c.expected, 1e-9) << c.time;
+    EXPECT_TRUE(v.alarmOn) << c.time;
+    if (c.told) {
+      ASSERT_EQ(notes.size(), 1u) << c.time;
+      EXPECT_EQ(notes[0], "The alarm time \"" + std::string(c.time) +
+                              "\" is not a time of day: the alarm is set to noon");
+    } else {
+      EXPECT_TRUE(notes.empty()) << c.time;
+    }
+  }
+}
+
 TEST(ConfigRead, FormatsAreLowerCasedAndTimeIsOneOfSix) {
   const std::pair<const char *, const char *> dates[] = {
       {"Date=DDDD D MMMM\n", "dddd d mmmm"},

@@ -10,6 +10,7 @@
 using pendrel::ConvertError;
 using pendrel::localeFormat;
 using pendrel::parseTimeText;
+using pendrel::parseTimeTextAnySeparator;
 using pendrel::reduceLocaleSeparator;
 using pendrel::renderDateTime;
 using pendrel::DateTime;
@@ -424,6 +425,44 @@ TEST_F(ParseTest, ReadsBackTheLongTimeOfTheSameLocale) {
     EXPECT_EQ(parseTimeText(text), (17 * 3600000.0 + 4 * 60000.0 + 9000.0) / 86400000.0)
         << "text \"" << text << "\"";
   }
+}
+
+// A settings file written under one locale and read under another: the alarm keeps its time.
+struct WrittenUnder {
+  const char *what;
+  char timeSeparator, decimalSeparator;
+  const char *longTime;
+};
+
+TEST_F(ParseTest, ReadsTheLongTimeOfAnyLocaleWhereItsOwnParseFails) {
+  const WrittenUnder locales[] = {{"English", ':', '.', "h:nn:ss ampm"},
+                                  {"Danish", '.', ',', "hh.nn.ss"},
+                                  {"Finnish", '.', ',', "h.nn.ss"},
+                                  {"German", ':', ',', "hh:nn:ss"},
+                                  {"comma", ',', '.', "hh,nn,ss"},
+                                  {"blanks", ':', '.', "hh nn ss"}};
+  const DateTime moment = momentAt(2025, 3, 5, 19, 30, 5);
+  const DateTime expected = (19 * 3600000.0 + 30 * 60000.0 + 5000.0) / 86400000.0;
+  for (const WrittenUnder &writer : locales) {
+    for (const WrittenUnder &reader : locales) {
+      localeFormat = LocaleFormat{};
+      localeFormat.timeSeparator = writer.timeSeparator;
+      localeFormat.decimalSeparator = writer.decimalSeparator;
+      localeFormat.longTimePattern = writer.longTime;
+      const std::string text = renderDateTime("tt", moment);
+      localeFormat.timeSeparator = reader.timeSeparator;
+      localeFormat.decimalSeparator = reader.decimalSeparator;
+      localeFormat.longTimePattern = reader.longTime;
+      EXPECT_EQ(parseTimeTextAnySeparator(text), expected)
+          << "\"" << text << "\" written as " << writer.what << ", read as " << reader.what;
+    }
+  }
+  // The locale's own parse comes first: ".5" is its milliseconds, not a minute.
+  localeFormat = LocaleFormat{};
+  EXPECT_EQ(parseTimeTextAnySeparator("9:05:07.5"), parseTimeText("9:05:07.5"));
+  // What no form reads stays unread, with any separator.
+  for (const char *text : {"", "noon", "7h30", "25.00.00", "7:30:00:00:00", "07;30", "9:05 xm", "1 2 3 4 5"})
+    EXPECT_EQ(parseTimeTextAnySeparator(text), std::nullopt) << text;
 }
 
 TEST_F(ParseTest, AcceptsTheLocaleDesignatorsBeforeTheEnglishOnes) {

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <sys/time.h>
 #include <unistd.h>
@@ -44,38 +46,56 @@ protected:
   fs::path dir_;
 };
 
-TEST_F(HostileFiles, TextThatIsNotUtf8IsRefusedAsUnreadable) {
+// A file in another encoding is refused as a whole; a stray byte costs only its own line, and the
+// armed alarm beside it is still read.
+TEST_F(HostileFiles, TextThatIsNotUtf8CostsItsLinesOrTheWholeFile) {
   const std::u16string settings = u"[CLOCK]\r\nPosition-X=300\r\n";
+  const std::string alarm = "[ALARM]\r\nOn=-1\r\nTime=07:30:00\r\n";
   struct Case {
     const char *name;
     std::string bytes;
+    bool refused;
+    std::vector<int> unread;
   };
   const Case cases[] = {
-      {"UTF-16 little endian", utf16(settings, false)},
-      {"UTF-16 big endian", utf16(settings, true)},
-      {"NUL byte", std::string("[CLOCK]\r\nPosition-X=3\0" "00\r\n", 25)},
-      {"Latin-1 byte", "[FONT]\r\nName=Caf\xE9\r\n"},
-      {"cut sequence", "[FONT]\r\nName=Caf\xC3"},
-      {"overlong slash", "[FONT]\r\nName=a\xC0\xAF\r\n"},
-      {"surrogate", "[FONT]\r\nName=\xED\xA0\x80\r\n"},
+      {"UTF-16 little endian", utf16(settings, false), true, {}},
+      {"UTF-16 big endian", utf16(settings, true), true, {}},
+      {"NUL byte in a line", alarm + std::string("[FONT]\r\nName=Ari\0al\r\n", 21), false, {5}},
+      {"NUL bytes at the end", alarm + std::string("\0\0", 2), false, {}},
+      {"UTF-16 mark in front", "\xFF\xFE" + alarm, false, {1}},
+      {"big-endian UTF-16 mark in front", "\xFE\xFF" + alarm, false, {1}},
+      {"Latin-1 byte", alarm + "[FONT]\r\nName=Caf\xE9\r\n", false, {5}},
+      {"cut sequence", alarm + "[FONT]\r\nName=Caf\xC3", false, {5}},
+      {"overlong slash", "[FONT]\r\nName=a\xC0\xAF\n" + alarm, false, {2}},
+      {"surrogate", "[X]\nA=\xED\xA0\x80\r\nB=\xFF\r" + alarm, false, {2, 3}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = dir_ / "pendrel.cfg";
     writeBytes(file, c.bytes);
-    try {
-      IniFile::load(file.string());
-      ADD_FAILURE() << "loaded";
-    } catch (const FileError &e) {
-      EXPECT_EQ(std::string(e.what()),
-                "Cannot read file \"" + file.string() + "\". Not a UTF-8 text file");
+    if (c.refused) {
+      try {
+        IniFile::load(file.string());
+        ADD_FAILURE() << "loaded";
+      } catch (const FileError &e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot read file \"" + file.string() + "\". Not a UTF-8 text file");
+      }
+    } else {
+      const IniFile ini = IniFile::load(file.string());
+      EXPECT_EQ(ini.unreadLines(), c.unread);
+      const ConfigValues values = readConfigValues(ini);
+      EXPECT_TRUE(values.alarmOn);
+      EXPECT_NEAR(values.alarmTime, 0.3125, 1e-9);
+      EXPECT_EQ(ini.serialize().find('\0'), std::string::npos);
     }
     EXPECT_EQ(readBytes(file), c.bytes);
   }
   // Real UTF-8, with a byte-order mark and characters of every length, is read.
   writeBytes(dir_ / "good.cfg", "\xEF\xBB\xBF[FONT]\r\nName=Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x95\x90\r\n");
-  EXPECT_EQ(IniFile::load((dir_ / "good.cfg").string()).value("FONT", "Name"),
-            "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x95\x90");
+  const IniFile good = IniFile::load((dir_ / "good.cfg").string());
+  EXPECT_EQ(good.value("FONT", "Name"), "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x95\x90");
+  EXPECT_TRUE(good.unreadLines().empty());
 }
 
 TEST_F(HostileFiles, ReadsAreBounded) {

@@ -223,13 +223,27 @@ TEST(IniFileWrite, SetValuePlacesEntriesByTheFileRules) {
 
 TEST(IniFileWrite, RefusesNamesTheFileCannotHold) {
   IniFile ini;
-  for (const char *key : {"a=b", "a\nb", ";comment", "[section"})
+  for (const char *key : {"a=b", "a\nb", ";comment", "[section", "Caf\xE9", "a\xC3"})
     EXPECT_THROW(ini.setValue("A", key, "v"), std::invalid_argument) << key;
   EXPECT_THROW(ini.setValue("A\r\nB", "k", "v"), std::invalid_argument);
+  EXPECT_THROW(ini.setValue("\xFF", "k", "v"), std::invalid_argument);
   EXPECT_EQ(ini.serialize(), "");
 
   ini.setValue("A", "  padded\t", "v");  // keys are trimmed like the file trims them
   EXPECT_EQ(ini.serialize(), "[A]\r\npadded=v\r\n");
+}
+
+// A value is stored as text the next read takes back, never as a line it would leave out.
+TEST(IniFileWrite, ValuesThatAreNoTextAreStoredAsText) {
+  IniFile ini;
+  ini.setValue("A", "nul", std::string_view("a\0b", 3));
+  ini.setValue("A", "latin1", "Caf\xE9");
+  ini.setValue("A", "utf8", "Caf\xC3\xA9");
+  const IniFile back = IniFile::parse(ini.serialize());
+  EXPECT_TRUE(back.unreadLines().empty());
+  EXPECT_EQ(back.value("A", "nul"), "a b");
+  EXPECT_EQ(back.value("A", "latin1"), "Caf\xEF\xBF\xBD");
+  EXPECT_EQ(back.value("A", "utf8"), "Caf\xC3\xA9");
 }
 
 TEST_F(IniFileOnDisk, LoadOfAMissingFileIsEmptyAndNotExisting) {

@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "ClockFixture.h"
+#include "format/DateTimeFormat.h"
 
 #include "settings/CommandLine.h"
 #include "settings/ConfigFile.h"
@@ -138,6 +139,57 @@ TEST_F(ClockSettingsFile, AFileThatCannotBeReadIsReportedAndLeftAlone) {
   EXPECT_TRUE(settingsFile().save()) << "closing must not be blocked";
   EXPECT_TRUE(QFileInfo(configPath()).isDir()) << "nothing was written over it";
   EXPECT_TRUE(errors_.isEmpty());
+}
+
+TEST_F(ClockSettingsFile, LinesThatAreNoTextAreLeftOutAndTheFileKeptUntilAChange) {
+  const QByteArray original = "\xFF\xFE" + lines({"[ALARM]", "On=-1", "Time=07.30.00", "[FONT]",
+                                                  "Name=Caf\xE9", "Size=12"}) + QByteArray(2, '\0');
+  write(original);
+  start();
+  ASSERT_EQ(errors_.size(), 1) << errors_.join("|").toStdString();
+  EXPECT_TRUE(errors_.front().contains(configPath())) << errors_.front().toStdString();
+  EXPECT_TRUE(errors_.front().contains("Lines 1 and 5 were left out: not UTF-8 text"))
+      << errors_.front().toStdString();
+  // The armed alarm beside them is read, in the other locale's form too.
+  EXPECT_TRUE(settings()->alarmOn);
+  EXPECT_NEAR(settings()->alarmTime, 0.3125, 1e-9);
+  EXPECT_EQ(settings()->fontSize, 12);
+  const auto backups = [this] {
+    return QDir(QFileInfo(configPath()).path()).entryList({"widget_tests_*.cfg"}, QDir::Files);
+  };
+  // Nothing changed: the file stays as it is.
+  ASSERT_TRUE(settingsFile().save());
+  settingsFile().saveAtSessionEnd();
+  EXPECT_EQ(read(), original);
+  EXPECT_TRUE(backups().isEmpty());
+  // A change is saved, with the file as it was kept beside it, once.
+  settings().change([](ConfigValues &v) { v.percentage = "50"; });
+  ASSERT_TRUE(settingsFile().save());
+  const QByteArray saved = read();
+  EXPECT_TRUE(saved.contains("Percentage=50\r\n"));
+  EXPECT_TRUE(saved.contains("Time=" + renderDateTime("tt", 0.3125) + "\r\n")) << saved.toStdString();
+  EXPECT_FALSE(saved.contains('\0'));
+  EXPECT_FALSE(saved.contains("Caf"));
+  ASSERT_EQ(backups(), QStringList{"widget_tests_20250305_09_05_07.cfg"});
+  QFile backup(QFileInfo(configPath()).path() + "/" + backups().front());
+  ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+  EXPECT_EQ(backup.readAll(), original);
+  settings().change([](ConfigValues &v) { v.percentage = "25"; });
+  ASSERT_TRUE(settingsFile().save());
+  EXPECT_EQ(backups().size(), 1);
+  EXPECT_EQ(errors_.size(), 1);
+}
+
+// An alarm time nobody can read is not moved to noon without a word.
+TEST_F(ClockSettingsFile, AnAlarmTimeNoFormReadsIsToldAtStart) {
+  write(lines({"[ALARM]", "On=-1", "Time=half past seven"}));
+  start();
+  ASSERT_EQ(errors_.size(), 1) << errors_.join("|").toStdString();
+  EXPECT_EQ(errors_.front(), "In \"" + configPath() +
+                                 "\":\nThe alarm time \"half past seven\" is not a time of day: the "
+                                 "alarm is set to noon");
+  EXPECT_TRUE(settings()->alarmOn);
+  EXPECT_NEAR(settings()->alarmTime, 0.5, 1e-9);
 }
 
 TEST_F(ClockSettingsFile, ASaveThatFailsIsReportedAndTheClockStaysOpen) {

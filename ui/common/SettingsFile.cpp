@@ -4,10 +4,35 @@
 #include "settings/ClockSettings.h"
 #include "settings/ConfigFile.h"
 #include "settings/IniFile.h"
+#include "platform/SystemClock.h"
+
+#include <QStringList>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace pendrel {
+
+namespace {
+
+// "Lines 3, 7 and 12 were left out: they are not UTF-8 text", naming at most ten of them.
+std::string unreadLinesNote(const std::vector<int> &lines) {
+  constexpr std::size_t Named = 10;
+  std::string list;
+  for (std::size_t i = 0; i < lines.size() && i < Named; ++i) {
+    if (i > 0)
+      list += i + 1 == lines.size() ? " and " : ", ";
+    list += std::to_string(lines[i]);
+  }
+  if (lines.size() > Named)
+    list += " and " + std::to_string(lines.size() - Named) + " more";
+  return (lines.size() == 1 ? "Line " + list + " was" : "Lines " + list + " were") +
+         " left out: not UTF-8 text. The file is kept as it is until a setting changes; it is "
+         "then saved without them, and a copy of it as it is now is kept beside it";
+}
+
+}  // namespace
 
 SettingsFile::SettingsFile(ClockSettings &settings, std::string path)
     : settings_(settings), path_(std::move(path)) {}
@@ -23,17 +48,40 @@ void SettingsFile::load() {
     unreadable = std::current_exception();
   }
   // The settings (and with them the alarm) first, the report after.
-  settings_.reload(readConfigValues(ini));
+  std::vector<std::string> notes;
+  settings_.reload(readConfigValues(ini, &notes));
   loaded_ = true;
-  if (unreadable)
+  if (!ini.unreadLines().empty()) {
+    keepUntilChanged_ = true;
+    loadedValues_ = settings_.values();
+    notes.insert(notes.begin(), unreadLinesNote(ini.unreadLines()));
+  }
+  if (unreadable) {
     reportException(unreadable);
+  } else if (!notes.empty()) {
+    // One report: a second one would only go to standard error while the first is open.
+    QStringList lines;
+    for (const std::string &note : notes)
+      lines << QString::fromStdString(note);
+    reportError(QStringLiteral("In \"%1\":\n%2").arg(QString::fromStdString(path_), lines.join(u".\n")));
+  }
+}
+
+void SettingsFile::write() {
+  if (keepUntilChanged_) {
+    if (settings_.values() == loadedValues_)
+      return;
+    backUpConfigFile(path_, now());
+  }
+  updateConfigFile(path_, settings_.values());
+  keepUntilChanged_ = false;
 }
 
 void SettingsFile::saveAtSessionEnd() {
   if (!loaded_ || fileUnreadable_)
     return;
   try {
-    updateConfigFile(path_, settings_.values());
+    write();
   } catch (const std::exception &e) {
     std::fprintf(stderr, "pendrel: settings not saved: %s\n", e.what());
   }
@@ -46,7 +94,7 @@ bool SettingsFile::save() {
     return true;
   }
   try {
-    updateConfigFile(path_, settings_.values());
+    write();
   } catch (...) {
     reportException(std::current_exception());
     return false;
