@@ -3,6 +3,7 @@
 #include "settings/CommandLine.h"
 #include "program/ClockProgram.h"
 #include "program/PendrelApplication.h"
+#include "program/SessionEnd.h"
 #include "program/SettingsReset.h"
 #include "clock/Artwork.h"
 #include "common/SettingsFile.h"
@@ -31,6 +32,8 @@ void saveWhenTheDisplayIsGone() {
 }  // namespace
 
 int main(int argc, char *argv[]) {
+  // The session may end while the clock starts: the signal waits for the handlers.
+  pendrel::SessionEnd::holdTerminationSignals();
   const pendrel::ProgramOptions options = pendrel::parseProgramOptions(argc, argv);
   // Answered at once, without a display.
   if (options.help || options.version) {
@@ -85,7 +88,7 @@ int main(int argc, char *argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
   program.startUp();
   if (program.sessionEnded())
-    return EXIT_SUCCESS;
+    return program.sessionEndCode();
   program.clock().show();
   QApplication::setQuitOnLastWindowClosed(true);
   runningProgram = &program;

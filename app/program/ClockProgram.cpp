@@ -12,6 +12,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
+#include <cstdlib>
+
 namespace pendrel {
 
 ClockProgram::ClockProgram(const ProgramOptions &options)
@@ -132,11 +134,13 @@ void ClockProgram::watchSessionEnd() {
 bool ClockProgram::sessionEnded() const { return sessionEnd_ && sessionEnd_->ended(); }
 
 void ClockProgram::endSession() {
-  file_.saveAtSessionEnd();
+  const bool saved = file_.saveAtSessionEnd();
+  SessionEnd::saveFinished(saved);
+  sessionEndCode_ = saved ? EXIT_SUCCESS : EXIT_FAILURE;
   tickTimer_.stop();
   ticking_ = false;
   // Leaves every event loop, those of open dialogs and message boxes included.
-  QCoreApplication::exit(0);
+  QCoreApplication::exit(sessionEndCode_);
 }
 
 }  // namespace pendrel

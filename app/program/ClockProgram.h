@@ -54,8 +54,10 @@ public:
   // True once a termination signal has arrived (during the start-up's splash, say).
   bool sessionEnded() const;
   // The session ends: the settings are saved (a failure goes to standard error) and the program
-  // ends with code 0, whatever window is open.
+  // ends, whatever window is open: with code 0, or 1 when the settings could not be saved.
   void endSession();
+  // The exit code endSession() chose.
+  int sessionEndCode() const { return sessionEndCode_; }
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -75,6 +77,7 @@ private:
   const bool showSplash_;
   bool started_ = false;
   bool ticking_ = false;
+  int sessionEndCode_ = 0;
 };
 
 }  // namespace pendrel

@@ -13,12 +13,21 @@ namespace pendrel {
 class SessionEnd : public QObject {
   Q_OBJECT
 public:
-  // Installs the signal handlers; one instance per program.
+  // Holds SIGTERM, SIGHUP and SIGINT back until the handlers are installed: called first thing in
+  // main, so that a session that ends while the clock is still starting does not kill it. The
+  // threads started meanwhile keep them blocked, so they reach the user-interface thread.
+  static void holdTerminationSignals();
+
+  // Installs the signal handlers, then lets the held signals in; one instance per program.
   explicit SessionEnd(QObject *parent = nullptr);
   ~SessionEnd() override;
 
   // True once a termination signal has arrived.
   bool ended() const { return ended_; }
+
+  // The save at the end has finished, well or not: the last resort then ends with the code
+  // that says which.
+  static void saveFinished(bool saved);
 
 signals:
   // A termination signal arrived: save, then end with exit code 0.

@@ -108,6 +108,56 @@ others=$(cd "$HOME" && find . -type f ! -path ./.config/pendrel/pendrel.cfg | so
 [[ -z "$others" ]] || fail "files written besides the settings file: $others"
 pass "no file but the settings file in the home folder"
 
+# TERM while the clock is still starting, before its handlers are in place: the signal waits for
+# them (the main thread holds it blocked), and the program ends with code 0, its file whole. The
+# moment is found in /proc without a fork, so the short gap is not missed; a run that starts
+# faster than the poll is tried again.
+term_state() {  # sets TERM_BLOCKED and TERM_CAUGHT (0 or 1) for the program's main thread
+  local key value name= blocked= caught=
+  while read -r key value; do
+    case $key in Name:) name=$value ;; SigBlk:) blocked=$value ;; SigCgt:) caught=$value ;; esac
+  done </proc/"$APP_PID"/status 2>/dev/null || return 1
+  # Before the exec the process is still env or this shell.
+  [[ $name == pendrel && -n $blocked && -n $caught ]] || return 1
+  TERM_BLOCKED=$(( (0x$blocked >> 14) & 1 )) TERM_CAUGHT=$(( (0x$caught >> 14) & 1 ))
+}
+early=0
+for attempt in $(seq 8); do
+  config -1 300 200
+  start_app -nosplash
+  deadline=$((SECONDS + 20)) held=
+  while kill -0 "$APP_PID" 2>/dev/null && ((SECONDS < deadline)); do
+    term_state || continue
+    ((TERM_CAUGHT == 0)) || break  # the handlers are in place already: too late for this run
+    if ((TERM_BLOCKED)); then held=1; kill -TERM "$APP_PID"; break; fi
+  done
+  [[ -n $held ]] || kill -TERM "$APP_PID"
+  wait_exit
+  [[ "$EXIT_CODE" == 0 ]] || fail "TERM during the start (held: ${held:-no}): exit $EXIT_CODE"
+  [[ $(grep -c '^\[' "$CFG") == 6 && "$(position_in_file)" == "300 200" ]] ||
+    fail "TERM during the start: the file changed: $(cat "$CFG")"
+  [[ -n $held ]] && early=$((early + 1))
+  ((early < 3)) || break
+done
+((early > 0)) || fail "in $attempt starts TERM was never seen held back during the start"
+pass "TERM during the start (before the handlers, $early of $attempt starts) ends with code 0, the file whole"
+
+# A save that fails at the session's end (a settings file no one may write) ends with code 1 and
+# says why on standard error; the file stays as it was.
+config -1 300 200
+chmod 0444 "$CFG"
+before=$(cat "$CFG")
+start_app -nosplash
+find_clock >/dev/null
+kill -TERM "$APP_PID"
+wait_exit
+chmod 0644 "$CFG"
+[[ "$EXIT_CODE" == 1 ]] || fail "TERM with a settings file no one may write: exit $EXIT_CODE"
+grep -q "^pendrel: settings not saved: Cannot write file \"$CFG\"" "$WORK/app.log" ||
+  fail "TERM with a settings file no one may write said: $(cat "$WORK/app.log")"
+[[ "$(cat "$CFG")" == "$before" ]] || fail "the file no one may write was changed"
+pass "a save that fails at TERM ends with code 1 and \"$(grep '^pendrel: settings not saved' "$WORK/app.log")\""
+
 # The X server going away after a drag: the settings are saved on the way out, the file whole.
 start_app -nosplash
 clock=$(find_clock)

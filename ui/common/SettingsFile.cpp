@@ -77,14 +77,16 @@ void SettingsFile::write() {
   keepUntilChanged_ = false;
 }
 
-void SettingsFile::saveAtSessionEnd() {
+bool SettingsFile::saveAtSessionEnd() {
   if (!loaded_ || fileUnreadable_)
-    return;
+    return true;
   try {
     write();
   } catch (const std::exception &e) {
     std::fprintf(stderr, "pendrel: settings not saved: %s\n", e.what());
+    return false;
   }
+  return true;
 }
 
 bool SettingsFile::save() {

@@ -26,8 +26,8 @@ public:
   // Writes the settings. Returns false (after reporting the error) when they could not be written.
   bool save();
   // Writes the settings when the session ends: a failure goes to standard error and does not hold
-  // the session up. Does nothing before the file was loaded.
-  void saveAtSessionEnd();
+  // the session up. Does nothing before the file was loaded. False when the write failed.
+  bool saveAtSessionEnd();
   // True once load() has run; closing before that saves nothing.
   bool loaded() const { return loaded_; }
 
