@@ -29,6 +29,27 @@ void saveWhenTheDisplayIsGone() {
     runningProgram->settingsFile().saveAtSessionEnd();
 }
 
+// Qt ends the process with abort() and a core dump when its platform plugin cannot start (one
+// that is not installed, a Wayland compositor that is not there). While the application object is
+// made, that is one line on standard error and exit code 1 instead.
+QtMessageHandler qtMessageHandler = nullptr;
+
+void onStartMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+  if (type != QtFatalMsg) {
+    if (qtMessageHandler)
+      qtMessageHandler(type, context, message);
+    else
+      std::fprintf(stderr, "%s\n", qPrintable(message));
+    return;
+  }
+  std::fprintf(stderr,
+               "pendrel: cannot show the clock on the platform \"%s\" (%s). Start it in a desktop "
+               "session, or check QT_QPA_PLATFORM.\n",
+               qgetenv("QT_QPA_PLATFORM").constData(),
+               qPrintable(message.section(u'\n', 0, 0).section(QStringLiteral(". "), 0, 0)));
+  std::_Exit(EXIT_FAILURE);
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -59,7 +80,9 @@ int main(int argc, char *argv[]) {
   // Idle cost: no D-Bus daemon started for nothing, no X round trip at every paint.
   pendrel::preventSessionBusAutoLaunch();
   const bool plainTransfer = pendrel::preferPlainImageTransfer();
+  qtMessageHandler = qInstallMessageHandler(onStartMessage);
   pendrel::PendrelApplication app(qtArgc, argv);
+  qInstallMessageHandler(qtMessageHandler);
   display.release();
   pendrel::takeBackImageTransferSwitch(plainTransfer);
   // The task bar and the window switcher find the menu entry, and with it the program's icon.

@@ -194,6 +194,54 @@ grep -q "^pendrel: cannot open the X display \":$free_display\"" "$WORK/unreacha
   fail "with an unreachable display: $(cat "$WORK/unreachable.log")"
 pass "an unreachable display: exit 1 and \"$(head -1 "$WORK/unreachable.log")\""
 
+# A display that takes the connection and never answers (a stuck server, an ssh forwarding gone
+# stale): within three seconds one line naming it and exit code 1. Then a screen the server does
+# not have, and a platform plugin that is not there: a line and exit code 1, never an abort.
+silent_display=$free_display
+while [[ -e /tmp/.X11-unix/X$silent_display ]]; do silent_display=$((silent_display + 1)); done
+python3 -c '
+import socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[1])
+s.listen(8)
+held = []
+while True:
+    held.append(s.accept()[0])
+' "/tmp/.X11-unix/X$silent_display" &
+SILENT_PID=$!
+wait_for 20 test -S "/tmp/.X11-unix/X$silent_display" || fail "the silent display did not start"
+started=$(date +%s%N)
+set +e
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:$silent_display timeout -s KILL 30 "$PENDREL" -nosplash >"$WORK/silent.log" 2>&1
+code=$?
+set -e
+took_ms=$((($(date +%s%N) - started) / 1000000))
+kill "$SILENT_PID" 2>/dev/null || true
+rm -f "/tmp/.X11-unix/X$silent_display"
+[[ $code == 1 ]] || fail "with a display that never answers: exit $code after $took_ms ms: $(cat "$WORK/silent.log")"
+((took_ms < 3000)) || fail "with a display that never answers the answer took $took_ms ms"
+grep -q "^pendrel: cannot open the X display \":$silent_display\" (the X server takes the connection but does not answer)" "$WORK/silent.log" ||
+  fail "with a display that never answers: $(cat "$WORK/silent.log")"
+pass "a display that never answers: exit 1 after $took_ms ms and \"$(head -1 "$WORK/silent.log")\""
+
+start_xvfb  # the test's own server went away above
+for case in "screen" "plugin"; do
+  if [[ $case == screen ]]; then
+    run=(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "DISPLAY=$DISPLAY.5")
+    expected="^pendrel: cannot open the X display \"$DISPLAY.5\" (no such screen)"
+  else
+    run=(env QT_QPA_PLATFORM=wayland "WAYLAND_DISPLAY=pendrel-none-$$")
+    expected='^pendrel: cannot show the clock on the platform "wayland"'
+  fi
+  set +e
+  (ulimit -c 0; "${run[@]}" "$PENDREL" -nosplash >"$WORK/$case.log" 2>&1)
+  code=$?
+  set -e
+  [[ $code == 1 ]] || fail "$case: exit $code (an abort is 134): $(cat "$WORK/$case.log")"
+  grep -q "$expected" "$WORK/$case.log" || fail "$case: $(cat "$WORK/$case.log")"
+  pass "a missing $case: exit 1 and \"$(grep '^pendrel:' "$WORK/$case.log" | head -1)\""
+done
+
 # --help and --version answer on standard output and end with 0, with or without a display; the
 # clock does not start.
 for argument in --help -h --version; do

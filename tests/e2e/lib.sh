@@ -46,6 +46,8 @@ trap cleanup EXIT
 start_xvfb() {
   local reset=-noreset
   [[ "${1:-}" == --resetting ]] && reset=
+  # A second server's number must not be read from the first one's file.
+  rm -f "$WORK/display"
   # shellcheck disable=SC2086
   Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp $reset >"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!

@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <chrono>
+#include <future>
+#include <string>
 #include <thread>
 
 #include <xcb/xcb.h>
@@ -28,9 +30,37 @@ const char *reason(int error) {
 }
 
 // A reset takes a few milliseconds; a loaded machine may stretch that. A display that is not
-// there at all is reported after this long.
+// there at all, or that takes the connection and never answers, is reported after this long.
 constexpr auto ResetAllowance = std::chrono::seconds(2);
 constexpr auto RetryPause = std::chrono::milliseconds(25);
+
+std::string problemLine(const char *what) {
+  return "pendrel: cannot open the X display \"" + qEnvironmentVariable("DISPLAY").toStdString() +
+         "\" (" + what + "). Start the clock in a desktop session, or check DISPLAY.";
+}
+
+// Connects, waiting out a reset until `giveUp`. Runs on a thread of its own: xcb_connect waits
+// for the server's answer without a limit.
+struct Attempt {
+  xcb_connection_t *connection = nullptr;
+  int error = 0;
+};
+Attempt connectUntil(std::chrono::steady_clock::time_point giveUp) {
+  for (;;) {
+    // With a screen number to fill, libxcb also checks that the screen exists, as Qt's own
+    // connection does (which aborts when it does not).
+    int screen = 0;
+    xcb_connection_t *connection = xcb_connect(nullptr, &screen);
+    const int error = xcb_connection_has_error(connection);
+    if (error == 0)
+      return {connection, 0};
+    xcb_disconnect(connection);
+    // Only a dropped or refused connection may be a reset; a bad name or screen stays bad.
+    if (error != XCB_CONN_ERROR || std::chrono::steady_clock::now() >= giveUp)
+      return {nullptr, error};
+    std::this_thread::sleep_for(RetryPause);
+  }
+}
 
 }  // namespace
 
@@ -38,22 +68,21 @@ X11DisplayHold::X11DisplayHold() {
   if (!qgetenv("QT_QPA_PLATFORM").startsWith("xcb"))
     return;
   const auto giveUp = std::chrono::steady_clock::now() + ResetAllowance;
-  for (;;) {
-    connection_ = xcb_connect(nullptr, nullptr);
-    const int error = xcb_connection_has_error(connection_);
-    if (error == 0)
-      return;
-    xcb_disconnect(connection_);
-    connection_ = nullptr;
-    // Only a dropped or refused connection may be a reset; a bad name or screen stays bad.
-    if (error != XCB_CONN_ERROR || std::chrono::steady_clock::now() >= giveUp) {
-      problem_ = "pendrel: cannot open the X display \"" +
-                 qEnvironmentVariable("DISPLAY").toStdString() + "\" (" + reason(error) +
-                 "). Start the clock in a desktop session, or check DISPLAY.";
-      return;
-    }
-    std::this_thread::sleep_for(RetryPause);
+  std::packaged_task<Attempt()> task([giveUp] { return connectUntil(giveUp); });
+  std::future<Attempt> attempt = task.get_future();
+  std::thread worker(std::move(task));
+  // A little slack for the last attempt, which may have begun just before the limit.
+  if (attempt.wait_until(giveUp + std::chrono::milliseconds(100)) != std::future_status::ready) {
+    // Still waiting for the server: the program ends without it, and with it that thread.
+    worker.detach();
+    problem_ = problemLine("the X server takes the connection but does not answer");
+    return;
   }
+  worker.join();
+  const Attempt result = attempt.get();
+  connection_ = result.connection;
+  if (!connection_)
+    problem_ = problemLine(reason(result.error));
 }
 
 X11DisplayHold::~X11DisplayHold() { release(); }
