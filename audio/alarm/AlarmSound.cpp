@@ -4,47 +4,69 @@
 #include "alarm/SoundReference.h"
 #include "platform/SoundPlayer.h"
 
+#include <exception>
 #include <filesystem>
+#include <span>
 #include <string>
 
 namespace pendrel {
 
 namespace {
 
-PlayResult startSound(std::string_view reference) {
+struct Started {
+  PlayResult result = PlayResult::Unplayable;
+  std::string problem;  // why it is not Playing
+};
+
+// `fallback`: the image a file the decoder refuses gives way to, on the player's thread.
+Started startSound(std::string_view reference, std::span<const std::byte> fallback) {
   SoundPlayer &player = SoundPlayer::instance();
-  if (isFileReference(reference))
-    return player.playFile(std::filesystem::path(std::string(fileReferencePath(reference))));
+  if (isFileReference(reference)) {
+    const PlayResult result =
+        player.playFile(std::filesystem::path(std::string(fileReferencePath(reference))), fallback);
+    return {result, result == PlayResult::Playing ? std::string() : player.lastError()};
+  }
   const BuiltInSound *sound = findBuiltInSound(reference);
   if (sound == nullptr) {
     player.stop();
-    return PlayResult::Unplayable;
+    return {PlayResult::Unplayable,
+            reference.empty() ? "no sound is set" : "no built-in sound has that name"};
   }
   // The built-in sounds are in the program's read-only data for the whole run.
-  return player.playImage(sound->image);
+  const PlayResult result = player.playImage(sound->image);
+  return {result, result == PlayResult::Playing ? std::string() : player.lastError()};
 }
 
 // The operations turn every error into a false result: they are called from window handlers
 // that must not see one.
-PlayResult startSoundSafely(std::string_view reference) {
+Started startSoundSafely(std::string_view reference, std::span<const std::byte> fallback = {}) {
   try {
-    return startSound(reference);
+    return startSound(reference, fallback);
+  } catch (const std::exception &e) {
+    return {PlayResult::Unplayable, e.what()};
   } catch (...) {
-    return PlayResult::Unplayable;
+    return {PlayResult::Unplayable, "the sound could not be started"};
   }
 }
 
 }  // namespace
 
 bool playAlarmSound(std::string_view reference) {
-  return startSoundSafely(reference) == PlayResult::Playing;
+  return startSoundSafely(reference).result == PlayResult::Playing;
 }
 
-bool playAlarmSoundOrFallback(std::string_view reference) {
-  const PlayResult result = startSoundSafely(reference);
-  if (result != PlayResult::Unplayable)
-    return result == PlayResult::Playing;
-  return startSoundSafely(FallbackAlarmSound) == PlayResult::Playing;
+AlarmSoundStart playAlarmSoundOrFallback(std::string_view reference) {
+  const BuiltInSound *fallback = findBuiltInSound(FallbackAlarmSound);
+  const Started own = startSoundSafely(reference, fallback ? fallback->image : std::span<const std::byte>());
+  if (own.result != PlayResult::Unplayable)
+    return {own.result == PlayResult::Playing, {}};
+  return {startSoundSafely(FallbackAlarmSound).result == PlayResult::Playing, own.problem};
+}
+
+std::string alarmSoundName(std::string_view reference) {
+  if (isFileReference(reference))
+    return std::filesystem::path(std::string(fileReferencePath(reference))).filename().string();
+  return reference.empty() ? std::string("The alarm sound") : std::string(reference);
 }
 
 std::string alarmSoundProblem() {

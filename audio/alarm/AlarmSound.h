@@ -21,9 +21,19 @@ constexpr std::string_view FallbackAlarmSound = "Alarm01";
 // SoundPlayer::failed.
 bool playAlarmSound(std::string_view reference);
 
-// As playAlarmSound, but plays FallbackAlarmSound when the reference's sound cannot be played.
-// False only if even that fails.
-bool playAlarmSoundOrFallback(std::string_view reference);
+// How the alarm's sound started.
+struct AlarmSoundStart {
+  bool playing = false;  // a sound is on its way: the alarm's own, or FallbackAlarmSound
+  std::string replaced;  // why the alarm's own sound gave way to FallbackAlarmSound; "" if it did not
+};
+
+// As playAlarmSound, but plays FallbackAlarmSound when the reference's sound cannot be played:
+// at once when it cannot be started, and later (told by SoundPlayer::fellBack) when a file's header
+// passes but the decoder refuses its samples. Not playing only if even the fallback fails.
+AlarmSoundStart playAlarmSoundOrFallback(std::string_view reference);
+
+// The sound a reference names, for the user: a file's name ("bell.wav") or a built-in name.
+std::string alarmSoundName(std::string_view reference);
 
 // Why the last sound did not play, for the user; empty when nothing failed.
 std::string alarmSoundProblem();

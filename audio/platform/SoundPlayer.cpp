@@ -28,6 +28,8 @@ struct SoundRequest {
   const SdlMixerLibrary *sdl = nullptr;
   std::vector<std::byte> image;
   std::filesystem::path path;
+  // A file the decoder refuses gives way to this image (for the whole run in read-only data).
+  std::span<const std::byte> fallback;
   int rate = 0;
   int channels = 0;
 };
@@ -46,8 +48,9 @@ struct SoundPlayer::Shared {
   std::string lastError;
   bool threadRunning = false;
   bool deviceOpen = false;  // as the thread last left it
-  // Tells the player of a failure; cleared when the player goes.
-  std::function<void(std::uint64_t request, const std::string &reason)> tell;
+  // Tells the player of a failure, or of a file replaced by its fallback; cleared when the player
+  // goes.
+  std::function<void(std::uint64_t request, const std::string &reason, bool replaced)> tell;
 };
 
 namespace {
@@ -115,8 +118,11 @@ void closeSound(Device &s) {
 
 // Opens the device for `r` and starts the sound, unless `stillWanted` says by then (a device can
 // take long to open) that the sound was cancelled or replaced.
+// A file the decoder refuses plays `r.fallback` instead, where there is one: `replaced` then says
+// why, and the result is true.
 template <typename StillWanted>
-bool openSound(Device &s, const SoundRequest &r, const StillWanted &stillWanted, std::string &error) {
+bool openSound(Device &s, const SoundRequest &r, const StillWanted &stillWanted, std::string &error,
+               std::string &replaced) {
   s.sdl = r.sdl;
   const SdlMixerLibrary &sdl = *s.sdl;
   if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -148,6 +154,14 @@ bool openSound(Device &s, const SoundRequest &r, const StillWanted &stillWanted,
         s.chunk = sdl.Mix_LoadWAV_RW(sdl.SDL_RWFromFile(r.path.c_str(), "rb"), 1);
         playing = s.chunk != nullptr && sdl.Mix_PlayChannel(-1, s.chunk, -1) >= 0;
       }
+    }
+    // The device works, the file's sound does not: the fallback plays on the open device.
+    if (!playing && s.chunk == nullptr && s.music == nullptr && !r.fallback.empty()) {
+      replaced = sdl.SDL_GetError();
+      if (replaced.empty())
+        replaced = "the sound could not be decoded";
+      s.chunk = sdl.Mix_LoadWAV_RW(readImage(sdl, r.fallback), 1);
+      playing = s.chunk != nullptr && sdl.Mix_PlayChannel(-1, s.chunk, -1) >= 0;
     }
   } else {
     s.chunk = sdl.Mix_LoadWAV_RW(readImage(sdl, r.image), 1);
@@ -182,11 +196,13 @@ void runPlayer(std::shared_ptr<SoundPlayer::Shared> shared) {
     lock.unlock();
     closeSound(device);
     std::string error;
+    std::string replaced;
     const auto stillWanted = [&s, request] {
       const std::lock_guard guard(s.mutex);
       return s.asked == request;
     };
-    const bool ok = next.kind == SoundRequest::Kind::Stop || openSound(device, next, stillWanted, error);
+    const bool ok = next.kind == SoundRequest::Kind::Stop ||
+                    openSound(device, next, stillWanted, error, replaced);
     lock.lock();
     s.deviceOpen = device.open;
     s.done = request;
@@ -194,7 +210,9 @@ void runPlayer(std::shared_ptr<SoundPlayer::Shared> shared) {
       s.failed = !ok;
       s.lastError = ok ? std::string() : error;
       if (!ok && s.tell)
-        s.tell(request, error);
+        s.tell(request, error, false);
+      else if (ok && !replaced.empty() && s.tell)
+        s.tell(request, replaced, true);
     }
     s.changed.notify_all();
   }
@@ -208,9 +226,16 @@ SoundPlayer &SoundPlayer::instance() {
 }
 
 SoundPlayer::SoundPlayer() : shared_(std::make_shared<Shared>()) {
-  shared_->tell = [this](std::uint64_t, const std::string &reason) {
+  shared_->tell = [this](std::uint64_t, const std::string &reason, bool replaced) {
     QMetaObject::invokeMethod(
-        this, [this, reason] { emit failed(QString::fromStdString(reason)); }, Qt::QueuedConnection);
+        this,
+        [this, reason, replaced] {
+          if (replaced)
+            emit fellBack(QString::fromStdString(reason));
+          else
+            emit failed(QString::fromStdString(reason));
+        },
+        Qt::QueuedConnection);
   };
 }
 
@@ -309,7 +334,8 @@ PlayResult SoundPlayer::playImage(std::span<const std::byte> image) {
   return PlayResult::Playing;
 }
 
-PlayResult SoundPlayer::playFile(const std::filesystem::path &path) {
+PlayResult SoundPlayer::playFile(const std::filesystem::path &path,
+                                 std::span<const std::byte> fallback) {
   std::string error;
   const std::optional<WavFormat> format = readWavHeader(path, error);
   if (!format)
@@ -321,6 +347,7 @@ PlayResult SoundPlayer::playFile(const std::filesystem::path &path) {
   next.kind = SoundRequest::Kind::File;
   next.sdl = sdl;
   next.path = path;
+  next.fallback = fallback;
   next.rate = format->rate;
   next.channels = format->channels;
   request(std::move(next));

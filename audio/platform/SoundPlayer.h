@@ -43,8 +43,10 @@ public:
   PlayResult playImage(std::span<const std::byte> image);
 
   // As playImage, for a WAV file, which is streamed while it plays. A missing file, a folder or
-  // anything but a regular file, or a file that is no WAV, is Unplayable at once.
-  PlayResult playFile(const std::filesystem::path &path);
+  // anything but a regular file, or a file that is no WAV, is Unplayable at once. A file whose
+  // header passes but whose samples the decoder refuses plays the WAV image `fallback` instead,
+  // where one is given (it must live for the whole run), and `fellBack` tells why.
+  PlayResult playFile(const std::filesystem::path &path, std::span<const std::byte> fallback = {});
 
   // Ends the sound and closes the audio device; returns at once.
   void stop();
@@ -65,6 +67,8 @@ signals:
   // The sound asked for last could not be played: no working device, a device that did not answer
   // within StartLimit, or a file the decoder refused. Delivered on the user-interface thread.
   void failed(const QString &reason);
+  // The file asked for last could not be decoded (`reason`), and its fallback plays instead.
+  void fellBack(const QString &reason);
 
 private:
   SoundPlayer();

@@ -29,15 +29,24 @@ bool knownFormat(std::uint16_t tag) {
 
 std::optional<WavFormat> readWavHeader(const std::filesystem::path &path, std::string &error) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = "not a file: " + path.string();
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) {
+    error = "no such file";
+    return std::nullopt;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = "not a regular file";
     return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) {
+    error = "the file cannot be read";
+    return std::nullopt;
+  }
   std::array<char, 12> riff{};
   if (!in.read(riff.data(), riff.size()) || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
       std::memcmp(riff.data() + 8, "WAVE", 4) != 0) {
-    error = "not a WAV file: " + path.string();
+    error = "not a WAV file";
     return std::nullopt;
   }
   std::optional<WavFormat> format;
@@ -57,7 +66,7 @@ std::optional<WavFormat> readWavHeader(const std::filesystem::path &path, std::s
       found.rate = static_cast<int>(u32(fmt.data() + 4));
       if (!knownFormat(found.formatTag) || found.channels < 1 || found.channels > 8 ||
           found.rate < 1000 || found.rate > 384000) {
-        error = "a WAV format the player does not know: " + path.string();
+        error = "a WAV format the player does not know";
         return std::nullopt;
       }
       format = found;
@@ -66,7 +75,7 @@ std::optional<WavFormat> readWavHeader(const std::filesystem::path &path, std::s
       if (!format)
         break;
       if (size == 0) {
-        error = "the WAV holds no samples: " + path.string();
+        error = "the WAV holds no samples";
         return std::nullopt;
       }
       return format;
@@ -76,7 +85,7 @@ std::optional<WavFormat> readWavHeader(const std::filesystem::path &path, std::s
     if (!in)
       break;
   }
-  error = "not a complete WAV file: " + path.string();
+  error = "not a complete WAV file";
   return std::nullopt;
 }
 

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -62,6 +63,52 @@ inline std::string wavImage(const std::vector<Frame> &frames, std::uint32_t rate
 
 // `count` frames that are all different and none silent, so a stretch of output tells where in
 // the sound it is and a leading silence is easy to tell from it.
+// A WAV of a second's worth of bytes whose header passes every check of the player's own (a known
+// format tag, channels, a rate, a data chunk) with a format the decoder refuses: `blockAlign`
+// and `bits` as given, and `extension` (cbSize first) after the 16 bytes of the format.
+inline std::string undecodableWav(std::uint16_t tag, std::uint16_t blockAlign, std::uint16_t bits,
+                                  const std::string &extension = {}) {
+  std::string fmt;
+  auto put = [](std::string &out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      out.push_back(static_cast<char>(v >> (8 * i) & 0xFF));
+  };
+  put(fmt, tag, 2);
+  put(fmt, 2, 2);  // stereo, as the recorded output is read
+  put(fmt, 22050, 4);
+  put(fmt, 22050u * blockAlign, 4);
+  put(fmt, blockAlign, 2);
+  put(fmt, bits, 2);
+  fmt += extension;
+  const std::string data(22050, '\x55');
+  std::string out = "RIFF";
+  put(out, static_cast<std::uint32_t>(4 + 8 + fmt.size() + 8 + data.size()), 4);
+  out += "WAVEfmt ";
+  put(out, static_cast<std::uint32_t>(fmt.size()), 4);
+  out += fmt;
+  out += "data";
+  put(out, static_cast<std::uint32_t>(data.size()), 4);
+  return out + data;
+}
+
+struct UndecodableCase {
+  const char *what;
+  std::string bytes;
+  friend void PrintTo(const UndecodableCase &c, std::ostream *os) { *os << c.what; }
+};
+
+// Files whose header the player takes and whose samples the decoder refuses.
+inline std::vector<UndecodableCase> undecodableWavs() {
+  const std::string adpcmExtension("\x02\x00\xF9\x01", 4);  // 505 samples a block
+  std::string extensible("\x16\x00\x10\x00\x03\x00\x00\x00", 8);  // 16 valid bits, left, right
+  extensible += std::string(16, '\x77');  // a sub-format GUID no decoder knows
+  return {{"zero_bits", undecodableWav(1, 0, 0)},
+          {"twelve_bits", undecodableWav(1, 4, 12)},
+          {"ADPCM_block_0", undecodableWav(0x11, 0, 4, adpcmExtension)},
+          {"A_law_16_bits", undecodableWav(6, 4, 16)},
+          {"extensible_unknown_GUID", undecodableWav(0xFFFE, 4, 16, extensible)}};
+}
+
 inline std::vector<Frame> rampFrames(int count, int first) {
   std::vector<Frame> frames;
   for (int i = 0; i < count; ++i)

@@ -132,12 +132,22 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFileCase{"CutHeader", Entry::File, std::string("RIFF\x24\x10\0\0WAVEfmt ", 16)}),
     [](const auto &info) { return std::string(info.param.what); });
 
-TEST_F(AlarmSoundTest, FallbackPlaysAlarm01WhenTheSoundCannotBePlayed) {
+TEST_F(AlarmSoundTest, FallbackPlaysAlarm01WhenTheSoundCannotBePlayedAndSaysWhy) {
   const auto alarm01 = opening("alarm01", 1000);
-  for (const std::string &reference :
-       {std::string("Alarm11"), std::string(""), "FILE:" + (dir_ / "missing.wav").string()}) {
+  std::filesystem::create_directory(dir_ / "folder.wav");
+  const auto renamed = writeFile("song.wav", "ID3\x04\x00 not a WAV but an MP3");
+  const std::pair<std::string, std::string> cases[] = {
+      {"Alarm11", "no built-in sound has that name"},
+      {"", "no sound is set"},
+      {"FILE:" + (dir_ / "missing.wav").string(), "no such file"},
+      {"FILE:" + (dir_ / "folder.wav").string(), "not a regular file"},
+      {"FILE:" + renamed.string(), "not a WAV file"},
+  };
+  for (const auto &[reference, reason] : cases) {
     SCOPED_TRACE(reference);
-    ASSERT_TRUE(playAlarmSoundOrFallback(reference));
+    const AlarmSoundStart start = playAlarmSoundOrFallback(reference);
+    EXPECT_TRUE(start.playing);
+    EXPECT_EQ(start.replaced, reason);
     ASSERT_TRUE(waitForSound(1000));
     auto played = stopAndTakePlayed();
     ASSERT_GE(played.size(), alarm01.size());
@@ -146,9 +156,43 @@ TEST_F(AlarmSoundTest, FallbackPlaysAlarm01WhenTheSoundCannotBePlayed) {
   }
 }
 
+// A file whose header passes but whose samples the decoder refuses is found out only once the
+// device is open: Alarm01 plays there instead, never silence.
+class AlarmSoundUndecodableTest : public AlarmSoundTest,
+                                  public testing::WithParamInterface<UndecodableCase> {};
+
+TEST_P(AlarmSoundUndecodableTest, FallsBackToAlarm01) {
+  const auto path = writeFile("odd.wav", GetParam().bytes);
+  // Without a fallback the device opens and the decoder refuses the samples: silence.
+  ASSERT_TRUE(playAlarmSound("FILE:" + path.string())) << "the header check refused it";
+  ASSERT_TRUE(settled());
+  ASSERT_FALSE(playing()) << "the decoder took it: not a case for this test";
+  const AlarmSoundStart start = playAlarmSoundOrFallback("FILE:" + path.string());
+  EXPECT_TRUE(start.playing);
+  EXPECT_EQ(start.replaced, "") << "the header passed: found out on the player's thread";
+  ASSERT_TRUE(waitForSound(1000));
+  EXPECT_TRUE(playing());
+  auto played = stopAndTakePlayed();
+  ASSERT_GE(played.size(), 1000u);
+  played.resize(1000);
+  EXPECT_EQ(played, opening("alarm01", 1000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AlarmSoundUndecodableTest, testing::ValuesIn(undecodableWavs()),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+TEST_F(AlarmSoundTest, AlarmSoundNamesAFileByItsNameAndABuiltInSoundAsItIs) {
+  EXPECT_EQ(alarmSoundName("FILE:/home/ann/sounds/bell.wav"), "bell.wav");
+  EXPECT_EQ(alarmSoundName("Alarm11"), "Alarm11");
+  EXPECT_EQ(alarmSoundName(""), "The alarm sound");
+}
+
 TEST_F(AlarmSoundTest, FallbackLeavesAPlayableSoundAlone) {
   const auto sound = rampFrames(ShortSound, 100);
-  ASSERT_TRUE(playAlarmSoundOrFallback("FILE:" + writeFile("own.wav", wavImage(sound)).string()));
+  const AlarmSoundStart start =
+      playAlarmSoundOrFallback("FILE:" + writeFile("own.wav", wavImage(sound)).string());
+  ASSERT_TRUE(start.playing);
+  EXPECT_EQ(start.replaced, "");
   ASSERT_TRUE(waitForSound(ShortSound));
   auto played = stopAndTakePlayed();
   ASSERT_GE(played.size(), std::size_t{ShortSound});
@@ -161,7 +205,7 @@ TEST_F(AlarmSoundTest, OnAMuteMachineExistingSoundsStillCountAsPlayable) {
   const auto good = writeFile("good.wav", wavImage(rampFrames(ShortSound, 100)));
   EXPECT_TRUE(playAlarmSound("Alarm01"));
   EXPECT_TRUE(playAlarmSound("FILE:" + good.string()));
-  EXPECT_TRUE(playAlarmSoundOrFallback("Alarm11"));
+  EXPECT_TRUE(playAlarmSoundOrFallback("Alarm11").playing);
   EXPECT_FALSE(playAlarmSound("Alarm11"));
   EXPECT_FALSE(playAlarmSound("FILE:" + (dir_ / "missing.wav").string()));
   EXPECT_FALSE(playing());

@@ -275,24 +275,31 @@ TEST_F(AlarmWindowTest, SnoozeAndOkTurnBoldUnderTheMouse) {
   alarmWindow_->dismiss();
 }
 
-TEST_F(AlarmWindowTest, PlaysTheAlarmSoundOrElseTheFirstBuiltInOne) {
+// A sound that cannot be played gives way to Alarm01, and the second line says which and why.
+TEST_F(AlarmWindowTest, PlaysTheAlarmSoundOrElseTheFirstBuiltInOneAndSaysWhy) {
   const auto dir = std::filesystem::path(home_.path().toStdString());
   std::ofstream(dir / "bell.wav", std::ios::binary) << test::wavImage(test::rampFrames(4000, 3000));
   std::ofstream(dir / "notes.txt") << "not a sound";
+  std::ofstream(dir / "odd.wav", std::ios::binary) << test::undecodableWavs().front().bytes;
   const std::vector<test::Frame> alarm01 = builtInFrames("alarm01", 200);
   ASSERT_EQ(alarm01.size(), 200u);
   struct Case {
     std::string sound;
     std::vector<test::Frame> expected;
+    QString line;  // the second line, "" when none shows
   };
   const Case cases[] = {
-      {"FILE:" + (dir / "bell.wav").string(), test::rampFrames(200, 3000)},
-      {"alarm03", builtInFrames("alarm03", 200)},
-      // Nothing to play: the alarm rings with Alarm01 rather than in silence.
-      {"Alarm11", alarm01},
-      {"", alarm01},
-      {"FILE:" + (dir / "missing.wav").string(), alarm01},
-      {"FILE:" + (dir / "notes.txt").string(), alarm01},
+      {"FILE:" + (dir / "bell.wav").string(), test::rampFrames(200, 3000), ""},
+      {"alarm03", builtInFrames("alarm03", 200), ""},
+      // Nothing to play: the alarm rings with Alarm01 rather than in silence, and says so.
+      {"Alarm11", alarm01, "Alarm11 could not be played: no built-in sound has that name; playing Alarm01"},
+      {"", alarm01, "The alarm sound could not be played: no sound is set; playing Alarm01"},
+      {"FILE:" + (dir / "missing.wav").string(), alarm01,
+       "missing.wav could not be played: no such file; playing Alarm01"},
+      {"FILE:" + (dir / "notes.txt").string(), alarm01,
+       "notes.txt could not be played: not a WAV file; playing Alarm01"},
+      // Its header passes; the decoder refuses it once the device is open.
+      {"FILE:" + (dir / "odd.wav").string(), alarm01, "odd.wav could not be played: "},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.sound);
@@ -303,6 +310,15 @@ TEST_F(AlarmWindowTest, PlaysTheAlarmSoundOrElseTheFirstBuiltInOne) {
     std::vector<test::Frame> sounded = audio.sounded();
     sounded.resize(c.expected.size());
     EXPECT_EQ(sounded, c.expected);
+    auto *line = child<QLabel>(alarmWindow_, "soundProblemLabel");
+    if (c.line.isEmpty()) {
+      EXPECT_FALSE(line->isVisible()) << line->text().toStdString();
+    } else {
+      QTRY_VERIFY(line->isVisible());
+      const QString shown = line->text().replace(u'\n', u' ');
+      EXPECT_TRUE(shown.startsWith(c.line)) << shown.toStdString();
+      EXPECT_TRUE(shown.endsWith(QStringLiteral("; playing Alarm01"))) << shown.toStdString();
+    }
     alarmWindow_->dismiss();
     EXPECT_FALSE(SoundPlayer::instance().isPlaying());
   }

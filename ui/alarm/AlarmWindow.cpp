@@ -58,16 +58,34 @@ AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
     if (isVisible())
       guarded([&] { showSoundProblem(reason); });
   });
+  // The file's header passed, its samples did not: the first built-in sound plays instead.
+  connect(&SoundPlayer::instance(), &SoundPlayer::fellBack, this, [this](const QString &reason) {
+    if (isVisible())
+      guarded([&] { showReplacedSound(reason); });
+  });
 }
 
 void AlarmWindow::showSoundProblem(const QString &reason) {
-  if (soundProblemLabel_->isVisible())
+  if (silent_)
     return;
+  silent_ = true;
   const QString text = QStringLiteral("No sound could be played: ") + reason;
   soundProblemLabel_->setText(textInLines(text, problemFont_, soundProblemLabel_->width(), 2));
   soundProblemLabel_->show();
   QApplication::alert(this);
   std::fprintf(stderr, "pendrel: the alarm rings without sound: %s\n", reason.toLocal8Bit().constData());
+}
+
+void AlarmWindow::showReplacedSound(const QString &reason) {
+  if (silent_)
+    return;
+  const QString text = QString::fromStdString(alarmSoundName(settings_->alarmSound)) +
+                       QStringLiteral(" could not be played: ") + reason +
+                       QStringLiteral("; playing ") +
+                       QString::fromLatin1(FallbackAlarmSound.data(), qsizetype(FallbackAlarmSound.size()));
+  soundProblemLabel_->setText(textInLines(text, problemFont_, soundProblemLabel_->width(), 2));
+  soundProblemLabel_->show();
+  std::fprintf(stderr, "pendrel: %s\n", text.toLocal8Bit().constData());
 }
 
 QLabel *AlarmWindow::makeTextLabel(const char *name, const QRect &place, int pixelSize, bool bold) {
@@ -127,10 +145,14 @@ void AlarmWindow::showEvent(QShowEvent *event) {
     fitLabelText(*textLabel_, textFont_);
     raise();
     activateWindow();
-    // A sound that cannot be played gives way to the first built-in one; when no sound can be
-    // played at all, the window says so.
+    // A sound that cannot be played gives way to the first built-in one, and the window says
+    // which and why; when no sound can be played at all, it says that.
     soundProblemLabel_->hide();
-    if (!playAlarmSoundOrFallback(settings_->alarmSound))
+    silent_ = false;
+    const AlarmSoundStart sound = playAlarmSoundOrFallback(settings_->alarmSound);
+    if (!sound.replaced.empty())
+      showReplacedSound(QString::fromStdString(sound.replaced));
+    if (!sound.playing)
       showSoundProblem(QString::fromStdString(alarmSoundProblem()));
   });
 }

@@ -51,6 +51,9 @@ private:
   // No sound could be played: a second, smaller line says so and why, the window asks for the
   // user's attention, and standard error gets the reason once.
   void showSoundProblem(const QString &reason);
+  // The alarm's own sound could not be played (`reason`) and the first built-in one plays instead:
+  // the second line names the sound and why, and standard error gets it once.
+  void showReplacedSound(const QString &reason);
   void setBold(QLabel *label, bool bold);
 
   ClockSettings &settings_;
@@ -61,6 +64,7 @@ private:
   QLabel *okLabel_ = nullptr;
   QLabel *soundProblemLabel_ = nullptr;
   QFont problemFont_;  // the problem line's designed font
+  bool silent_ = false;  // no sound plays: that line stays
   // The label the left button went down on: a click is a press and a release on the same label.
   QLabel *pressedLabel_ = nullptr;
 };
