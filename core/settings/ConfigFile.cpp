@@ -218,7 +218,13 @@ int32_t shownPosition(int32_t stored) {
 void updateConfigFile(const std::string &path, const ConfigValues &values) {
   IniFile ini = IniFile::load(path);
   writeConfigValues(ini, values);
-  ini.save(path);
+  const std::string text = ini.serialize();
+  // The saved layout can be larger than the file read (CR LF line ends, an empty line between
+  // sections): a file the next start would refuse is not written, so nothing is lost for good.
+  if (static_cast<std::int64_t>(text.size()) > MaxReadSize)
+    throw FileError("Cannot write file \"" + path + "\". The settings would take more than " +
+                    std::to_string(MaxReadSize / (1024 * 1024)) + " MB, more than the clock reads");
+  writeFileAtomically(path, text, true);
 }
 
 namespace {

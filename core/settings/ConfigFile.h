@@ -45,7 +45,8 @@ constexpr int32_t MaxWindowPosition = 32767;
 int32_t shownPosition(int32_t stored);
 
 // Writes `values` into the settings file at `path`, keeping everything else it holds (the file is
-// read again first). Throws FileError naming the file and the reason.
+// read again first). Throws FileError naming the file and the reason, also when the file would
+// become larger than MaxReadSize (the old one is then left as it is).
 void updateConfigFile(const std::string &path, const ConfigValues &values);
 
 // Writes the default file to `path` (the settings file, whose folder must exist), after copying

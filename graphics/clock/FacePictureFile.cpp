@@ -5,7 +5,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <vector>
+
+#include <zlib.h>
 
 #include <sys/stat.h>
 
@@ -24,6 +29,42 @@ QByteArray pictureFormatForExtension(const QString &suffix) {
   if (!format.isEmpty() && QImageReader::supportedImageFormats().contains(format))
     return format;
   return {};
+}
+
+// The size of an SVG (or gzip-packed SVGZ) text and the number of its elements, counted until
+// either passes its limit; nothing when the file cannot be read.
+struct SvgMeasure {
+  std::uint64_t bytes = 0;
+  std::uint64_t elements = 0;
+};
+std::optional<SvgMeasure> measureSvg(const std::string &path) {
+  // zlib reads a plain file as it is and a packed one unpacked, so a small SVGZ that unpacks to
+  // gigabytes is measured by what it unpacks to.
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (file == nullptr)
+    return std::nullopt;
+  SvgMeasure measure;
+  std::vector<char> buffer(64 * 1024);
+  bool afterOpening = false;  // the last byte read was "<"
+  int n = 0;
+  while ((n = gzread(file, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
+    measure.bytes += static_cast<std::uint64_t>(n);
+    for (int i = 0; i < n; ++i) {
+      const char c = buffer[static_cast<std::size_t>(i)];
+      // "<" opens an element unless it closes one, or opens a comment, a declaration or an
+      // instruction.
+      if (afterOpening && c != '/' && c != '!' && c != '?')
+        ++measure.elements;
+      afterOpening = c == '<';
+    }
+    if (measure.bytes > MaxFaceSvgBytes || measure.elements > MaxFaceSvgElements)
+      break;
+  }
+  const bool failed = n < 0;
+  gzclose(file);
+  if (failed)
+    return std::nullopt;
+  return measure;
 }
 
 }  // namespace
@@ -45,6 +86,19 @@ QImage loadFacePictureFile(const std::string &path) {
   if (format.isEmpty())
     throw std::runtime_error("Unknown picture file extension (." + info.suffix().toStdString() +
                              ")");
+  // Qt draws an SVG on this thread, at a cost that grows with its elements: a face of tens of
+  // thousands of shapes would hold the clock for half a minute.
+  if (format == "svg" || format == "svgz") {
+    const std::optional<SvgMeasure> svg = measureSvg(path);
+    if (!svg)
+      throw std::runtime_error("Cannot read picture file \"" + path + "\"");
+    if (svg->bytes > MaxFaceSvgBytes)
+      throw std::runtime_error("Cannot read picture file \"" + path + "\": an SVG face may have at most " +
+                               std::to_string(MaxFaceSvgBytes / (1024 * 1024)) + " MB of text");
+    if (svg->elements > MaxFaceSvgElements)
+      throw std::runtime_error("Cannot read picture file \"" + path + "\": an SVG face may have at most " +
+                               std::to_string(MaxFaceSvgElements) + " elements");
+  }
   QImageReader reader(file, format);
   reader.setDecideFormatFromContent(false);
   const QSize full = reader.size();
@@ -54,7 +108,7 @@ QImage loadFacePictureFile(const std::string &path) {
                              " pixels is larger than the " +
                              std::to_string(MaxFacePicturePixels / 1000000) + " megapixels a face may have");
   // A PNG is shrunk as it is read, a row at a time: of any size and depth it takes little memory.
-  // One the row reader cannot take (interlaced, damaged) goes to Qt's reader as other formats do.
+  // One the row reader cannot take (damaged) goes to Qt's reader as other formats do.
   if (format == "png") {
     std::string error;
     const QImage shrunk = readPngShrunk(path, MaxFacePictureSide, error);

@@ -50,8 +50,6 @@ bool readInfo(Reading &reading, Layout &layout) {
   layout.width = png_get_image_width(png, info);
   layout.height = png_get_image_height(png, info);
   layout.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-  if (layout.interlaced)
-    return true;
   // Every kind of PNG as 8-bit BGRA, the byte order of QImage::Format_ARGB32 on this machine.
   png_set_expand(png);
   png_set_strip_16(png);
@@ -115,6 +113,40 @@ bool readRows(Reading &reading, const Layout &layout, png_byte *row, const int *
   return true;
 }
 
+// An interlaced PNG comes in seven passes, each a smaller picture of every so many pixels of the
+// whole; without libpng's interlace handling (which needs the whole picture in memory) its rows
+// are those of the passes. Each pixel is added to the target pixel it falls in, for the whole
+// target at once: `sums` holds width x height cells of the target, row by row.
+bool readPasses(Reading &reading, const Layout &layout, png_byte *row, const int *column,
+                const Sums &sums, int outWidth, int outHeight) {
+  png_structp png = reading.png;
+  if (setjmp(png_jmpbuf(png)))
+    return false;
+  for (int pass = 0; pass < 7; ++pass) {
+    const png_uint_32 passWidth = PNG_PASS_COLS(layout.width, pass);
+    const png_uint_32 passHeight = PNG_PASS_ROWS(layout.height, pass);
+    if (passWidth == 0 || passHeight == 0)
+      continue;  // an empty pass has no rows in the file
+    for (png_uint_32 passRow = 0; passRow < passHeight; ++passRow) {
+      png_read_row(png, row, nullptr);
+      const png_uint_32 y = PNG_ROW_FROM_PASS_ROW(passRow, pass);
+      const std::size_t first =
+          static_cast<std::size_t>(std::uint64_t{y} * static_cast<unsigned>(outHeight) / layout.height) *
+          static_cast<std::size_t>(outWidth);
+      for (png_uint_32 passColumn = 0; passColumn < passWidth; ++passColumn) {
+        const png_byte *p = row + 4 * passColumn;
+        const std::size_t c = first + static_cast<std::size_t>(column[PNG_COL_FROM_PASS_COL(passColumn, pass)]);
+        sums.b[c] += std::uint64_t{p[0]} * p[3];
+        sums.g[c] += std::uint64_t{p[1]} * p[3];
+        sums.r[c] += std::uint64_t{p[2]} * p[3];
+        sums.a[c] += p[3];
+        ++sums.count[c];
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 QImage readPngShrunk(const std::string &path, int maxSide, std::string &error) {
@@ -140,8 +172,8 @@ QImage readPngShrunk(const std::string &path, int maxSide, std::string &error) {
     error = reading.message.empty() ? "a PNG layout the reader does not know" : reading.message;
     return {};
   }
-  if (layout.interlaced || layout.width == 0 || layout.height == 0)
-    return {};  // interlaced: left to Qt's reader, which reads it whole
+  if (layout.width == 0 || layout.height == 0)
+    return {};
   const int outWidth = static_cast<int>(std::min<png_uint_32>(layout.width, static_cast<png_uint_32>(maxSide)));
   const int outHeight = static_cast<int>(std::min<png_uint_32>(layout.height, static_cast<png_uint_32>(maxSide)));
   QImage image(outWidth, outHeight, QImage::Format_ARGB32);
@@ -149,12 +181,29 @@ QImage readPngShrunk(const std::string &path, int maxSide, std::string &error) {
   std::vector<int> column(layout.width);
   for (png_uint_32 x = 0; x < layout.width; ++x)
     column[x] = static_cast<int>(std::uint64_t{x} * static_cast<unsigned>(outWidth) / layout.width);
-  std::vector<std::uint64_t> b(outWidth), g(outWidth), r(outWidth), a(outWidth);
-  std::vector<std::uint32_t> count(outWidth);
   if (image.isNull()) {
     error = "out of memory";
     return {};
   }
+  if (layout.interlaced) {
+    // Sums for every target pixel: 36 bytes each, some 7 MB for the largest target.
+    const std::size_t cells = static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight);
+    std::vector<std::uint64_t> b(cells), g(cells), r(cells), a(cells);
+    std::vector<std::uint32_t> count(cells);
+    const Sums sums{b.data(), g.data(), r.data(), a.data(), count.data()};
+    if (!readPasses(reading, layout, row.data(), column.data(), sums, outWidth, outHeight)) {
+      error = reading.message.empty() ? "the PNG data is damaged" : reading.message;
+      return {};
+    }
+    for (int y = 0; y < outHeight; ++y) {
+      const std::size_t first = static_cast<std::size_t>(y) * static_cast<std::size_t>(outWidth);
+      emitRow(Sums{sums.b + first, sums.g + first, sums.r + first, sums.a + first, sums.count + first},
+              image.scanLine(y), outWidth);
+    }
+    return image;
+  }
+  std::vector<std::uint64_t> b(outWidth), g(outWidth), r(outWidth), a(outWidth);
+  std::vector<std::uint32_t> count(outWidth);
   if (!readRows(reading, layout, row.data(), column.data(),
                 Sums{b.data(), g.data(), r.data(), a.data(), count.data()}, image)) {
     error = reading.message.empty() ? "the PNG data is damaged" : reading.message;

@@ -163,3 +163,34 @@ TEST_F(HostileFiles, AFileNoOneMayWriteIsNeverReplaced) {
 }
 
 }  // namespace
+
+// Large files are read and saved whole, in linear time (bench/ measures it); a save whose layout
+// (CR LF, an empty line between sections) would outgrow what the next start reads is refused,
+// and the file is left as it was, so the next start still has the settings.
+TEST_F(HostileFiles, ASaveNeverWritesAFileTheNextStartRefuses) {
+  const fs::path file = dir_ / "pendrel.cfg";
+  std::string text = "[CLOCK]\nOnTop=-1\n";
+  for (int n = 0; static_cast<std::int64_t>(text.size()) < MaxReadSize - 64; ++n)
+    text += "[Other program " + std::to_string(n) + "]\nSetting=1\n";
+  writeBytes(file, text);
+  const IniFile ini = IniFile::load(file.string());
+  ConfigValues values = readConfigValues(ini);
+  EXPECT_TRUE(values.onTop);
+  values.left = 321;
+  try {
+    updateConfigFile(file.string(), values);
+    ADD_FAILURE() << "saved a file the next start refuses";
+  } catch (const FileError &e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + file.string() +
+                                         "\". The settings would take more than 16 MB, more than "
+                                         "the clock reads");
+  }
+  EXPECT_EQ(readBytes(file), text);
+  EXPECT_EQ(fileNames(dir_), std::vector<std::string>{"pendrel.cfg"});
+  // A large file that stays within the limit is saved, and read back.
+  text.resize(static_cast<std::size_t>(MaxReadSize / 2));
+  text += "\n";
+  writeBytes(file, text);
+  updateConfigFile(file.string(), values);
+  EXPECT_EQ(readConfigValues(IniFile::load(file.string())).left, 321);
+}

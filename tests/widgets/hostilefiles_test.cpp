@@ -3,6 +3,8 @@
 
 #include "common/ErrorReport.h"
 #include "clock/FacePicture.h"
+#include "clock/FacePictureFile.h"
+#include "clock/PngRows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,11 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include <png.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 using namespace pendrel;
 
@@ -135,6 +141,116 @@ TEST(LargeFacePictures, ArePngOfEveryDepthShrunkAsReadOrRefusedBeyondTheLimit) {
   file.close();
   const std::string error = loadError(path.toStdString());
   EXPECT_NE(error.find("20000 x 6000 pixels is larger than the 100 megapixels"), std::string::npos) << error;
+}
+
+// `picture` as an 8-bit RGBA PNG, Adam7-interlaced, as some editors and the web save them.
+bool saveInterlacedPng(const QImage &picture, const std::string &path) {
+  const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
+  std::FILE *file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr)
+    return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_bytep> rows(static_cast<std::size_t>(rgba.height()));
+  for (int y = 0; y < rgba.height(); ++y)
+    rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(rgba.constScanLine(y));
+  const bool written = [&] {
+    if (setjmp(png_jmpbuf(png)))
+      return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rgba.width()), static_cast<png_uint_32>(rgba.height()),
+                 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_interlace_handling(png);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    return true;
+  }();
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+  return written;
+}
+
+// An interlaced PNG is read by the row reader too, pass by pass, into the shrunk picture: never
+// whole (a 10000 x 10000 one took Qt's reader 816 MB and half a minute).
+TEST(LargeFacePictures, InterlacedPngIsShrunkAsReadPassByPass) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const QSize size : {QSize(1800, 600), QSize(7, 5), QSize(1, 1), QSize(451, 3)}) {
+    SCOPED_TRACE(size.width());
+    // Left half red, right half half-transparent blue.
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = size.width() / 2; x < size.width(); ++x)
+        picture.setPixelColor(x, y, QColor(0, 0, 255, 128));
+    const std::string path = dir.filePath("interlaced.png").toStdString();
+    ASSERT_TRUE(saveInterlacedPng(picture, path));
+    std::string error;
+    const QImage shrunk = readPngShrunk(path, MaxFacePictureSide, error);
+    ASSERT_FALSE(shrunk.isNull()) << "the row reader left it to Qt's: " << error;
+    const QImage face = loadFacePictureFile(path);
+    ASSERT_EQ(face.size(), size.boundedTo(QSize(MaxFacePictureSide, MaxFacePictureSide)));
+    EXPECT_EQ(face, shrunk);
+    const QColor left = face.pixelColor(0, face.height() / 2);
+    const QColor right = face.pixelColor(face.width() - 1, face.height() / 2);
+    if (size.width() > 1) {
+      EXPECT_EQ(left, QColor(255, 0, 0));
+    }
+    EXPECT_NEAR(right.blue(), 255, 1);
+    EXPECT_NEAR(right.alpha(), 128, 1);
+  }
+}
+
+// An SVG face is measured before Qt draws it: past its size or its number of elements it is
+// refused at once, naming the limit; a packed SVGZ counts as what it unpacks to.
+TEST(HostileFaceFiles, SvgFacesBeyondTheirLimitsAreRefusedAtOnce) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto svg = [](int shapes, int padding) {
+    QByteArray text = "<?xml version=\"1.0\"?>\n<!-- a face -->\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\">\n";
+    for (int i = 0; i < shapes; ++i)
+      text += "<circle cx=\"" + QByteArray::number(i % 200) + "\" cy=\"100\" r=\"3\" fill=\"red\"/>\n";
+    text += "<desc>" + QByteArray(padding, 'x') + "</desc>\n</svg>\n";
+    return text;
+  };
+  const auto write = [&](const char *name, const QByteArray &bytes) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return dir.filePath(name).toStdString();
+  };
+  // Within the limits: drawn.
+  const std::string fine = write("fine.svg", svg(static_cast<int>(MaxFaceSvgElements) - 3, 0));
+  EXPECT_EQ(loadFacePictureFile(fine).size(), QSize(200, 200));
+  // One element too many, a text too long, and the same packed: refused, naming the limit.
+  const std::string many = write("many.svg", svg(static_cast<int>(MaxFaceSvgElements), 0));
+  EXPECT_EQ(loadError(many), "Cannot read picture file \"" + many +
+                                 "\": an SVG face may have at most 5000 elements");
+  const std::string large = write("large.svg", svg(1, static_cast<int>(MaxFaceSvgBytes)));
+  EXPECT_EQ(loadError(large), "Cannot read picture file \"" + large +
+                                  "\": an SVG face may have at most 4 MB of text");
+  QByteArray packed;
+  {
+    const QByteArray plain = svg(1, 16 * 1024 * 1024);
+    // gzip, as an SVGZ is: zlib's deflate with a gzip wrapper.
+    z_stream stream{};
+    ASSERT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    packed.resize(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(plain.size()))));
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.constData()));
+    stream.avail_in = static_cast<uInt>(plain.size());
+    stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    packed.resize(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+  }
+  ASSERT_LT(packed.size(), 1 << 20) << "a small file";
+  const std::string bomb = write("bomb.svgz", packed);
+  EXPECT_EQ(loadError(bomb), "Cannot read picture file \"" + bomb +
+                                 "\": an SVG face may have at most 4 MB of text");
 }
 
 TEST(HostileErrorTexts, StayOnTheScreenAndWholeInTheDetails) {
