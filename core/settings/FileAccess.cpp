@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include <fcntl.h>
@@ -74,6 +75,47 @@ void syncFolder(const std::string &folder, const std::string &path) {
   ::close(dirFd);
   if (!ok && error != EINVAL && error != ENOTSUP && error != EROFS)
     throwFileError("Cannot write file", path, error);
+}
+
+// Throws when the way to `path` follows a symbolic link that belongs to another user (the
+// system's own links, root's, aside). Such a user could point it at any file of the running user:
+// a clock run as root on another user's settings folder (sudo -E, a sudo that keeps HOME) would
+// otherwise rewrite a file of root's choosing, or create one where the link points. This is the
+// rule the kernel's protected_symlinks applies in shared folders, here for every folder.
+void refuseForeignLinks(const std::string &path, std::string_view what) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path rest = fs::absolute(fs::path(path), ec);
+  if (ec)
+    return;
+  const uid_t self = ::geteuid();
+  for (int hops = 0; hops < 40; ++hops) {
+    fs::path walked;
+    bool followed = false;
+    for (auto part = rest.begin(); part != rest.end() && !followed; ++part) {
+      walked /= *part;
+      struct stat st {};
+      if (::lstat(walked.c_str(), &st) != 0)
+        return;  // missing from here on: nothing more to follow
+      if (!S_ISLNK(st.st_mode))
+        continue;
+      if (st.st_uid != self && st.st_uid != 0)
+        throw FileError(fileMessage(what, path,
+                                    "A symbolic link on the way (" + walked.string() +
+                                        ") belongs to another user and is not followed"));
+      const fs::path target = fs::read_symlink(walked, ec);
+      if (ec)
+        return;
+      fs::path next = target.is_absolute() ? target : walked.parent_path() / target;
+      for (auto after = std::next(part); after != rest.end(); ++after)
+        next /= *after;
+      rest = next;
+      followed = true;
+    }
+    if (!followed)
+      return;
+  }
+  throwFileError(what, path, ELOOP);
 }
 
 // The file a path names once symbolic links are followed, also when the last link's target does
@@ -273,6 +315,7 @@ std::optional<std::string> readWholeFile(const std::string &path) {
 
 void writeFileAtomically(const std::string &path, std::string_view bytes, bool createFolders) {
   namespace fs = std::filesystem;
+  refuseForeignLinks(path, "Cannot write file");
   const fs::path target = followLinks(fs::path(path));
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
@@ -327,6 +370,7 @@ void requireWritableIfExists(const std::string &path) {
 
 bool writeNewFile(const std::string &path, std::string_view bytes, const std::string &permissionsOf) {
   namespace fs = std::filesystem;
+  refuseForeignLinks(path, "Cannot create file");
   const fs::path target(path);
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";

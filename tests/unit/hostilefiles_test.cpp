@@ -20,6 +20,7 @@
 
 using namespace pendrel;
 using pendrel::test::fileNames;
+using pendrel::test::momentAt;
 using pendrel::test::readBytes;
 using pendrel::test::writeBytes;
 namespace fs = std::filesystem;
@@ -193,4 +194,47 @@ TEST_F(HostileFiles, ASaveNeverWritesAFileTheNextStartRefuses) {
   writeBytes(file, text);
   updateConfigFile(file.string(), values);
   EXPECT_EQ(readConfigValues(IniFile::load(file.string())).left, 321);
+}
+
+// A clock run as root on another user's settings folder (sudo -E) never writes through a link
+// that user planted: not over a file of root's, not into a new file where a dangling link points,
+// not through a linked folder. Its own links are followed as before.
+TEST_F(HostileFiles, RootNeverWritesThroughAnotherUsersLink) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root can give a link to another user; make test runs as root";
+  constexpr uid_t Other = 65534;  // nobody
+  const fs::path secret = dir_ / "root-only";
+  writeBytes(secret, "secret\n");
+  fs::create_directory(dir_ / "user");
+  fs::create_directory(dir_ / "elsewhere");
+  const auto plant = [&](const fs::path &target, const fs::path &link) {
+    fs::create_symlink(target, link);
+    ASSERT_EQ(::lchown(link.c_str(), Other, Other), 0) << link;
+  };
+  plant(secret, dir_ / "user" / "pendrel.cfg");
+  plant(dir_ / "elsewhere" / "new.cfg", dir_ / "user" / "dangling.cfg");
+  plant(dir_ / "elsewhere", dir_ / "user" / "folder");
+  const std::string planted[] = {(dir_ / "user" / "pendrel.cfg").string(),
+                                 (dir_ / "user" / "dangling.cfg").string(),
+                                 (dir_ / "user" / "folder" / "pendrel.cfg").string()};
+  for (const std::string &path : planted) {
+    SCOPED_TRACE(path);
+    try {
+      writeFileAtomically(path, "[CLOCK]\r\n", false);
+      ADD_FAILURE() << "written through the link";
+    } catch (const FileError &e) {
+      EXPECT_NE(std::string(e.what()).find("belongs to another user and is not followed"),
+                std::string::npos)
+          << e.what();
+    }
+    EXPECT_THROW(resetConfigFile(path, momentAt(2025, 3, 5, 9, 5, 7)), FileError);
+  }
+  EXPECT_EQ(readBytes(secret), "secret\n");
+  EXPECT_EQ(fileNames(dir_ / "elsewhere"), std::vector<std::string>{});
+  EXPECT_EQ(fileNames(dir_), (std::vector<std::string>{"elsewhere", "root-only", "user"}));
+  // Root's own link is followed, as any user's own is.
+  fs::create_symlink(secret, dir_ / "own.cfg");
+  writeFileAtomically((dir_ / "own.cfg").string(), "mine\n", false);
+  EXPECT_EQ(readBytes(secret), "mine\n");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "own.cfg"));
 }
