@@ -59,7 +59,7 @@ std::filesystem::path benchFile(Shape shape, std::int64_t bytes) {
 }
 
 void read(const std::filesystem::path &path) {
-  const pendrel::ConfigValues values = pendrel::readConfigValues(pendrel::IniFile::load(path.string()));
+  pendrel::ConfigValues values = pendrel::readConfigValues(pendrel::IniFile::load(path.string()));
   benchmark::DoNotOptimize(values);
 }
 
