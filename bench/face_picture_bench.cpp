@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 
 #include <csetjmp>
@@ -103,7 +104,12 @@ long smallPictureKB() {
 }
 
 void BM_LoadFacePicture(benchmark::State &state) {
-  const std::string path = pictureFile(static_cast<Picture>(state.range(0)));
+  const auto picture = static_cast<Picture>(state.range(0));
+  if ((picture == Svg500 || picture == Svg5000) && !QImageReader::supportedImageFormats().contains("svg")) {
+    state.SkipWithError("Qt has no SVG image plugin here");
+    return;
+  }
+  const std::string path = pictureFile(picture);
   const long reference = smallPictureKB();
   state.counters["extra_MB"] =
       double(pendrel::testing_support::peakRiseKB([&] { load(path); }) - reference) / 1024;

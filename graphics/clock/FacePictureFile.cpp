@@ -82,13 +82,11 @@ QImage loadFacePictureFile(const std::string &path) {
   if (st.st_size > MaxFacePictureFileSize)
     throw std::runtime_error("Cannot read picture file \"" + path + "\": larger than " +
                              std::to_string(MaxFacePictureFileSize / (1024 * 1024)) + " MB");
-  const QByteArray format = pictureFormatForExtension(info.suffix());
-  if (format.isEmpty())
-    throw std::runtime_error("Unknown picture file extension (." + info.suffix().toStdString() +
-                             ")");
+  // Measured whether or not Qt has its SVG plugin here (Debian 12 ships it with the library).
+  const QString suffix = info.suffix().toLower();
   // Qt draws an SVG on this thread, at a cost that grows with its elements: a face of tens of
   // thousands of shapes would hold the clock for half a minute.
-  if (format == "svg" || format == "svgz") {
+  if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz")) {
     const std::optional<SvgMeasure> svg = measureSvg(path);
     if (!svg)
       throw std::runtime_error("Cannot read picture file \"" + path + "\"");
@@ -99,6 +97,10 @@ QImage loadFacePictureFile(const std::string &path) {
       throw std::runtime_error("Cannot read picture file \"" + path + "\": an SVG face may have at most " +
                                std::to_string(MaxFaceSvgElements) + " elements");
   }
+  const QByteArray format = pictureFormatForExtension(suffix);
+  if (format.isEmpty())
+    throw std::runtime_error("Unknown picture file extension (." + info.suffix().toStdString() +
+                             ")");
   QImageReader reader(file, format);
   reader.setDecideFormatFromContent(false);
   const QSize full = reader.size();

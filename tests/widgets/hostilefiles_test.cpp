@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -222,9 +223,13 @@ TEST(HostileFaceFiles, SvgFacesBeyondTheirLimitsAreRefusedAtOnce) {
     file.write(bytes);
     return dir.filePath(name).toStdString();
   };
-  // Within the limits: drawn.
+  // Within the limits: drawn, where Qt has its SVG plugin (Debian 13 keeps it out of the library's
+  // package); else refused as a picture Qt does not read.
   const std::string fine = write("fine.svg", svg(static_cast<int>(MaxFaceSvgElements) - 3, 0));
-  EXPECT_EQ(loadFacePictureFile(fine).size(), QSize(200, 200));
+  if (QImageReader::supportedImageFormats().contains("svg"))
+    EXPECT_EQ(loadFacePictureFile(fine).size(), QSize(200, 200));
+  else
+    EXPECT_EQ(loadError(fine), "Unknown picture file extension (.svg)");
   // One element too many, a text too long, and the same packed: refused, naming the limit.
   const std::string many = write("many.svg", svg(static_cast<int>(MaxFaceSvgElements), 0));
   EXPECT_EQ(loadError(many), "Cannot read picture file \"" + many +
