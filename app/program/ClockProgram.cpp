@@ -68,13 +68,15 @@ void ClockProgram::armTick(QTime now) {
 void ClockProgram::tick() {
   // One reading of the clock for the whole tick: the text, the hands and the date agree.
   const QDateTime moment = nowLocal();
+  const qint64 elapsed = currentTimeSource().elapsedMs();
   // Arm the next tick before doing this one's work: the alarm window runs a nested event loop,
   // and the clock must keep ticking inside it.
   armTick(moment.time());
-  guarded([this, &moment] {
+  guarded([this, &moment, elapsed] {
     // 1. The time display.
     clock_.showTime(moment);
-    // 2. The alarm check.
+    // 2. The alarm check, after the alarm has seen whether the wall clock was set.
+    alarm_.noticeClock(moment, elapsed);
     windows_.alarmWindow().checkAlarm(moment);
     // 3. The date hint, on the first tick of a new day.
     clock_.updateDateHint(moment.date());

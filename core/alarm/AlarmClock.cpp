@@ -3,6 +3,8 @@
 #include "alarm/AlarmSchedule.h"
 #include "platform/SystemClock.h"
 
+#include <cstdlib>
+
 namespace pendrel {
 
 AlarmClock::AlarmClock(ClockSettings &settings) : settings_(settings) {
@@ -29,12 +31,14 @@ void AlarmClock::followReload() {
 }
 
 void AlarmClock::arm(const QDateTime &armedAt) {
+  snoozed_ = false;
   armedFor_ = settings_->alarmTime;
   due_ = alarmDueMoment(armedAt, settings_->alarmTime);
   settings_.change([](ConfigValues &v) { v.alarmOn = true; });
 }
 
 void AlarmClock::disarm() {
+  snoozed_ = false;
   due_ = QDateTime();
   settings_.change([](ConfigValues &v) { v.alarmOn = false; });
 }
@@ -43,6 +47,7 @@ void AlarmClock::snooze(const QDateTime &clickedAt) {
   const SnoozedAlarm snoozed = snoozeAlarm(clickedAt);
   armedFor_ = snoozed.alarmTime;
   due_ = snoozed.dueMoment;
+  snoozed_ = true;
   settings_.change([&snoozed](ConfigValues &v) {
     v.alarmTime = snoozed.alarmTime;
     v.alarmOn = true;
@@ -63,5 +68,24 @@ bool AlarmClock::takeDue(const QDateTime &now) {
 }
 
 QDateTime AlarmClock::dueMoment() const { return settings_->alarmOn ? due_ : QDateTime(); }
+
+void AlarmClock::noticeClock(const QDateTime &wall, qint64 elapsedMs) {
+  const bool first = !lastWall_.isValid();
+  const qint64 step = first ? 0 : lastWall_.msecsTo(wall) - (elapsedMs - lastElapsed_);
+  lastWall_ = wall;
+  lastElapsed_ = elapsedMs;
+  if (std::abs(step) <= StepTolerance || !settings_->alarmOn || !due_.isValid())
+    return;
+  if (snoozed_) {
+    // Five minutes after the click in real time: the due moment moves with the wall clock, and
+    // the alarm time follows it, as the alarm settings show it.
+    due_ = due_.addMSecs(step);
+    armedFor_ = timeOfDayFraction(due_.time());
+    settings_.change([this](ConfigValues &v) { v.alarmTime = armedFor_; });
+  } else if (step < 0) {
+    // Put back (a wrong time corrected, a day set back): the next showing of the alarm time.
+    due_ = alarmDueMoment(wall, settings_->alarmTime);
+  }
+}
 
 }  // namespace pendrel

@@ -41,6 +41,14 @@ public:
   // When the armed alarm rings; invalid while it is not armed.
   QDateTime dueMoment() const;
 
+  // The tick's reading of the wall clock and of elapsed real time (TimeSource::elapsedMs). When
+  // the wall clock was set between two readings (by more than StepTolerance): a snooze still
+  // rings five minutes of real time after the click, its due moment moved by the step; an alarm
+  // whose wall clock was put back rings when the clock next shows its time. A clock put forward
+  // over an alarm's time still rings it at once.
+  void noticeClock(const QDateTime &wall, qint64 elapsedMs);
+  static constexpr qint64 StepTolerance = 3000;
+
 private:
   void follow();
   void followReload();
@@ -49,6 +57,11 @@ private:
   QDateTime due_;
   // The alarm time the due moment was worked out for.
   DateTime armedFor_ = 0;
+  // The due moment is a snooze's: it counts real time from the click.
+  bool snoozed_ = false;
+  // The last noticeClock reading; no wall moment before the first.
+  QDateTime lastWall_;
+  qint64 lastElapsed_ = 0;
 };
 
 }  // namespace pendrel

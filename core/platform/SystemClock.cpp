@@ -1,5 +1,7 @@
 #include "platform/SystemClock.h"
 
+#include <ctime>
+
 namespace pendrel {
 
 namespace {
@@ -10,6 +12,20 @@ std::unique_ptr<TimeSource> &installedSource() {
 }  // namespace
 
 QDateTime TimeSource::currentLocalTime() const { return QDateTime::currentDateTime(); }
+
+namespace {
+
+// Milliseconds of one reading of `clock` (the record the reading fills is clock_gettime's own).
+template <class Reading>
+qint64 readMilliseconds(int (*read)(clockid_t, Reading *), clockid_t clock) {
+  Reading now{};
+  read(clock, &now);
+  return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+}  // namespace
+
+qint64 TimeSource::elapsedMs() const { return readMilliseconds(&::clock_gettime, CLOCK_BOOTTIME); }
 
 const TimeSource &currentTimeSource() {
   static const TimeSource systemClock;

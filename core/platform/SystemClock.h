@@ -14,6 +14,10 @@ public:
   virtual ~TimeSource() = default;
   // The local date and time to the millisecond.
   virtual QDateTime currentLocalTime() const;
+  // Milliseconds of real time since some fixed moment, on a clock that nobody sets and that runs
+  // on while the machine sleeps (Linux's CLOCK_BOOTTIME): the two readings apart tell a wall clock
+  // that was set (a step) from time that passed.
+  virtual qint64 elapsedMs() const;
 };
 
 // The time source in use (the system clock unless replaced).

@@ -193,6 +193,36 @@ close_clock
 [[ "$(alarm_keys)" == "On=-1 Time=$(date -d "@$past" +%T)" ]] || fail "the alarm for tomorrow was not kept: $(alarm_keys)"
 pass "an alarm stored for a time already past today did not ring, also after OK in the settings dialog (opened from the menu, centred, 264x217), and stays armed; the dialog offers no minimise or maximise"
 
+# 5. The wall clock set while the alarm waits (libfaketime's timestamp file sets the wall clock;
+# the clock's real-time counter stays real). An alarm armed for 10:30 on the 5th, whose date is
+# then put back a day, rings when the clock next shows 10:30, on the 4th. A snooze whose clock is
+# then put forward an hour does not ring at once: it still rings five minutes of real time after
+# the click, and its alarm time moves with the clock.
+STEP_FILE=$WORK/step.time
+echo '@2025-03-05 10:00:00' >"$STEP_FILE"  # running from there
+config -1 "$(date -d '2025-03-05 10:30:00' +%s)"
+FAKETIME_TIMESTAMP_FILE=$STEP_FILE FAKETIME_NO_CACHE=1 start_app_with_faketime -nosplash
+clock=$(find_clock)
+wait_tick "$clock"
+# Each step below stands still at its moment; the tick that shows it has also checked the alarm.
+step_to() { echo "$1" >"$STEP_FILE"; wait_tick "$clock"; }
+alarm_up() { [[ -n "$(xdotool search --onlyvisible --name '^Alarm$' 2>/dev/null)" ]]; }
+step_to '2025-03-04 10:29:58'
+alarm_up && fail "the alarm rang when its date was put back"
+echo '2025-03-04 10:30:01' >"$STEP_FILE"
+wait_for 20 alarm_up || fail "the alarm for 10:30 did not ring at 10:30 after the date was put back a day"
+alarm=$(find_window '^Alarm$')
+pass "an alarm whose date was put back a day rang when the clock next showed its time"
+click_alarm_label "$alarm" $((152 + 33)) $((176 + 11))  # Snooze: due 10:35:01
+for moment in '2025-03-04 11:30:10' '2025-03-04 11:30:11' '2025-03-04 11:30:12'; do
+  step_to "$moment"
+  alarm_up && fail "the snooze rang at once when the clock was put forward an hour (at $moment)"
+done
+close_clock
+[[ "$(alarm_key On)" == -1 && "$(alarm_key Time)" == 11:3[56]:* ]] ||
+  fail "the snooze did not move with the clock put forward an hour: $(alarm_keys)"
+pass "a snooze whose clock was put forward an hour did not ring at once; its time moved with the clock ($(alarm_keys))"
+
 # 4. A sound server that takes the connection and never answers (a hung PulseAudio): the alarm
 # window still comes at its time and says that no sound could be played; the clock keeps ticking,
 # and TERM saves and ends the program at once.

@@ -154,6 +154,52 @@ TEST_F(AlarmClockTest, DisarmedNeverRings) {
   EXPECT_FALSE(alarm_.dueMoment().isValid());
 }
 
+// The wall clock set while an alarm waits. A snooze rings five minutes of real time after the
+// click, however the wall clock is set meanwhile; an armed alarm whose clock is put back rings at
+// the next showing of its time; a clock put forward still rings at once; sleep is no step.
+TEST_F(AlarmClockTest, WallClockStepsKeepASnoozeInRealTimeAndAnAlarmAtItsNextShowing) {
+  struct Step {
+    const char *what;
+    bool snooze;          // snoozed at 09:05 (due 09:10); else armed at 09:00 for 10:30
+    QDateTime steppedTo;  // the wall clock at the reading after the one at 09:05
+    qint64 passed;        // the real time between the two readings, ms
+    QDateTime silentAt;   // invalid: none
+    QDateTime ringsAt;
+  };
+  const Step steps[] = {
+      {"snooze, clock put back an hour", true, at(5, 8, 5, 1), 1000, at(5, 8, 9, 59), at(5, 8, 10, 0, 1)},
+      {"snooze, clock put forward an hour", true, at(5, 10, 5, 1), 1000, at(5, 10, 9, 59), at(5, 10, 10, 0, 1)},
+      {"snooze, 8 hours asleep", true, at(5, 17, 5, 1), 8 * 3'600'000 + 1000, {}, at(5, 17, 5, 1)},
+      {"snooze, 2 s of drift", true, at(5, 9, 5, 3), 1000, at(5, 9, 9, 59), at(5, 9, 10, 0, 1)},
+      {"alarm, date put back a day", false, at(4, 9, 5, 1), 1000, at(4, 10, 29, 59), at(4, 10, 30, 0, 1)},
+      {"alarm, clock put back an hour", false, at(5, 8, 5, 1), 1000, at(5, 10, 29, 59), at(5, 10, 30, 0, 1)},
+      {"alarm, clock put forward over its time", false, at(5, 11, 0), 1000, {}, at(5, 11, 0)},
+  };
+  for (const Step &s : steps) {
+    SCOPED_TRACE(s.what);
+    alarm_.disarm();
+    settings_.change([](ConfigValues &v) { v.alarmTime = timeOfDay(10, 30); });
+    AlarmClock alarm(settings_);  // no reading of an earlier case
+    if (s.snooze)
+      alarm.snooze(at(5, 9, 5));
+    else
+      alarm.arm(at(5, 9, 0));
+    alarm.noticeClock(at(5, 9, 5), 100'000);
+    alarm.noticeClock(s.steppedTo, 100'000 + s.passed);
+    if (s.silentAt.isValid()) {
+      EXPECT_FALSE(alarm.takeDue(s.silentAt));
+    }
+    EXPECT_TRUE(alarm.takeDue(s.ringsAt))
+        << "due " << alarm.dueMoment().toString(Qt::ISODateWithMs).toStdString();
+  }
+  // The snooze's new moment is the alarm time the settings show.
+  alarm_.snooze(at(6, 9, 5));
+  alarm_.noticeClock(at(6, 9, 5), 200'000);
+  alarm_.noticeClock(at(6, 8, 5, 1), 201'000);
+  EXPECT_NEAR(settings_->alarmTime, timeOfDay(8, 10), 1e-9);
+  EXPECT_EQ(alarm_.dueMoment(), at(6, 8, 10));
+}
+
 // A dialog or the settings file only writes the settings; the alarm follows them.
 TEST_F(AlarmClockTest, FollowsTheSettings) {
   // Switched on: armed as of that moment, by the same day rule.
