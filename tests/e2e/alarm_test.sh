@@ -155,7 +155,21 @@ start_xlogo
 alarm=$(wait_alarm $((due + 10)))
 check_ringing "$alarm"
 pass "with the clock not on top and on another workspace, the alarm came up on the user's, above xlogo"
+# It is on every workspace: the person who switches workspace still has it in front of them.
+sticky() { [[ $(xprop -id "$alarm" _NET_WM_DESKTOP | awk '{print $NF}') == 4294967295 ]]; }
+wait_for 15 sticky || fail "the alarm window is not on every workspace: $(xprop -id "$alarm" _NET_WM_DESKTOP)"
+viewable() { xwininfo -id "$alarm" | grep -q 'Map State: IsViewable'; }
+for desktop in 0 2 1; do
+  xdotool set_desktop "$desktop"
+  on_desktop() { [[ $(xprop -root _NET_CURRENT_DESKTOP | awk '{print $NF}') == "$desktop" ]]; }
+  wait_for 15 on_desktop || fail "could not switch to workspace $desktop"
+  wait_for 15 viewable || fail "the alarm window is not shown on workspace $desktop"
+  wait_for 15 alarm_on_top || fail "the alarm window is below another on workspace $desktop"
+done
+pass "the alarm window stays shown and on top on every workspace (0, 2, back to 1)"
 # The window manager's close command acts as OK.
+xdotool windowactivate --sync "$alarm" 2>/dev/null || true
+wait_for 15 is_active "$alarm" || fail "the alarm window did not become active again"
 xdotool key alt+F4
 wait_closed '^Alarm$' "Alt+F4 did not close the alarm window" "$alarm"
 sound_stopped || fail "the sound went on after Alt+F4"
@@ -246,9 +260,16 @@ clock=$(find_clock)
 alarm=$(wait_alarm $((due + 10)))
 said_so() { grep -q "the alarm rings without sound" "$WORK/app.log"; }
 wait_for 15 said_so || fail "no word of the missing sound: $(tail -3 "$WORK/app.log")"
-# It has the user's attention: it is the active window, or else it asks for attention (urgency).
-is_active "$alarm" || xprop -id "$alarm" WM_HINTS | grep -q -i urgen ||
-  fail "the alarm window is neither active nor asks for attention: $(xprop -id "$alarm" WM_HINTS)"
+# It has the user's attention: while it is silent it keeps the urgency hint, and once another
+# window has taken the focus the window manager's attention state too (openbox grants that state
+# to unfocused windows only).
+urgent() { xprop -id "$alarm" WM_HINTS | grep -q 'urgency hint bit is set'; }
+asks_attention() { urgent && xprop -id "$alarm" _NET_WM_STATE | grep -q _NET_WM_STATE_DEMANDS_ATTENTION; }
+wait_for 15 urgent || fail "the silent alarm has no urgency hint: $(xprop -id "$alarm" WM_HINTS)"
+start_xlogo
+wait_for 15 asks_attention ||
+  fail "after xlogo took the focus the silent alarm no longer asks for attention: $(xprop -id "$alarm" WM_HINTS _NET_WM_STATE)"
+kill "$XLOGO_PID" 2>/dev/null || true
 wait_tick "$clock"
 sent=$(date +%s%N)
 kill -TERM "$APP_PID"

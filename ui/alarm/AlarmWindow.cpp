@@ -9,12 +9,14 @@
 #include "platform/ScreenCentre.h"
 #include "platform/SoundPlayer.h"
 #include "platform/SystemClock.h"
+#include "platform/WindowAttention.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -72,7 +74,9 @@ void AlarmWindow::showSoundProblem(const QString &reason) {
   const QString text = QStringLiteral("No sound could be played: ") + reason;
   soundProblemLabel_->setText(textInLines(text, problemFont_, soundProblemLabel_->width(), 2));
   soundProblemLabel_->show();
-  QApplication::alert(this);
+  // Nothing can be heard: the window asks for attention until it closes, also while it is the
+  // active window (a person away from the screen sees the task bar or pager flash).
+  demandAttention(*this, true);
   std::fprintf(stderr, "pendrel: the alarm rings without sound: %s\n", reason.toLocal8Bit().constData());
 }
 
@@ -145,6 +149,11 @@ void AlarmWindow::showEvent(QShowEvent *event) {
     fitLabelText(*textLabel_, textFont_);
     raise();
     activateWindow();
+    // On every workspace, once mapped: a person who switches workspace still finds it there.
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible())
+        showOnEveryWorkspace(*this);
+    });
     // A sound that cannot be played gives way to the first built-in one, and the window says
     // which and why; when no sound can be played at all, it says that.
     soundProblemLabel_->hide();
@@ -161,7 +170,20 @@ void AlarmWindow::hideEvent(QHideEvent *event) {
   QDialog::hideEvent(event);
   // However the window closes (OK, Snooze, the close box), the sound ends with it.
   if (!event->spontaneous())
-    guarded([] { stopAlarmSound(); });
+    guarded([this] {
+      stopAlarmSound();
+      if (silent_)
+        demandAttention(*this, false);
+      silent_ = false;
+    });
+}
+
+void AlarmWindow::changeEvent(QEvent *event) {
+  QDialog::changeEvent(event);
+  // The window manager drops the request for attention when the window is focused: a silent
+  // alarm asks again as soon as another window takes the focus.
+  if (event->type() == QEvent::ActivationChange && silent_ && isVisible() && !isActiveWindow())
+    guarded([this] { demandAttention(*this, true); });
 }
 
 bool AlarmWindow::eventFilter(QObject *watched, QEvent *event) {

@@ -1,6 +1,6 @@
 #pragma once
-// The alarm window: a small yellow window above every other window of the desktop that shows the
-// alarm text and loops the alarm sound until the user picks Snooze (again five minutes later) or
+// The alarm window: a small yellow window above every other window of the desktop, on every
+// workspace, that shows the alarm text and loops the alarm sound until the user picks Snooze (again five minutes later) or
 // OK. The clock's tick opens it through checkAlarm(), modally, and waits until it is closed; the
 // clock keeps ticking meanwhile.
 //
@@ -39,6 +39,7 @@ public:
 protected:
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
+  void changeEvent(QEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   // No key has a role here: Escape, Return, Space and letters, meant for another window, leave
   // the alarm ringing. The window system's close command acts as OK.
