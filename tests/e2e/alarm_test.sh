@@ -219,11 +219,12 @@ FAKETIME_TIMESTAMP_FILE=$STEP_FILE FAKETIME_NO_CACHE=1 start_app_with_faketime -
 clock=$(find_clock)
 wait_tick "$clock"
 # Each step below stands still at its moment; the tick that shows it has also checked the alarm.
-step_to() { echo "$1" >"$STEP_FILE"; wait_tick "$clock"; }
+set_step() { echo "$1" >"$STEP_FILE"; }
+step_to() { wait_tick "$clock" set_step "$1"; }
 alarm_up() { [[ -n "$(xdotool search --onlyvisible --name '^Alarm$' 2>/dev/null)" ]]; }
 step_to '2025-03-04 10:29:58'
 alarm_up && fail "the alarm rang when its date was put back"
-echo '2025-03-04 10:30:01' >"$STEP_FILE"
+set_step '2025-03-04 10:30:01'
 wait_for 20 alarm_up || fail "the alarm for 10:30 did not ring at 10:30 after the date was put back a day"
 alarm=$(find_window '^Alarm$')
 pass "an alarm whose date was put back a day rang when the clock next showed its time"

@@ -327,10 +327,14 @@ wait_position() {
 }
 
 # Waits until the window's picture changes: the clock has ticked (it shows seconds and runs on).
+# A command after the window runs once the picture before is taken, so a change it causes counts
+# however soon the clock shows it: wait_tick WINDOW [COMMAND...].
 wait_tick() {
   local win=$1 x y w h
+  shift
   read -r x y w h < <(window_geometry "$win")
   screenshot "$WORK/tick-before.png"
+  (($# == 0)) || "$@"
   picture_changed() {
     local diff
     screenshot "$WORK/tick-after.png"
