@@ -1,59 +1,23 @@
 #include "platform/WindowAttention.h"
 
-#include <QGuiApplication>
-#include <QWidget>
-#include <QWindow>
-
-#include <xcb/xcb.h>
+#include "platform/X11Window.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace pendrel {
 
 namespace {
 
-struct FreeReply {
-  void operator()(void *reply) const { std::free(reply); }
-};
-
-struct Target {
-  xcb_connection_t *connection = nullptr;
-  xcb_window_t root = XCB_WINDOW_NONE;
-  xcb_window_t window = XCB_WINDOW_NONE;
-};
-
-// The X11 connection and window of `widget`, once it has a native window; nothing elsewhere.
-Target targetOf(QWidget &widget) {
-  auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  QWindow *handle = widget.windowHandle();
-  if (!x11 || !x11->connection() || !handle || !handle->handle())
-    return {};
-  xcb_connection_t *connection = x11->connection();
-  const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-  if (!screen)
-    return {};
-  return {connection, screen->root, static_cast<xcb_window_t>(handle->winId())};
-}
-
-xcb_atom_t atom(xcb_connection_t *connection, const char *name) {
-  const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-      nullptr));
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 // A request to the window manager about a mapped window (EWMH: a client message to the root).
-void askWindowManager(const Target &t, const char *message, const std::array<uint32_t, 5> &data) {
+void askWindowManager(const X11Window &t, const char *message, const std::array<uint32_t, 5> &data) {
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
   event.window = t.window;
-  event.type = atom(t.connection, message);
+  event.type = x11Atom(t.connection, message);
   std::memcpy(event.data.data32, data.data(), sizeof event.data.data32);
   xcb_send_event(t.connection, 0, t.root,
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
@@ -67,24 +31,24 @@ constexpr uint32_t StateRemove = 0, StateAdd = 1, SourceApplication = 1;
 }  // namespace
 
 void showOnEveryWorkspace(QWidget &window) {
-  const Target t = targetOf(window);
+  const X11Window t = x11WindowOf(window);
   if (!t.connection)
     return;
   // The property for a window manager that reads it at the mapping, the request for one that
   // has mapped the window already.
   xcb_change_property(t.connection, XCB_PROP_MODE_REPLACE, t.window,
-                      atom(t.connection, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &AllWorkspaces);
+                      x11Atom(t.connection, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &AllWorkspaces);
   askWindowManager(t, "_NET_WM_DESKTOP", {AllWorkspaces, SourceApplication, 0, 0, 0});
   xcb_flush(t.connection);
 }
 
 void demandAttention(QWidget &window, bool on) {
-  const Target t = targetOf(window);
+  const X11Window t = x11WindowOf(window);
   if (!t.connection)
     return;
   // WM_HINTS: nine 32-bit fields, the first the flags; Qt writes the others, which stay.
   const xcb_atom_t hints = XCB_ATOM_WM_HINTS;
-  const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
+  const X11Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
       t.connection, xcb_get_property(t.connection, 0, t.window, hints, hints, 0, 9), nullptr));
   std::array<uint32_t, 9> fields{};
   if (reply && reply->format == 32) {
@@ -94,7 +58,7 @@ void demandAttention(QWidget &window, bool on) {
   fields[0] = on ? fields[0] | UrgencyHint : fields[0] & ~UrgencyHint;
   xcb_change_property(t.connection, XCB_PROP_MODE_REPLACE, t.window, hints, hints, 32, 9, fields.data());
   askWindowManager(t, "_NET_WM_STATE",
-                   {on ? StateAdd : StateRemove, atom(t.connection, "_NET_WM_STATE_DEMANDS_ATTENTION"),
+                   {on ? StateAdd : StateRemove, x11Atom(t.connection, "_NET_WM_STATE_DEMANDS_ATTENTION"),
                     0, SourceApplication, 0});
   xcb_flush(t.connection);
 }
