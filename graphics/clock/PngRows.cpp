@@ -65,6 +65,15 @@ bool readInfo(Reading &reading, Layout &layout) {
 struct Sums {
   std::uint64_t *b, *g, *r, *a;
   std::uint32_t *count;
+
+  // Adds the BGRA pixel `p` to target pixel `c`.
+  void add(std::size_t c, const png_byte *p) const {
+    b[c] += std::uint64_t{p[0]} * p[3];
+    g[c] += std::uint64_t{p[1]} * p[3];
+    r[c] += std::uint64_t{p[2]} * p[3];
+    a[c] += p[3];
+    ++count[c];
+  }
 };
 
 void emitRow(const Sums &sums, uchar *out, int width) {
@@ -101,12 +110,8 @@ bool readRows(Reading &reading, const Layout &layout, png_byte *row, const int *
     }
     for (png_uint_32 x = 0; x < layout.width; ++x) {
       const png_byte *p = row + 4 * x;
-      const int c = column[x];
-      sums.b[c] += std::uint64_t{p[0]} * p[3];
-      sums.g[c] += std::uint64_t{p[1]} * p[3];
-      sums.r[c] += std::uint64_t{p[2]} * p[3];
-      sums.a[c] += p[3];
-      ++sums.count[c];
+      const auto c = static_cast<std::size_t>(column[x]);
+      sums.add(c, p);
     }
   }
   emitRow(sums, image.scanLine(target), outWidth);
@@ -136,11 +141,7 @@ bool readPasses(Reading &reading, const Layout &layout, png_byte *row, const int
       for (png_uint_32 passColumn = 0; passColumn < passWidth; ++passColumn) {
         const png_byte *p = row + 4 * passColumn;
         const std::size_t c = first + static_cast<std::size_t>(column[PNG_COL_FROM_PASS_COL(passColumn, pass)]);
-        sums.b[c] += std::uint64_t{p[0]} * p[3];
-        sums.g[c] += std::uint64_t{p[1]} * p[3];
-        sums.r[c] += std::uint64_t{p[2]} * p[3];
-        sums.a[c] += p[3];
-        ++sums.count[c];
+        sums.add(c, p);
       }
     }
   }
