@@ -56,9 +56,11 @@ struct SoundPlayer::Shared {
 namespace {
 
 // A larger device buffer means fewer wake-ups while the sound plays: at least an eighth of a
-// second (4096 frames at 22,050 Hz), so the audio thread wakes some five times a second. The first
-// block is mixed as the device starts, so the alarm sounds no later for it; stopping waits for a
-// block or two, which only the player's own thread does.
+// second (4096 frames at 22,050 Hz), so the audio thread wakes some five times a second on a sound
+// card (some thirty through PulseAudio, which asks for sound in smaller pieces). It also delays the
+// first sound: SDL hands the device one block of silence while SDL_mixer still holds it paused, so
+// a larger block would keep the alarm silent for longer. Stopping waits for a block or two, which
+// only the player's own thread does.
 int bufferFrames(int rate) {
   int frames = 512;
   while (frames < rate / 8 && frames < 8192)
