@@ -210,8 +210,9 @@ pass "an alarm stored for a time already past today did not ring, also after OK 
 # 5. The wall clock set while the alarm waits (libfaketime's timestamp file sets the wall clock;
 # the clock's real-time counter stays real). An alarm armed for 10:30 on the 5th, whose date is
 # then put back a day, rings when the clock next shows 10:30, on the 4th. A snooze whose clock is
-# then put forward an hour does not ring at once: it still rings five minutes of real time after
-# the click, and its alarm time moves with the clock.
+# then put forward an hour does not ring at once, and its alarm time moves with the clock; put back
+# two hours, the snoozed time moves back with it (so it rings five minutes of real time after the
+# click, not two hours later).
 STEP_FILE=$WORK/step.time
 echo '@2025-03-05 10:00:00' >"$STEP_FILE"  # running from there
 config -1 "$(date -d '2025-03-05 10:30:00' +%s)"
@@ -233,10 +234,15 @@ for moment in '2025-03-04 11:30:10' '2025-03-04 11:30:11' '2025-03-04 11:30:12';
   step_to "$moment"
   alarm_up && fail "the snooze rang at once when the clock was put forward an hour (at $moment)"
 done
+pass "a snooze whose clock was put forward an hour did not ring at once"
+step_to '2025-03-04 09:30:14'
+alarm_up && fail "the snooze rang when the clock was put back two hours"
 close_clock
-[[ "$(alarm_key On)" == -1 && "$(alarm_key Time)" == 11:3[56]:* ]] ||
-  fail "the snooze did not move with the clock put forward an hour: $(alarm_keys)"
-pass "a snooze whose clock was put forward an hour did not ring at once; its time moved with the clock ($(alarm_keys))"
+# Moved with each step: forward to 11:35, back to 09:35 (left at 10:35 by steps it missed, or at
+# 08:35 by the second step alone).
+[[ "$(alarm_key On)" == -1 && "$(alarm_key Time)" == 09:3[56]:* ]] ||
+  fail "the snooze did not move with the clock put forward an hour and back two: $(alarm_keys)"
+pass "the snoozed time moved with the clock, forward an hour and back two ($(alarm_keys))"
 
 # 4. A sound server that takes the connection and never answers (a hung PulseAudio): the alarm
 # window still comes at its time and says that no sound could be played; the clock keeps ticking,
