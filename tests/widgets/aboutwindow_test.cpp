@@ -4,6 +4,7 @@
 #include "platform/UrlOpener.h"
 #include "QtPrinters.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFontInfo>
@@ -245,3 +246,31 @@ TEST_F(AboutWindowTest, ADoubleClickOnTheBackgroundDoesNothing) {
 }
 
 }  // namespace
+
+// For the keyboard and screen readers the address and Close are push buttons: Tab reaches the
+// address, then Close; Space or Return presses them.
+TEST_F(AboutWindowTest, TabReachesTheAddressThenCloseAndKeysPressThem) {
+  about_.show();
+  for (const char *name : {"websiteLabel", "closeLabel"}) {
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(child<QLabel>(about_, name));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button) << name;
+    EXPECT_EQ(button->text(QAccessible::Name), child<QLabel>(about_, name)->text()) << name;
+    EXPECT_TRUE(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  }
+  EXPECT_TRUE(about_.focusWidget() == nullptr || about_.focusWidget() == &about_) << "no button focused at first";
+  QTest::keyClick(&about_, Qt::Key_Tab);
+  ASSERT_EQ(about_.focusWidget(), child<QLabel>(about_, "websiteLabel"));
+  QTest::keyClick(about_.focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(opened_, QStringList{"https://www.corvamet.nl/"});
+  EXPECT_TRUE(about_.isVisible());
+  QTest::keyClick(about_.focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(about_.focusWidget(), child<QLabel>(about_, "closeLabel"));
+  QTest::keyClick(about_.focusWidget(), Qt::Key_Return);
+  EXPECT_FALSE(about_.isVisible());
+  // Return with no button focused closes it too, as Close is its default.
+  about_.show();
+  QTest::keyClick(&about_, Qt::Key_Return);
+  EXPECT_FALSE(about_.isVisible());
+  EXPECT_EQ(opened_.size(), 1);
+}

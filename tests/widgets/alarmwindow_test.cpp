@@ -5,6 +5,8 @@
 
 #include "alarm/BuiltInSounds.h"
 
+#include <QAccessible>
+#include <QTest>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -76,7 +78,7 @@ TEST_F(AlarmWindowTest, IsASmallYellowWindowAboveAllWithItsThreeLabels) {
   for (const QLabel *button : {child<QLabel>(w, "snoozeLabel"), child<QLabel>(w, "okLabel")}) {
     EXPECT_EQ(button->alignment(), Qt::AlignCenter);
     EXPECT_EQ(button->font(), QApplication::font(button)) << "the default font";
-    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(button->focusPolicy(), Qt::TabFocus) << "Tab reaches it, a click leaves the focus";
   }
   EXPECT_EQ(child<QLabel>(w, "snoozeLabel")->text(), "Snooze");
   EXPECT_EQ(child<QLabel>(w, "okLabel")->text(), "OK");
@@ -214,6 +216,81 @@ TEST_F(AlarmWindowTest, TheTextTakesTwoLinesAndIsCutAtTheEndBeyondThat) {
     }
     alarmWindow_->dismiss();
   }
+}
+
+// For the keyboard, no button has the focus when the window opens; Tab reaches Snooze, then OK,
+// and Space or Return presses the one it is on.
+TEST_F(AlarmWindowTest, TabReachesSnoozeThenOkAndSpaceOrReturnPressesThem) {
+  const struct {
+    int tabs;
+    Qt::Key press;
+    bool armedAfter;
+  } cases[] = {{1, Qt::Key_Space, true}, {1, Qt::Key_Return, true}, {2, Qt::Key_Space, false},
+               {2, Qt::Key_Enter, false}, {3, Qt::Key_Return, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tabs << " tabs, key " << c.press);
+    settings().change([](ConfigValues &v) { v.alarmOn = true; });
+    QWidget *focusAtOpen = nullptr;
+    QString focusAfterTabs;
+    bool closed = false;
+    ring([&] {
+      focusAtOpen = alarmWindow_->focusWidget();
+      const auto target = [&]() -> QWidget * {
+        return alarmWindow_->focusWidget() ? alarmWindow_->focusWidget() : alarmWindow_;
+      };
+      for (int i = 0; i < c.tabs; ++i)
+        QTest::keyClick(target(), Qt::Key_Tab);
+      focusAfterTabs = target()->objectName();
+      QTest::keyClick(target(), c.press);
+      closed = !alarmWindow_->isVisible();
+      if (!closed)
+        alarmWindow_->dismiss();
+    });
+    EXPECT_TRUE(focusAtOpen == nullptr || focusAtOpen == alarmWindow_)
+        << "focus at open on " << focusAtOpen->objectName().toStdString();
+    EXPECT_EQ(focusAfterTabs.toStdString(), c.tabs % 2 == 1 ? "snoozeLabel" : "okLabel");
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(settings()->alarmOn, c.armedAfter);
+  }
+}
+
+// A screen reader hears an alert with the alarm text, and finds Snooze and OK as push buttons
+// whose Press action does what a click does.
+TEST_F(AlarmWindowTest, IsAnAlertWithItsTextAndPushButtonsToAScreenReader) {
+  QAccessibleInterface *window = nullptr;
+  QString name, description;
+  QAccessible::Role snoozeRole{}, okRole{};
+  QString snoozeName, okName;
+  QStringList okActions;
+  bool closedByPress = false;
+  ring([&] {
+    window = QAccessible::queryAccessibleInterface(alarmWindow_);
+    ASSERT_NE(window, nullptr);
+    name = window->text(QAccessible::Name);
+    description = window->text(QAccessible::Description);
+    QAccessibleInterface *snooze = QAccessible::queryAccessibleInterface(child<QLabel>(alarmWindow_, "snoozeLabel"));
+    QAccessibleInterface *ok = QAccessible::queryAccessibleInterface(child<QLabel>(alarmWindow_, "okLabel"));
+    snoozeRole = snooze->role();
+    okRole = ok->role();
+    snoozeName = snooze->text(QAccessible::Name);
+    okName = ok->text(QAccessible::Name);
+    okActions = ok->actionInterface()->actionNames();
+    ok->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    closedByPress = !alarmWindow_->isVisible();
+    if (!closedByPress)
+      alarmWindow_->dismiss();
+  });
+  EXPECT_EQ(name, "Alarm");
+  const QString text = QString::fromStdString(settings()->alarmText);
+  ASSERT_FALSE(text.isEmpty());
+  EXPECT_TRUE(description.startsWith(text)) << description.toStdString();
+  EXPECT_EQ(snoozeRole, QAccessible::Button);
+  EXPECT_EQ(okRole, QAccessible::Button);
+  EXPECT_EQ(snoozeName, "Snooze");
+  EXPECT_EQ(okName, "OK");
+  EXPECT_TRUE(okActions.contains(QAccessibleActionInterface::pressAction()));
+  EXPECT_TRUE(closedByPress);
+  EXPECT_FALSE(settings()->alarmOn);
 }
 
 TEST_F(AlarmWindowTest, SnoozeRingsAgainFiveMinutesAfterTheClick) {

@@ -4,6 +4,7 @@
 #include "alarm/AlarmSound.h"
 #include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
+#include "common/LabelButton.h"
 #include "common/StayUnminimised.h"
 #include "common/TextFit.h"
 #include "platform/ScreenCentre.h"
@@ -11,6 +12,8 @@
 #include "platform/SystemClock.h"
 #include "platform/WindowAttention.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -25,6 +28,38 @@ namespace pendrel {
 // The label has room for two lines of the alarm text.
 constexpr int TextLines = 2;
 
+namespace {
+
+// An alert to a screen reader, which reads it out as it opens: its name is the caption, its
+// description the alarm text and the line about the sound.
+class AlarmWindowAccessible : public QAccessibleWidget {
+public:
+  explicit AlarmWindowAccessible(QWidget *window)
+      : QAccessibleWidget(window, QAccessible::AlertMessage) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name)
+      return widget()->windowTitle();
+    if (t != QAccessible::Description)
+      return QAccessibleWidget::text(t);
+    QStringList lines;
+    for (const char *name : {"alarmTextLabel", "soundProblemLabel"}) {
+      const auto *label = widget()->findChild<QLabel *>(QLatin1String(name));
+      if (label != nullptr && label->isVisibleTo(widget()) && !label->text().isEmpty())
+        lines << label->text().simplified();
+    }
+    return lines.join(QLatin1Char('\n'));
+  }
+};
+
+QAccessibleInterface *alarmWindowAccessible(const QString &className, QObject *object) {
+  if (className == QLatin1String(AlarmWindow::staticMetaObject.className()) && object != nullptr)
+    return new AlarmWindowAccessible(static_cast<QWidget *>(object));
+  return nullptr;
+}
+
+}  // namespace
+
 AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
@@ -33,8 +68,14 @@ AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
   setWindowTitle(QStringLiteral("Alarm"));
   setFixedSize(ClientWidth, ClientHeight);
   // The window is activated when it opens, as the modal window it is: the window manager's close
-  // command (Alt+F4) then acts on it, as OK. No key has a role in it (keyPressEvent).
+  // command (Alt+F4) then acts on it, as OK. Keys other than Tab, Space and Return on a button
+  // have no role in it (keyPressEvent).
   setFocusPolicy(Qt::NoFocus);
+  static const bool accessibleAsAlert = [] {
+    QAccessible::installFactory(alarmWindowAccessible);
+    return true;
+  }();
+  Q_UNUSED(accessibleAsAlert);
   stayUnminimised(*this);
 
   QPalette yellow = palette();
@@ -50,6 +91,8 @@ AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
 
   snoozeLabel_ = makeButtonLabel("snoozeLabel", QStringLiteral("Snooze"), 152);
   okLabel_ = makeButtonLabel("okLabel", QStringLiteral("OK"), 232);
+  connect(snoozeLabel_, &LabelButton::pressed, this, [this] { guarded([this] { snooze(); }); });
+  connect(okLabel_, &LabelButton::pressed, this, [this] { guarded([this] { dismiss(); }); });
 
   // Between the text and the buttons, hidden while the sound plays.
   soundProblemLabel_ = makeTextLabel("soundProblemLabel", QRect(8, 124, 292, 30), 11, false);
@@ -107,12 +150,11 @@ QLabel *AlarmWindow::makeTextLabel(const char *name, const QRect &place, int pix
   return label;
 }
 
-QLabel *AlarmWindow::makeButtonLabel(const char *name, const QString &text, int left) {
-  auto *label = new QLabel(text, this);
+LabelButton *AlarmWindow::makeButtonLabel(const char *name, const QString &text, int left) {
+  auto *label = new LabelButton(text, this);
   label->setObjectName(QLatin1String(name));
   label->setGeometry(left, 176, 67, 23);
   label->setAlignment(Qt::AlignCenter);
-  label->setFocusPolicy(Qt::NoFocus);
   label->installEventFilter(this);
   return label;
 }
@@ -148,6 +190,9 @@ void AlarmWindow::showEvent(QShowEvent *event) {
     // Two lines of the designed size are a little taller than the label: then a size smaller.
     fitLabelText(*textLabel_, textFont_);
     raise();
+    // The window itself takes the keys until Tab moves to a button: typing meant for another
+    // program presses nothing.
+    setFocus(Qt::OtherFocusReason);
     activateWindow();
     // On every workspace, once mapped: a person who switches workspace still finds it there.
     QTimer::singleShot(0, this, [this] {

@@ -5,7 +5,9 @@
 // clock keeps ticking meanwhile.
 //
 // It comes up as the active window, so the window manager's close command (Alt+F4) closes it as
-// OK; no key does anything in it, so a stray key meant for another program cannot dismiss it.
+// OK. No button has the focus when it opens, so a stray key meant for another program cannot
+// dismiss it; Tab reaches Snooze and then OK, and Space or Return presses the one it is on. A
+// screen reader finds an alert with the alarm text as its description.
 
 #include <QDateTime>
 #include <QDialog>
@@ -17,6 +19,7 @@ namespace pendrel {
 
 class AlarmClock;
 class ClockSettings;
+class LabelButton;
 
 class AlarmWindow : public QDialog {
   Q_OBJECT
@@ -46,7 +49,7 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
 
 private:
-  QLabel *makeButtonLabel(const char *name, const QString &text, int left);
+  LabelButton *makeButtonLabel(const char *name, const QString &text, int left);
   // A centred label that wraps plain text, in a font of `pixelSize` pixels.
   QLabel *makeTextLabel(const char *name, const QRect &place, int pixelSize, bool bold);
   // No sound could be played: a second, smaller line says so and why, the window asks for the
@@ -61,8 +64,8 @@ private:
   AlarmClock &alarm_;
   QLabel *textLabel_ = nullptr;
   QFont textFont_;  // the text's designed font
-  QLabel *snoozeLabel_ = nullptr;
-  QLabel *okLabel_ = nullptr;
+  LabelButton *snoozeLabel_ = nullptr;
+  LabelButton *okLabel_ = nullptr;
   QLabel *soundProblemLabel_ = nullptr;
   QFont problemFont_;  // the problem line's designed font
   bool silent_ = false;  // no sound plays: that line stays

@@ -1,6 +1,7 @@
 #include "info/AboutWindow.h"
 
 #include "common/ErrorReport.h"
+#include "common/LabelButton.h"
 #include "common/StayUnminimised.h"
 #include "common/TextFit.h"
 #include "platform/ScreenCentre.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
@@ -64,8 +66,11 @@ AboutWindow::AboutWindow(QWidget *parent)
   setPalette(palette);
   setAutoFillBackground(true);
 
-  auto label = [this](const char *name, QRect place, const QFont &font, const QColor &color) {
-    auto *l = new QLabel(this);
+  // The address and Close are buttons for the keyboard and screen readers (Tab, Space, Return);
+  // the mouse clicks them as the labels they look like (eventFilter).
+  auto label = [this](const char *name, QRect place, const QFont &font, const QColor &color,
+                      bool button = false) {
+    QLabel *l = button ? new LabelButton(QString(), this) : new QLabel(this);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(place);
     l->setAlignment(Qt::AlignCenter);
@@ -76,13 +81,19 @@ AboutWindow::AboutWindow(QWidget *parent)
   titleLabel_ = label("titleLabel", QRect(16, 16, 128, 30), labelFont(21, true), Blue);
   makerLabel_ = label("makerLabel", QRect(16, 56, 128, 30), labelFont(21, true), Blue);
   copyrightLabel_ = label("copyrightLabel", QRect(16, 96, 128, 30), labelFont(21, true), Blue);
-  websiteLabel_ = label("websiteLabel", QRect(16, 136, 128, 30), labelFont(21, true, true), Blue);
+  websiteLabel_ = static_cast<LabelButton *>(
+      label("websiteLabel", QRect(16, 136, 128, 30), labelFont(21, true, true), Blue, true));
   websiteLabel_->setCursor(Qt::PointingHandCursor);
-  closeLabel_ = label("closeLabel", QRect(16, 184, 128, 24), labelFont(16, false),
-                      QApplication::palette().color(QPalette::Highlight));
+  const QColor closeColor = QApplication::palette().color(QPalette::Highlight);
+  closeLabel_ = static_cast<LabelButton *>(
+      label("closeLabel", QRect(16, 184, 128, 24), labelFont(16, false), closeColor, true));
   closeLabel_->setText(QStringLiteral("Close"));
   websiteLabel_->installEventFilter(this);
   closeLabel_->installEventFilter(this);
+  connect(websiteLabel_, &LabelButton::pressed, this,
+          [this] { guarded([this] { openWebsite(); }); });
+  connect(closeLabel_, &LabelButton::pressed, this,
+          [this] { guarded([this] { close(); }); });
 
   languageTimer_ = new QTimer(this);
   languageTimer_->setObjectName(QStringLiteral("languageTimer"));
@@ -136,6 +147,9 @@ void AboutWindow::showEvent(QShowEvent *event) {
     guarded([this] {
       leftForOwnWindow_ = false;
       centreOnScreen(*this);
+      // The window itself has the keys until Tab moves to the address or Close: a stray Space
+      // opens no browser.
+      setFocus(Qt::OtherFocusReason);
       activate();
     });
   QDialog::showEvent(event);
@@ -160,6 +174,15 @@ void AboutWindow::changeEvent(QEvent *event) {
       activate();
     });
   QDialog::changeEvent(event);
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent *event) {
+  // Close is the window's default: Return closes it when no button has the focus, as Escape does.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    close();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 bool AboutWindow::eventFilter(QObject *watched, QEvent *event) {

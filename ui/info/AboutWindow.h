@@ -1,6 +1,7 @@
 #pragma once
 // The About window: the program, its maker and the maker's web address, in Dutch and English by
-// turns every five seconds. A click on the address opens it in the user's browser.
+// turns every five seconds. A click on the address opens it in the user's browser; Tab reaches the
+// address and Close, and Space or Return presses them; Return elsewhere and Escape close it.
 
 #include <QDialog>
 #include <QUrl>
@@ -9,6 +10,8 @@ class QLabel;
 class QTimer;
 
 namespace pendrel {
+
+class LabelButton;
 
 class AboutWindow : public QDialog {
   Q_OBJECT
@@ -37,6 +40,7 @@ protected:
   void hideEvent(QHideEvent *event) override;
   void changeEvent(QEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   // Each showing, and each return from another window of the program, starts in Dutch.
@@ -45,8 +49,8 @@ private:
   QLabel *titleLabel_ = nullptr;
   QLabel *makerLabel_ = nullptr;
   QLabel *copyrightLabel_ = nullptr;
-  QLabel *websiteLabel_ = nullptr;
-  QLabel *closeLabel_ = nullptr;
+  LabelButton *websiteLabel_ = nullptr;
+  LabelButton *closeLabel_ = nullptr;
   QTimer *languageTimer_ = nullptr;
   Language language_ = Language::None;
   // Another window of this program took the focus while this one was on show.
