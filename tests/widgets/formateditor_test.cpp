@@ -6,6 +6,8 @@
 #include "format/FormatEditor.h"
 #include "platform/LocaleData.h"
 
+#include <QAccessible>
+#include <QTest>
 #include <QAction>
 #include <QComboBox>
 #include <QDropEvent>
@@ -601,4 +603,32 @@ TEST_F(FormatEditorTest, TheMenuCommandOpensTheEditorModally) {
   child<QAction>(window_->menu(), "formatAction")->trigger();
   EXPECT_TRUE(opened);
   EXPECT_FALSE(editor_->isVisible());
+}
+
+// Without a mouse: every token is a push button that Tab reaches and Space or Return adds to the
+// builder as a drop would, with the same locks and limit; Bs and clear take the focus too.
+TEST_F(FormatEditorTest, TokensAreAddedByKeyWithTheLocksOfADrop) {
+  open();
+  QLineEdit *builder = child<QLineEdit>(editor_, "builderField");
+  for (int i = 0; i < FormatEditor::TokenCount; ++i) {
+    QAccessibleInterface *token = QAccessible::queryAccessibleInterface(editor_->tokenLabel(i));
+    EXPECT_EQ(token->role(), QAccessible::Button) << i;
+    EXPECT_EQ(token->text(QAccessible::Name), editor_->tokenLabel(i)->text());
+    EXPECT_TRUE(editor_->tokenLabel(i)->focusPolicy() & Qt::TabFocus);
+  }
+  QTest::keyClick(label("dddd"), Qt::Key_Space);
+  QTest::keyClick(label("d"), Qt::Key_Return);
+  // A second day name is locked out, as its drop would be.
+  QTest::keyClick(label("ddd"), Qt::Key_Space);
+  EXPECT_EQ(builder->text(), "dddd d");
+  for (const char *name : {"clearButton", "backSpaceButton", "copyButton"})
+    EXPECT_TRUE(child<QWidget>(editor_, name)->focusPolicy() & Qt::TabFocus) << name;
+  QTest::keyClick(child<QWidget>(editor_, "backSpaceButton"), Qt::Key_Space);
+  EXPECT_EQ(builder->text(), "dddd ");
+  QTest::keyClick(child<QWidget>(editor_, "clearButton"), Qt::Key_Space);
+  EXPECT_EQ(builder->text(), "");
+  // The limit of a drop holds for keys too.
+  for (int i = 0; i < FormatEditor::MaxDrops + 2; ++i)
+    QTest::keyClick(label("/ (slash)"), Qt::Key_Space);
+  EXPECT_EQ(builder->text().count(QLatin1Char('/')), FormatEditor::MaxDrops);
 }

@@ -89,8 +89,13 @@ AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, QWidget *paren
     return c;
   };
 
-  label("chooseSoundLabel", QStringLiteral("Choose alarm"), QRect(8, 8, 73, 15));
+  // Each field is named by its caption, for screen readers (the label's buddy).
+  QLabel *soundCaption =
+      label("chooseSoundLabel", QStringLiteral("Choose alarm"), QRect(8, 8, 73, 15));
   soundList_ = new QListWidget(this);
+  soundCaption->setBuddy(soundList_);
+  // A list is not named by its buddy label: it gets the caption's words itself.
+  soundList_->setAccessibleName(soundCaption->text());
   soundList_->setObjectName(QStringLiteral("soundList"));
   soundList_->setGeometry(8, 24, 83, 94);
   soundList_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -101,15 +106,19 @@ AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, QWidget *paren
   soundLabel_->setTextFormat(Qt::PlainText);
   playButton_ = button("playButton", PlayText, QRect(8, 184, 75, 25));
 
-  label("alarmTimeLabel", QStringLiteral("Set alarm time"), QRect(104, 8, 76, 15));
+  QLabel *timeCaption =
+      label("alarmTimeLabel", QStringLiteral("Set alarm time"), QRect(104, 8, 76, 15));
   timeEdit_ = new QTimeEdit(this);
+  timeCaption->setBuddy(timeEdit_);
   timeEdit_->setObjectName(QStringLiteral("timeEdit"));
   timeEdit_->setGeometry(104, 27, 65, 23);
   timeEdit_->setDisplayFormat(timeDisplayFormat(localeFormat.timeSeparator));
   timeEdit_->setTime(QTime(12, 0));
   fixedCheckBox_ = checkBox("fixedCheckBox", QStringLiteral("Fixed"), QRect(195, 28, 47, 19));
-  label("alarmTextLabel", QStringLiteral("Enter alarm text"), QRect(104, 56, 82, 15));
+  QLabel *textCaption =
+      label("alarmTextLabel", QStringLiteral("Enter alarm text"), QRect(104, 56, 82, 15));
   textEdit_ = new QLineEdit(QString::fromStdString(loadFallbacks().alarmText), this);
+  textCaption->setBuddy(textEdit_);
   textEdit_->setObjectName(QStringLiteral("textEdit"));
   textEdit_->setGeometry(104, 72, 154, 23);
   alarmOnCheckBox_ =

@@ -2,6 +2,7 @@
 
 #include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
+#include "common/LabelButton.h"
 #include "common/StayUnminimised.h"
 #include "clock/Artwork.h"
 #include "format/DateTimeFormat.h"
@@ -127,6 +128,7 @@ void FormatEditor::build() {
   builder_ = new QLineEdit(dateFormatBox_);
   builder_->setObjectName(QStringLiteral("builderField"));
   builder_->setReadOnly(true);
+  builder_->setAccessibleName(QStringLiteral("Dateformat"));
   builder_->setFixedHeight(39);
   builder_->resize(432, 39);
   placeInBox(dateFormatBox_, builder_, 8, 72);
@@ -141,7 +143,8 @@ void FormatEditor::build() {
     auto *button = new QToolButton(dateFormatBox_);
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
-    button->setFocusPolicy(Qt::NoFocus);  // like toolbar buttons: the builder keeps the focus
+    // Tab reaches it; a click leaves the focus in the builder, as a toolbar button does.
+    button->setFocusPolicy(Qt::TabFocus);
     placeInBox(dateFormatBox_, button, x, y);
     // Sized to the caption with a small margin, and kept inside the box: the style's own padding
     // would run "clear" over the box's edge.
@@ -158,7 +161,7 @@ void FormatEditor::build() {
   copyButton_ = new QToolButton(dateFormatBox_);
   copyButton_->setObjectName(QStringLiteral("copyButton"));
   copyButton_->setAutoRaise(true);
-  copyButton_->setFocusPolicy(Qt::NoFocus);
+  copyButton_->setFocusPolicy(Qt::TabFocus);
   copyButton_->setAccessibleName(QStringLiteral("Copy"));
   // Its picture is drawn at the first showing (it is an SVG with text): not at every start.
   copyButton_->setIconSize(QSize(CopyPictureSize, CopyPictureSize));
@@ -179,6 +182,8 @@ void FormatEditor::build() {
   currentFormat_->setReadOnly(true);
   currentFormat_->resize(152, 23);
   placeInBox(dateFormatBox_, currentFormat_, 320, 159);
+  // Each field is named by the caption above it, for screen readers.
+  currentCaption_->setBuddy(currentFormat_);
 
   timeCaption_ = new QLabel(QStringLiteral("Timeformat"), this);
   timeCaption_->setObjectName(QStringLiteral("timeFormatCaption"));
@@ -189,6 +194,7 @@ void FormatEditor::build() {
   timeFormats_->setObjectName(QStringLiteral("timeFormatList"));
   timeFormats_->setEditable(false);
   timeFormats_->setGeometry(7, 248, 136, 23);
+  timeCaption_->setBuddy(timeFormats_);
 
   okButton_ = new QPushButton(QStringLiteral("OK"), this);
   okButton_->setObjectName(QStringLiteral("okButton"));
@@ -217,8 +223,11 @@ void FormatEditor::buildTokenLabels() {
   for (size_t i = 0; i < Tokens.size(); ++i) {
     const DateToken &entry = Tokens[i];
     QGroupBox *box = tokenBoxes_[boxOf(entry.group)];
-    auto *label = new QLabel(QString::fromLatin1(entry.caption), box);
+    // Dragged by the mouse; for the keyboard a button that Space or Return adds, as a drop would.
+    auto *label = new LabelButton(QString::fromLatin1(entry.caption), box);
     label->setObjectName(QStringLiteral("token%1").arg(i));
+    connect(label, &LabelButton::pressed, this,
+            [this, i] { guarded([this, i] { dropToken(static_cast<int>(i)); }); });
     label->adjustSize();
     label->setCursor(Qt::OpenHandCursor);
     placeInBox(box, label, TokenPlaces[i].x, TokenPlaces[i].y);
@@ -238,6 +247,9 @@ void FormatEditor::showEvent(QShowEvent *event) {
   // Each showing starts a new editing session; coming back from another window does not.
   // On the clock's screen: the user works with the clock there.
   centreOnScreen(*this, parentWidget() ? parentWidget()->screen() : screen());
+  // The builder field has the focus at first, as it had before the tokens took the keyboard:
+  // the first token would otherwise show a focus frame to the mouse user.
+  builder_->setFocus(Qt::OtherFocusReason);
   guarded([this] { activate(); });
 }
 
