@@ -95,11 +95,11 @@ EOF
   for _ in $(seq 40); do
     sleep 0.5
     /usr/bin/python3 "$1/tree.py" >"$1/tree.txt" 2>&1
-    grep -qx "1 frmPendrel" "$1/tree.txt" && grep -qE "^2 [0-9]{2}:[0-9]{2}:[0-9]{2}$" "$1/tree.txt" && break
+    grep -qx "1 Pendrel clock" "$1/tree.txt" && grep -qE "^2 [0-9]{2}:[0-9]{2}:[0-9]{2}$" "$1/tree.txt" && break
   done
   kill -TERM $clock
   wait $clock
 ' "$PENDREL" "$WORK" >"$WORK/bus.log" 2>&1 || fail "session bus run: $(tail -3 "$WORK/bus.log")"
-grep -qx '1 frmPendrel' "$WORK/tree.txt" || fail "no clock window in the accessibility tree: $(cat "$WORK/tree.txt")"
+grep -qx '1 Pendrel clock' "$WORK/tree.txt" || fail "no clock window in the accessibility tree: $(cat "$WORK/tree.txt")"
 grep -qE '^2 [0-9]{2}:[0-9]{2}:[0-9]{2}$' "$WORK/tree.txt" || fail "no time text in the accessibility tree: $(cat "$WORK/tree.txt")"
 pass "with a session bus the clock's window and time are in the accessibility tree"

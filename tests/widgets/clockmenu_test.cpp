@@ -7,6 +7,8 @@
 #include "clock/FacePicture.h"
 #include "clock/TimeFont.h"
 
+#include <QAccessible>
+#include <QTest>
 #include <QAction>
 #include <QColorDialog>
 #include <QContextMenuEvent>
@@ -101,6 +103,33 @@ TEST_F(ClockMenuTest, OpensOnARightClick) {
   QApplication::sendEvent(child<QLabel>(window_, "timeLabel"), &event);
   EXPECT_TRUE(window_->menu()->isVisible());
   window_->menu()->close();
+}
+
+// The keyboard's way in: the Menu key, Shift+F10 and a keyboard context-menu request open the
+// menu at the clock, its first item chosen.
+TEST_F(ClockMenuTest, OpensAtTheClockOnTheMenuKeyAndShiftF10) {
+  start();
+  window_->show();
+  const std::function<void()> ways[] = {
+      [&] { QTest::keyClick(window_, Qt::Key_Menu); },
+      [&] { QTest::keyClick(window_, Qt::Key_F10, Qt::ShiftModifier); },
+      [&] {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), window_->mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(window_, &event);
+      },
+  };
+  for (const auto &open : ways) {
+    open();
+    ASSERT_TRUE(window_->menu()->isVisible());
+    EXPECT_TRUE(window_->menu()->geometry().contains(window_->frameGeometry().center()) ||
+                window_->menu()->geometry().topLeft() == window_->mapToGlobal(window_->rect().center()))
+        << "the menu opens at the clock";
+    EXPECT_EQ(window_->menu()->activeAction(), window_->menu()->actions().constFirst());
+    window_->menu()->close();
+  }
+  // F10 alone opens nothing.
+  QTest::keyClick(window_, Qt::Key_F10);
+  EXPECT_FALSE(window_->menu()->isVisible());
 }
 
 TEST_F(ClockMenuTest, OpacityItemsFormAGroupAndSetTheAlpha) {

@@ -346,4 +346,7 @@ TEST_F(ClockWindowTest, ExposesTheTimeAndTheDateToScreenReaders) {
     EXPECT_EQ(time->text(QAccessible::Name), "21:45:30");
     EXPECT_EQ(clock->text(QAccessible::Description), "Wednesday 5 March 2025");
   }
+  // The window says what it is, whatever its caption.
+  EXPECT_EQ(window_->windowTitle(), "frmPendrel");
+  EXPECT_EQ(clock->text(QAccessible::Name), "Pendrel clock");
 }

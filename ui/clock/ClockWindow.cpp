@@ -19,7 +19,10 @@
 #include "platform/WindowPlacement.h"
 #include "platform/WindowShape.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,17 +41,66 @@ QRegion regionFromSpans(const std::vector<MaskSpan> &spans) {
 
 }  // namespace
 
+namespace {
+
+// The time as text; a class of its own, so that a screen reader's view of it is the one below
+// rather than a plain label's.
+class TimeLabel : public QLabel {
+  Q_OBJECT
+public:
+  using QLabel::QLabel;
+};
+
+// The time label and the dial read the shown time when a screen reader asks for their name. Set
+// as their name at every tick, the time would be announced every second.
+class ShownTimeAccessible : public QAccessibleWidget {
+public:
+  ShownTimeAccessible(QWidget *part, const ClockWindow *clock)
+      : QAccessibleWidget(part, QAccessible::StaticText), clock_(clock) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name)
+      return clock_->shownTime();
+    return QAccessibleWidget::text(t);
+  }
+
+private:
+  const ClockWindow *clock_;
+};
+
+QAccessibleInterface *shownTimeAccessible(const QString &, QObject *object) {
+  if (object == nullptr || !object->isWidgetType())
+    return nullptr;
+  const auto *clock = qobject_cast<const ClockWindow *>(object->parent());
+  if (clock == nullptr || (qobject_cast<TimeLabel *>(object) == nullptr &&
+                           object->objectName() != QLatin1String("dial")))
+    return nullptr;
+  return new ShownTimeAccessible(static_cast<QWidget *>(object), clock);
+}
+
+}  // namespace
+
 ClockWindow::ClockWindow(ClockSettings &settings)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       settings_(settings) {
   setObjectName(QStringLiteral("clockWindow"));
   setWindowTitle(QStringLiteral("frmPendrel"));
+  // What the window is, for a screen reader, whatever its caption.
+  setAccessibleName(QStringLiteral("Pendrel clock"));
+  static const bool timeReadOnRequest = [] {
+    QAccessible::installFactory(shownTimeAccessible);
+    return true;
+  }();
+  Q_UNUSED(timeReadOnRequest);
   setAutoFillBackground(true);
   // The date is shown as the tooltip; a desktop clock is almost never the active window.
   setAttribute(Qt::WA_AlwaysShowToolTips);
 
-  timeLabel_ = new QLabel(QStringLiteral("00:00:00"), this);
+  timeLabel_ = new TimeLabel(QStringLiteral("00:00:00"), this);
   timeLabel_->setObjectName(QStringLiteral("timeLabel"));
+  // A label without a name of its own tells a screen reader of every new text, every second;
+  // its name is read from shownTime() instead (ShownTimeAccessible).
+  timeLabel_->setAccessibleName(QStringLiteral("Time"));
   timeLabel_->move(0, 0);
   timeLabel_->setAutoFillBackground(false);  // the window's back colour shows behind the text
   timeLabel_->adjustSize();
@@ -109,11 +161,9 @@ void ClockWindow::updateDateHint(QDate today) {
 void ClockWindow::showTime(const QDateTime &moment) {
   const QString time =
       QString::fromStdString(renderDateTime(settings_->timeFormat, toDateTime(moment)));
+  shownTime_ = time;
   if (settings_->analogOn) {
     analogTick(moment.time());
-    // A screen reader reads the time from the dial as it does from the label.
-    if (dial_->accessibleName() != time)
-      dial_->setAccessibleName(time);
   } else {
     const QString previous = timeLabel_->text();
     timeLabel_->setText(time);
@@ -411,8 +461,29 @@ void ClockWindow::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void ClockWindow::contextMenuEvent(QContextMenuEvent *event) {
-  menu_->popup(event->globalPos());
+  if (event->reason() == QContextMenuEvent::Mouse)
+    menu_->popup(event->globalPos());
+  else
+    openMenuAtClock();
   event->accept();
+}
+
+void ClockWindow::keyPressEvent(QKeyEvent *event) {
+  // The keyboard's way into the program: the Menu key and Shift+F10 open the menu.
+  const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+  if (event->key() == Qt::Key_Menu || shiftF10) {
+    guarded([this] { openMenuAtClock(); });
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void ClockWindow::openMenuAtClock() {
+  menu_->popup(mapToGlobal(rect().center()));
+  // Its first item chosen, as a menu opened by key is: Down and Up, Return and Escape work at once.
+  if (!menu_->actions().isEmpty())
+    menu_->setActiveAction(menu_->actions().constFirst());
 }
 
 // ---- Window state ----
@@ -447,3 +518,5 @@ void ClockWindow::applyPalette() {
 }
 
 }  // namespace pendrel
+
+#include "ClockWindow.moc"

@@ -60,6 +60,11 @@ public:
   QRegion deviceShape() const;
   // The time of day the hands were last drawn for (invalid before the first analog tick).
   QTime handsTime() const { return handsTime_; }
+  // The time as last shown, text or hands, in the time format: what a screen reader reads.
+  QString shownTime() const { return shownTime_; }
+
+  // Opens the menu at the clock, as the Menu key and Shift+F10 do.
+  void openMenuAtClock();
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -69,6 +74,7 @@ protected:
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -114,6 +120,7 @@ private:
   bool digitsOfOneWidth_ = false;
   QDate hintDate_;
   QTime handsTime_;
+  QString shownTime_;
 };
 
 }  // namespace pendrel
