@@ -132,6 +132,14 @@ TEST_F(FaceChooserTest, ArrowsBrowseTheFacesAndWrapAroundAtBothEnds) {
     EXPECT_EQ(label(), QString::number(c.to));
     EXPECT_EQ(picture(), faceImage(c.to));
     chooser_->hide();
+    // The Left and Right keys do the same, whichever button has the focus.
+    for (const char *focused : {"okButton", "nextButton", "previousButton"}) {
+      open(c.from);
+      QTest::keyClick(child<QPushButton>(chooser_, focused), c.next ? Qt::Key_Right : Qt::Key_Left);
+      EXPECT_EQ(chooser_->selectedFace(), c.to) << c.from << (c.next ? " Right" : " Left") << " on " << focused;
+      EXPECT_EQ(label(), QString::number(c.to));
+      chooser_->hide();
+    }
   }
   // All the way round: ten steps come back to the start.
   open(6);

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QShowEvent>
 
 namespace pendrel {
@@ -67,6 +68,10 @@ FaceChooser::FaceChooser(ClockSettings &settings, QWidget *parent)
   };
   on(previousButton_, &FaceChooser::showPreviousFace);
   on(nextButton_, &FaceChooser::showNextFace);
+  // The arrow keys browse as the arrows do, wherever the focus is: a button would otherwise take
+  // them to move the focus.
+  for (QPushButton *button : findChildren<QPushButton *>())
+    button->installEventFilter(this);
   on(otherFaceButton_, &FaceChooser::chooseFaceFile);
   on(okButton_, &FaceChooser::confirm);
   on(cancelButton_, &FaceChooser::reject);
@@ -105,6 +110,30 @@ void FaceChooser::showFaceFile(const std::string &path) {
   picture_->setPicture(loadFacePictureFile(path));
   indexLabel_->setText(QStringLiteral("File"));
   indexLabel_->setToolTip(QString::fromStdString(path));
+}
+
+bool FaceChooser::browseByKey(QEvent *event) {
+  if (event->type() != QEvent::KeyPress)
+    return false;
+  const auto *key = static_cast<QKeyEvent *>(event);
+  if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+    return false;
+  if (key->key() == Qt::Key_Left)
+    guarded([this] { showPreviousFace(); });
+  else if (key->key() == Qt::Key_Right)
+    guarded([this] { showNextFace(); });
+  else
+    return false;
+  return true;
+}
+
+bool FaceChooser::eventFilter(QObject *watched, QEvent *event) {
+  return browseByKey(event) || QDialog::eventFilter(watched, event);
+}
+
+void FaceChooser::keyPressEvent(QKeyEvent *event) {
+  if (!browseByKey(event))
+    QDialog::keyPressEvent(event);
 }
 
 void FaceChooser::showPreviousFace() {

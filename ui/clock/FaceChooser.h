@@ -1,7 +1,7 @@
 #pragma once
-// The clock-face chooser: a small modal dialog that browses the built-in faces with two arrows or
-// takes a picture file. OK stores the choice in the settings; Cancel and the close box leave them
-// alone. Every showing starts again from the settings.
+// The clock-face chooser: a small modal dialog that browses the built-in faces with two arrows (or
+// the Left and Right keys) or takes a picture file. OK stores the choice in the settings; Cancel
+// and the close box leave them alone. Every showing starts again from the settings.
 
 #include <QDialog>
 #include <QString>
@@ -49,8 +49,12 @@ public:
 
 protected:
   void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
+  // Left and Right: the face before or after. Returns whether the event was such a key.
+  bool browseByKey(QEvent *event);
   void startFromSettings();
   // Puts the file's picture on show with the label "File" and the path as its hint. Throws when
   // the file cannot be read; the picture and the label are then left as they were.
