@@ -3,6 +3,7 @@
 #include "alarm/AlarmClock.h"
 #include "alarm/AlarmSound.h"
 #include "settings/ClockSettings.h"
+#include "common/AccessibleInterface.h"
 #include "common/ErrorReport.h"
 #include "common/LabelButton.h"
 #include "common/StayUnminimised.h"
@@ -64,6 +65,11 @@ AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       settings_(settings), alarm_(alarm) {
+  static const bool accessibleAsAlert = [] {
+    QAccessible::installFactory(alarmWindowAccessible);
+    return true;
+  }();
+  Q_UNUSED(accessibleAsAlert);
   setObjectName(QStringLiteral("alarmWindow"));
   setWindowTitle(QStringLiteral("Alarm"));
   setFixedSize(ClientWidth, ClientHeight);
@@ -71,11 +77,7 @@ AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
   // command (Alt+F4) then acts on it, as OK. Keys other than Tab, Space and Return on a button
   // have no role in it (keyPressEvent).
   setFocusPolicy(Qt::NoFocus);
-  static const bool accessibleAsAlert = [] {
-    QAccessible::installFactory(alarmWindowAccessible);
-    return true;
-  }();
-  Q_UNUSED(accessibleAsAlert);
+
   stayUnminimised(*this);
 
   QPalette yellow = palette();
@@ -108,6 +110,7 @@ AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
     if (isVisible())
       guarded([&] { showReplacedSound(reason); });
   });
+  dropEarlyAccessibleInterface(*this);
 }
 
 void AlarmWindow::showSoundProblem(const QString &reason) {

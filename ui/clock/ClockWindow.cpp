@@ -3,6 +3,7 @@
 #include "settings/ClockSettings.h"
 #include "settings/ConfigFile.h"
 #include "settings/SettingsDefaults.h"
+#include "common/AccessibleInterface.h"
 #include "common/ErrorReport.h"
 #include "clock/Artwork.h"
 #include "clock/ClockMenu.h"
@@ -48,7 +49,9 @@ namespace {
 class TimeLabel : public QLabel {
   Q_OBJECT
 public:
-  using QLabel::QLabel;
+  TimeLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {
+    dropEarlyAccessibleInterface(*this);
+  }
 };
 
 // The time label and the dial read the shown time when a screen reader asks for their name. Set
@@ -108,6 +111,7 @@ ClockWindow::ClockWindow(ClockSettings &settings)
 
   dial_ = new FacePicture(this);
   dial_->setObjectName(QStringLiteral("dial"));
+  dropEarlyAccessibleInterface(*dial_);  // its name is the shown time, once it is called "dial"
   dial_->setGeometry(0, 0, ClockSizeSmall, ClockSizeSmall);
   dial_->hide();
   dial_->installEventFilter(this);

@@ -1,5 +1,7 @@
 #include "common/LabelButton.h"
 
+#include "common/AccessibleInterface.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -56,6 +58,7 @@ LabelButton::LabelButton(const QString &text, QWidget *parent) : QLabel(text, pa
   // Tab only: a click leaves the focus where it was, so the mouse user sees the label unchanged.
   setFocusPolicy(Qt::TabFocus);
   setTextFormat(Qt::PlainText);
+  dropEarlyAccessibleInterface(*this);
 }
 
 void LabelButton::keyPressEvent(QKeyEvent *event) {
