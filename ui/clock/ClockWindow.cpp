@@ -11,6 +11,7 @@
 #include "clock/DialHands.h"
 #include "clock/DialGeometry.h"
 #include "clock/FacePicture.h"
+#include "clock/ScreenPlace.h"
 #include "clock/TickSchedule.h"
 #include "clock/TimeFont.h"
 #include "text/DigitChange.h"
@@ -27,6 +28,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace pendrel {
@@ -122,6 +125,15 @@ ClockWindow::ClockWindow(ClockSettings &settings)
   resize(timeLabel_->size());
   setWindowOpacity(alpha_ / 255.0);
   // The window as designed shows the code defaults; from here on it follows the settings.
+  // A screen that goes away (a monitor unplugged, a lower resolution) or comes back.
+  for (QScreen *screen : QGuiApplication::screens())
+    watchScreen(screen);
+  connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
+    watchScreen(screen);
+    QTimer::singleShot(0, this, [this] { showAtStoredPlace(); });
+  });
+  connect(qApp, &QGuiApplication::screenRemoved, this,
+          [this] { QTimer::singleShot(0, this, [this] { showAtStoredPlace(); }); });
   connect(&settings_, &ClockSettings::changed, this,
           [this](const ConfigValues &before) { render(&before); });
   connect(&settings_, &ClockSettings::reloaded, this, [this] { render(nullptr); });
@@ -155,6 +167,27 @@ void ClockWindow::startShowingTime(const QDateTime &moment) {
   // (in analog mode the first pass gives the dial's size, the second its shape).
   layOut();
   layOut();
+  // With its size known: wholly on today's screens.
+  showAtStoredPlace();
+}
+
+void ClockWindow::showAtStoredPlace() {
+  if (dragActive_)
+    return;
+  const QRect stored(shownPosition(settings_->left), shownPosition(settings_->top), width(), height());
+  std::vector<QRect> screens;
+  for (const QScreen *screen : QGuiApplication::screens())
+    screens.push_back(screen->availableGeometry());
+  const QPoint at = placeOnScreens(stored, screens);
+  if (pos() != at)
+    move(at);
+}
+
+void ClockWindow::watchScreen(QScreen *screen) {
+  // Once Qt has taken in the change everywhere (a screen that goes takes its windows along).
+  const auto again = [this] { QTimer::singleShot(0, this, [this] { showAtStoredPlace(); }); };
+  connect(screen, &QScreen::availableGeometryChanged, this, again);
+  connect(screen, &QScreen::geometryChanged, this, again);
 }
 
 void ClockWindow::updateDateHint(QDate today) {
@@ -224,10 +257,12 @@ void ClockWindow::render(const ConfigValues *before) {
 
   if (differs(&ConfigValues::onTop))
     applyStayOnTop(v.onTop);
-  // The stored place is shown at the nearest place the window system can reach; a drag stores
-  // the place the window was dragged to.
-  if (differs(&ConfigValues::left) || differs(&ConfigValues::top))
-    move(shownPosition(v.left), shownPosition(v.top));
+  // The stored place is shown at the nearest place the window system can reach, wholly on the
+  // screens; a drag stores the place the window was dragged to.
+  // (A drag has put the window at the place it stores already, also partly off the screen.)
+  if ((differs(&ConfigValues::left) || differs(&ConfigValues::top)) &&
+      pos() != QPoint(shownPosition(v.left), shownPosition(v.top)))
+    showAtStoredPlace();
   if (differs(&ConfigValues::analogOn)) {
     handsTime_ = QTime();
     // The other display shows the time at once, not only from the next tick.

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class QLabel;
+class QScreen;
 class QPainter;
 
 namespace pendrel {
@@ -66,6 +67,10 @@ public:
   // Opens the menu at the clock, as the Menu key and Shift+F10 do.
   void openMenuAtClock();
 
+  // Shows the window at the stored place, or wholly on the nearest screen where the stored place
+  // is not wholly on today's screens; the stored place stays as it is.
+  void showAtStoredPlace();
+
 protected:
   void paintEvent(QPaintEvent *event) override;
   void showEvent(QShowEvent *event) override;
@@ -108,6 +113,8 @@ private:
   // Drag state: whether a left-button drag is on, whether it moved the window, and where the
   // pointer was pressed.
   bool dragActive_ = false;
+  // Follows every screen's changes (added, removed, resized): the clock stays wholly on them.
+  void watchScreen(QScreen *screen);
   bool dragMoved_ = false;
   QPoint dragStart_;
   mutable QRegion dialMask_;
