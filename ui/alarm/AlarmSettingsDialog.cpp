@@ -8,6 +8,7 @@
 #include "settings/ClockSettings.h"
 #include "settings/SettingsDefaults.h"
 #include "common/ErrorReport.h"
+#include "common/StockDialog.h"
 #include "common/InfoMessage.h"
 #include "common/StayUnminimised.h"
 #include "format/DateTimeFormat.h"
@@ -199,6 +200,7 @@ QFileDialog *AlarmSettingsDialog::makeSoundFileDialog(QWidget *parent) {
   // Qt's own dialog matches the filter without regard to case, so "*.WAV" shows bell.wav too;
   // a desktop's native dialog may not.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
+  likeOwnDialog(*dialog, parent, DialogPlace::QtDefault);
   dialog->setNameFilter(QStringLiteral("WAV (*.WAV)"));
   return dialog;
 }

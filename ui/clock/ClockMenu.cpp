@@ -1,5 +1,6 @@
 #include "clock/ClockMenu.h"
 
+#include "common/StockDialog.h"
 #include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
 #include "clock/ArtworkIcon.h"
@@ -208,6 +209,7 @@ std::optional<QColor> ClockMenu::chooseColor(const QColor &initial) {
   QColorDialog dialog(initial, &window_);
   dialog.setObjectName(QStringLiteral("colorDialog"));
   dialog.setOption(QColorDialog::DontUseNativeDialog);
+  likeOwnDialog(dialog, &window_, DialogPlace::CentredOnClockScreen);
   if (dialog.exec() != QDialog::Accepted)
     return std::nullopt;
   return dialog.selectedColor();
@@ -238,6 +240,7 @@ void ClockMenu::chooseFont() {
   QFontDialog dialog(shown, &window_);
   dialog.setObjectName(QStringLiteral("fontDialog"));
   dialog.setOption(QFontDialog::DontUseNativeDialog);
+  likeOwnDialog(dialog, &window_, DialogPlace::CentredOnClockScreen);
   const QFont opened = dialog.currentFont();
   if (dialog.exec() != QDialog::Accepted)
     return;

@@ -3,6 +3,7 @@
 #include "settings/ClockSettings.h"
 #include "common/ErrorReport.h"
 #include "common/StayUnminimised.h"
+#include "common/StockDialog.h"
 #include "clock/Artwork.h"
 #include "clock/FacePicture.h"
 #include "platform/ScreenCentre.h"
@@ -18,10 +19,13 @@ namespace pendrel {
 namespace {
 
 std::optional<QString> askForPictureFile(QWidget *parent, const QString &filter) {
-  const QString file = QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
-  if (file.isEmpty())
+  QFileDialog dialog(parent, QString(), QString(), filter);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  likeOwnDialog(dialog, parent, DialogPlace::QtDefault);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
-  return file;
+  return dialog.selectedFiles().constFirst();
 }
 
 }  // namespace
