@@ -7,11 +7,14 @@
 #include "settings/SettingsDefaults.h"
 #include "clock/ColorValue.h"
 #include "clock/FacePicture.h"
+#include "clock/ScreenPlace.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QMenu>
 
 using namespace pendrel;
@@ -43,6 +46,17 @@ protected:
   }
 };
 
+namespace {
+
+std::vector<QRect> screenAreas() {
+  std::vector<QRect> areas;
+  for (const QScreen *screen : QGuiApplication::screens())
+    areas.push_back(screen->availableGeometry());
+  return areas;
+}
+
+}  // namespace
+
 TEST_F(ClockSettingsFile, LoadingSetsTheWindowTheMenuAndTheSettings) {
   write(lines({"; my clock", "[clock]", "ontop=-1", "Position-X=-40", "Position-Y=5000",
                "Analog=-1", "Extra=1", "", "[FONT]", "Name=DejaVu Serif", "Size=20",
@@ -55,7 +69,10 @@ TEST_F(ClockSettingsFile, LoadingSetsTheWindowTheMenuAndTheSettings) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join("|").toStdString();
   EXPECT_TRUE(window_->stayOnTop());
   EXPECT_TRUE(child<QAction>(window_->menu(), "onTopAction")->isChecked());
-  EXPECT_EQ(window_->pos(), QPoint(-40, 5000));
+  // Stored off the screen: shown wholly on it, the stored place kept.
+  EXPECT_TRUE(wholeOnScreens(window_->geometry(), screenAreas())) << window_->x() << "," << window_->y();
+  EXPECT_EQ(settings()->left, -40);
+  EXPECT_EQ(settings()->top, 5000);
   EXPECT_TRUE(settings()->analogOn);
   EXPECT_TRUE(child<QAction>(window_->menu(), "analogOnAction")->isChecked());
   const QFont font = child<QLabel>(window_, "timeLabel")->font();
@@ -277,12 +294,12 @@ TEST_F(ClockSettingsFile, FontSizesTheFontCannotTakeAreShownNearestAndWrittenBac
   }
 }
 
-// A place beyond the window system's coordinates is shown at its edge and kept as stored until
-// the user moves the clock.
+// A place beyond the window system's coordinates (and so off every screen) is shown wholly on the
+// screen and kept as stored until the user moves the clock.
 TEST_F(ClockSettingsFile, AStoredPlaceTheWindowSystemCannotReachIsKept) {
   write(lines({"[CLOCK]", "Position-X=40000", "Position-Y=-2147483648"}));
   start();
-  EXPECT_EQ(window_->pos(), QPoint(32767, -32768));
+  EXPECT_TRUE(wholeOnScreens(window_->geometry(), screenAreas())) << window_->x() << "," << window_->y();
   ASSERT_TRUE(settingsFile().save());
   EXPECT_TRUE(read().contains("\r\nPosition-X=40000\r\nPosition-Y=-2147483648\r\n"))
       << read().toStdString();
