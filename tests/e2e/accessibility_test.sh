@@ -34,21 +34,13 @@ wait_tree() { wait_for 30 tree_has "$1" || fail "$2: $(cat "$TREE")"; }
 # The lines of the tree's objects that a person can use (push buttons, fields, lists, spin buttons,
 # check boxes, combo boxes, links) but that have no name.
 unnamed_controls() {
-  awk -F'|' '$2 ~ /^(push button|text|entry|list|spin button|check box|combo box|link|toggle button|password text|slider)$/ &&
+  awk -F'|' '$2 ~ /^(push button|button|text|entry|list|spin button|check box|combo box|link|toggle button|password text|slider)$/ &&
              $3 == "" && $5 ~ /showing/ && $5 ~ /enabled/' "$TREE"
 }
 # Whether the tree has a ROLE named by CAPTION, or labelled by it (a list box's name is its chosen
 # entry, and a screen reader reads the label beside it).
 captioned() { grep -qE "^[0-9]+\|$1\|($2\||.*\|labelled by:$2(,|$))" "$TREE"; }
 window_gone() { [[ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]]; }
-# Keys as typed (XTEST) into the window, once it is the active one.
-key_to() {
-  local win=$1
-  shift
-  is_active "$win" || xdotool windowactivate --sync "$win" 2>/dev/null || true
-  wait_for 10 is_active "$win" || fail "window $win did not become active for the keys $*"
-  xdotool key --delay 80 "$@"
-}
 
 set_clock '2025-03-05 10:00:00'
 write_default_config
@@ -66,7 +58,6 @@ pass "the clock is 'Pendrel clock' with its time as the name of its text, and 3.
 
 # 2. The menu by key: the Menu key and Shift+F10 open it at the clock. (A screen reader learns of
 # a menu from the focus on its items; Qt leaves popups out of the tree, so the window is counted.)
-program_windows() { xdotool search --onlyvisible --class '^pendrel$' 2>/dev/null | wc -l; }
 windows_before=$(program_windows)
 menu_open() { (($(program_windows) > windows_before)); }
 menu_closed() { (($(program_windows) == windows_before)); }
@@ -82,15 +73,15 @@ pass "the Menu key and Shift+F10 open the clock's menu; Escape closes it"
 wait_tree '\|alert\|Alarm\|Tea is ready' "the ringing alarm is not an alert named Alarm with its text"
 alarm=$(find_window '^Alarm$')
 for name in Snooze OK; do
-  grep -qE "\|push button\|$name\|[^|]*\|[^|]*focusable[^|]*\|Press" "$TREE" ||
+  grep -qE "\|(push )?button\|$name\|[^|]*\|[^|]*focusable[^|]*\|Press" "$TREE" ||
     fail "$name is not a focusable push button with a Press action: $(grep "|$name|" "$TREE")"
 done
-! grep -qE '\|push button\|(Snooze|OK)\|[^|]*\|[^|]*[,|]focused' "$TREE" || fail "a button of the alarm has the focus at first"
+! grep -qE '\|(push )?button\|(Snooze|OK)\|[^|]*\|[^|]*[,|]focused' "$TREE" || fail "a button of the alarm has the focus at first"
 [[ -z "$(unnamed_controls)" ]] || fail "the clock or the alarm has unnamed controls: $(unnamed_controls)"
 key_to "$alarm" Tab
-wait_tree '\|push button\|Snooze\|[^|]*\|[^|]*focused' "Tab did not move to Snooze"
+wait_tree '\|(push )?button\|Snooze\|[^|]*\|[^|]*focused' "Tab did not move to Snooze"
 key_to "$alarm" Tab
-wait_tree '\|push button\|OK\|[^|]*\|[^|]*focused' "a second Tab did not move to OK"
+wait_tree '\|(push )?button\|OK\|[^|]*\|[^|]*focused' "a second Tab did not move to OK"
 key_to "$alarm" Return
 wait_for 15 window_gone '^Alarm$' || fail "Return on OK did not close the alarm"
 pass "the alarm is an alert with its text; Tab reaches Snooze then OK, and Return presses OK"
@@ -98,11 +89,11 @@ pass "the alarm is an alert with its text; Tab reaches Snooze then OK, and Retur
 # 4. About, chosen from the menu by key: the address and Close are buttons; Tab, Tab, Return closes.
 key_to "$clock" Menu Down Down Down Down Down Down Return
 about=$(find_window '^About$')
-wait_tree '\|push button\|corvamet\.nl\|[^|]*\|[^|]*focusable[^|]*\|Press' "About's address is not a push button"
-grep -qE '\|push button\|Close\|[^|]*\|[^|]*focusable[^|]*\|Press' "$TREE" || fail "About's Close is not a push button"
+wait_tree '\|(push )?button\|corvamet\.nl\|[^|]*\|[^|]*focusable[^|]*\|Press' "About's address is not a push button"
+grep -qE '\|(push )?button\|Close\|[^|]*\|[^|]*focusable[^|]*\|Press' "$TREE" || fail "About's Close is not a push button"
 [[ -z "$(unnamed_controls)" ]] || fail "About has unnamed controls: $(unnamed_controls)"
 key_to "$about" Tab Tab
-wait_tree '\|push button\|Close\|[^|]*\|[^|]*focused' "Tab did not reach About's Close"
+wait_tree '\|(push )?button\|Close\|[^|]*\|[^|]*focused' "Tab did not reach About's Close"
 key_to "$about" Return
 wait_for 15 window_gone '^About$' || fail "Return on Close did not close About"
 pass "About's address and Close are push buttons that Tab reaches; Return on Close closes it"
@@ -110,14 +101,14 @@ pass "About's address and Close are push buttons that Tab reaches; Return on Clo
 # 5. The format editor: the tokens are buttons; one added by key; every field named.
 key_to "$clock" Menu Down Down Down Down Down Return
 editor=$(find_window '^Format Date and Time$')
-wait_tree '\|push button\|dddd\|[^|]*\|[^|]*focusable[^|]*\|Press' "the format editor's tokens are not push buttons"
-[[ $(grep -cE '^[0-9]+\|push button\|(dddd|ddd|dd|d|mmmm|mmm|mm|m|yyyy|yy|- \(hyphen\)|/ \(slash\)|\^ \(space\))\|' "$TREE") -eq 13 ]] ||
-  fail "not all 13 tokens are push buttons: $(grep 'push button' "$TREE")"
+wait_tree '\|(push )?button\|dddd\|[^|]*\|[^|]*focusable[^|]*\|Press' "the format editor's tokens are not push buttons"
+[[ $(grep -cE '^[0-9]+\|(push )?button\|(dddd|ddd|dd|d|mmmm|mmm|mm|m|yyyy|yy|- \(hyphen\)|/ \(slash\)|\^ \(space\))\|' "$TREE") -eq 13 ]] ||
+  fail "not all 13 tokens are push buttons: $(grep -E '\|(push )?button\|' "$TREE")"
 [[ -z "$(unnamed_controls)" ]] || fail "the format editor has unnamed controls: $(unnamed_controls)"
 captioned 'combo box' Timeformat || fail "the time format list is not labelled by its caption: $(grep -E "combo|Timeformat" "$TREE")"
 captioned text 'Current Dateformat' || fail "the current format field is not labelled by its caption"
 # Tab until the first token has the focus, then Space adds it to the builder.
-focused_token() { tree_has . && grep -qE '\|push button\|dddd\|[^|]*\|[^|]*focused' "$TREE"; }
+focused_token() { tree_has . && grep -qE '\|(push )?button\|dddd\|[^|]*\|[^|]*focused' "$TREE"; }
 for _ in $(seq 40); do focused_token && break; key_to "$editor" Tab; done
 focused_token || fail "Tab never reached the token dddd"
 key_to "$editor" space

@@ -285,6 +285,19 @@ offers_close_only() {
 active_window() { xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'; }
 is_active() { [[ $(($(active_window))) == $(($1)) ]]; }
 
+# Keys as typed (XTEST) into the window, once it is the active one.
+key_to() {
+  local win=$1
+  shift
+  is_active "$win" || xdotool windowactivate --sync "$win" 2>/dev/null || true
+  wait_for 10 is_active "$win" || fail "window $win did not become active for the keys $*"
+  xdotool key --delay 80 "$@"
+}
+
+# The program's visible windows (a menu opened by key is one more: Qt leaves popups out of the
+# accessibility tree).
+program_windows() { xdotool search --onlyvisible --class '^pendrel$' 2>/dev/null | wc -l; }
+
 # The place of window ID in the window manager's stacking order, bottom first; -1 when absent.
 stacking_index() {
   local id i=0

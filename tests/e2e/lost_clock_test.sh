@@ -10,14 +10,6 @@ source "$(dirname "$0")/lib.sh"
 CFG=$XDG_CONFIG_HOME/pendrel/pendrel.cfg
 clock_key() { sed -n "/^\[CLOCK\]/,/^\[/s/^$1=//p" "$CFG" | tr -d '\r'; }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-# Keys as typed (XTEST) into the window, once it is the active one.
-key_to() {
-  local win=$1
-  shift
-  is_active "$win" || xdotool windowactivate --sync "$win" 2>/dev/null || true
-  wait_for 10 is_active "$win" || fail "window $win did not become active for the keys $*"
-  xdotool key --delay 80 "$@"
-}
 wholly_on_screen() {
   local x y w h
   read -r x y w h < <(window_geometry "$1")
@@ -79,7 +71,6 @@ viewable "$clock" || fail "the clock is not mapped after the dialogs"
 pass "the font and colour dialogs open in the middle, offer Close only, and a minimised font dialog comes back with the clock mapped"
 
 # 3. The Menu key after a submenu used by keyboard: an item chosen in it, or left with Escape.
-program_windows() { xdotool search --onlyvisible --class '^pendrel$' 2>/dev/null | wc -l; }
 windows_before=$(program_windows)
 menu_open() { (($(program_windows) > windows_before)); }
 menu_closed() { (($(program_windows) == windows_before)); }
