@@ -72,6 +72,7 @@ QDateTime AlarmClock::dueMoment() const { return settings_->alarmOn ? due_ : QDa
 void AlarmClock::noticeClock(const QDateTime &wall, qint64 elapsedMs) {
   const bool first = !lastWall_.isValid();
   const qint64 step = first ? 0 : lastWall_.msecsTo(wall) - (elapsedMs - lastElapsed_);
+  const QDateTime previous = lastWall_;
   lastWall_ = wall;
   lastElapsed_ = elapsedMs;
   if (std::abs(step) <= StepTolerance || !settings_->alarmOn || !due_.isValid())
@@ -83,8 +84,11 @@ void AlarmClock::noticeClock(const QDateTime &wall, qint64 elapsedMs) {
     armedFor_ = timeOfDayFraction(due_.time());
     settings_.change([this](ConfigValues &v) { v.alarmTime = armedFor_; });
   } else if (step < 0) {
-    // Put back (a wrong time corrected, a day set back): the next showing of the alarm time.
-    due_ = alarmDueMoment(wall, settings_->alarmTime);
+    // Put back (a wrong time corrected, a day set back): the next showing of the alarm time. A
+    // wall clock that still went forward between the two readings, only less than the real time
+    // (a late reading), has shown the times between them: counted from the earlier reading, an
+    // alarm time among them rings at once.
+    due_ = alarmDueMoment(previous < wall ? previous : wall, settings_->alarmTime);
   }
 }
 

@@ -174,6 +174,9 @@ TEST_F(AlarmClockTest, WallClockStepsKeepASnoozeInRealTimeAndAnAlarmAtItsNextSho
       {"alarm, date put back a day", false, at(4, 9, 5, 1), 1000, at(4, 10, 29, 59), at(4, 10, 30, 0, 1)},
       {"alarm, clock put back an hour", false, at(5, 8, 5, 1), 1000, at(5, 10, 29, 59), at(5, 10, 30, 0, 1)},
       {"alarm, clock put forward over its time", false, at(5, 11, 0), 1000, {}, at(5, 11, 0)},
+      // Read 86 minutes later, 10 s of them not shown by the wall clock: it passed 10:30 anyway.
+      {"alarm, a late reading after the clock went back a little", false, at(5, 10, 31), 5'170'000, {},
+       at(5, 10, 31)},
   };
   for (const Step &s : steps) {
     SCOPED_TRACE(s.what);
