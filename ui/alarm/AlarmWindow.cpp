@@ -43,13 +43,7 @@ public:
       return widget()->windowTitle();
     if (t != QAccessible::Description)
       return QAccessibleWidget::text(t);
-    QStringList lines;
-    for (const char *name : {"alarmTextLabel", "soundProblemLabel"}) {
-      const auto *label = widget()->findChild<QLabel *>(QLatin1String(name));
-      if (label != nullptr && label->isVisibleTo(widget()) && !label->text().isEmpty())
-        lines << label->text().simplified();
-    }
-    return lines.join(QLatin1Char('\n'));
+    return static_cast<const AlarmWindow *>(widget())->announcement();
   }
 };
 
@@ -65,11 +59,7 @@ AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       settings_(settings), alarm_(alarm) {
-  static const bool accessibleAsAlert = [] {
-    QAccessible::installFactory(alarmWindowAccessible);
-    return true;
-  }();
-  Q_UNUSED(accessibleAsAlert);
+  installAccessibleFactory(alarmWindowAccessible);
   setObjectName(QStringLiteral("alarmWindow"));
   setWindowTitle(QStringLiteral("Alarm"));
   setFixedSize(ClientWidth, ClientHeight);
@@ -111,6 +101,14 @@ AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
       guarded([&] { showReplacedSound(reason); });
   });
   dropEarlyAccessibleInterface(*this);
+}
+
+QString AlarmWindow::announcement() const {
+  QStringList lines;
+  for (const QLabel *label : {textLabel_, soundProblemLabel_})
+    if (label->isVisibleTo(this) && !label->text().isEmpty())
+      lines << label->text().simplified();
+  return lines.join(QLatin1Char('\n'));
 }
 
 void AlarmWindow::showSoundProblem(const QString &reason) {

@@ -39,6 +39,10 @@ public:
   // OK: the window closes and the alarm stays disarmed.
   void dismiss();
 
+  // What a screen reader announces as the window opens: the alarm text, and the line about the
+  // sound when there is one.
+  QString announcement() const;
+
 protected:
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;

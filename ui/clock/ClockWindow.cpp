@@ -93,11 +93,7 @@ ClockWindow::ClockWindow(ClockSettings &settings)
   setWindowTitle(QStringLiteral("frmPendrel"));
   // What the window is, for a screen reader, whatever its caption.
   setAccessibleName(QStringLiteral("Pendrel clock"));
-  static const bool timeReadOnRequest = [] {
-    QAccessible::installFactory(shownTimeAccessible);
-    return true;
-  }();
-  Q_UNUSED(timeReadOnRequest);
+  installAccessibleFactory(shownTimeAccessible);
   setAutoFillBackground(true);
   // The date is shown as the tooltip; a desktop clock is almost never the active window.
   setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -186,8 +182,8 @@ void ClockWindow::showAtStoredPlace() {
 void ClockWindow::watchScreen(QScreen *screen) {
   // Once Qt has taken in the change everywhere (a screen that goes takes its windows along).
   const auto again = [this] { QTimer::singleShot(0, this, [this] { showAtStoredPlace(); }); };
+  // A new size changes the available area too: one signal covers both.
   connect(screen, &QScreen::availableGeometryChanged, this, again);
-  connect(screen, &QScreen::geometryChanged, this, again);
 }
 
 void ClockWindow::updateDateHint(QDate today) {

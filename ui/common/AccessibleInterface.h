@@ -5,9 +5,15 @@
 // interface would stay. A class whose interface comes from a factory of its own calls this at
 // the end of its constructor.
 
+#include <QAccessible>
+
 class QObject;
 
 namespace pendrel {
+
+// Installs `factory` the first time it is asked for; later calls do nothing. A class calls this
+// first thing in its constructor.
+void installAccessibleFactory(QAccessible::InterfaceFactory factory);
 
 // Drops the interface Qt keeps for `object`, so the next one made is the class's own.
 void dropEarlyAccessibleInterface(QObject &object);

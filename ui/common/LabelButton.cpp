@@ -50,11 +50,7 @@ QAccessibleInterface *labelButtonAccessible(const QString &className, QObject *o
 }  // namespace
 
 LabelButton::LabelButton(const QString &text, QWidget *parent) : QLabel(text, parent) {
-  static const bool registered = [] {
-    QAccessible::installFactory(labelButtonAccessible);
-    return true;
-  }();
-  Q_UNUSED(registered);
+  installAccessibleFactory(labelButtonAccessible);
   // Tab only: a click leaves the focus where it was, so the mouse user sees the label unchanged.
   setFocusPolicy(Qt::TabFocus);
   setTextFormat(Qt::PlainText);
