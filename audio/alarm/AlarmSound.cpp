@@ -33,7 +33,7 @@ Started startSound(std::string_view reference, std::span<const std::byte> fallba
             reference.empty() ? "no sound is set" : "no built-in sound has that name"};
   }
   // The built-in sounds are in the program's read-only data for the whole run.
-  const PlayResult result = player.playImage(sound->image);
+  const PlayResult result = player.playImage(sound->image, alarmSoundName(reference));
   return {result, result == PlayResult::Playing ? std::string() : player.lastError()};
 }
 

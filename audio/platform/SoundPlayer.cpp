@@ -1,12 +1,16 @@
 #include "platform/SoundPlayer.h"
 
-#include "platform/SdlMixerLibrary.h"
+#include "platform/SoundLibraries.h"
+#include "platform/SoundOutput.h"
+#include "platform/SoundSource.h"
 #include "platform/WavFile.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QPointer>
 #include <QTimer>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <climits>
 #include <condition_variable>
@@ -20,23 +24,20 @@
 
 namespace pendrel {
 
-// What should sound now: nothing, a WAV image (decoded into memory, the built-in sounds) or a WAV
-// file (streamed from the disk).
+// What should sound now: nothing, a WAV image (the built-in sounds) or a WAV file.
 struct SoundRequest {
   enum class Kind { Stop, Image, File } kind = Kind::Stop;
-  // The library to play it with; a stop closes the device with the one it was opened with.
-  const SdlMixerLibrary *sdl = nullptr;
   std::vector<std::byte> image;
   std::filesystem::path path;
   // A file the decoder refuses gives way to this image (for the whole run in read-only data).
   std::span<const std::byte> fallback;
-  int rate = 0;
-  int channels = 0;
+  std::string name;
 };
 
+enum class Told { Failed, FellBack, Resumed };
+
 // The state the user-interface thread and the player's thread share, all of it under `mutex`. It
-// outlives the player while a thread still works on it (a device that never answers, at the
-// program's end).
+// outlives the player while a thread still works on it (at the program's end).
 struct SoundPlayer::Shared {
   std::mutex mutex;
   std::condition_variable changed;
@@ -44,179 +45,141 @@ struct SoundPlayer::Shared {
   std::uint64_t asked = 0;  // requests made
   std::uint64_t done = 0;   // requests carried out by the thread (the last one it took)
   bool wantSound = false;
-  bool failed = false;
+  bool failed = false;      // the sound asked for cannot be heard now, and `failed` said so
   std::string lastError;
   bool threadRunning = false;
-  bool deviceOpen = false;  // as the thread last left it
-  // Tells the player of a failure, or of a file replaced by its fallback; cleared when the player
-  // goes.
-  std::function<void(std::uint64_t request, const std::string &reason, bool replaced)> tell;
+  bool sounding = false;    // the sound asked for reached a server or device
+  // Readable when a request was made: wakes the thread out of its output's wait.
+  int wakeFd = -1;
+  // Tells the player what happened to a request; cleared when the player goes.
+  std::function<void(std::uint64_t request, Told what, const std::string &reason)> tell;
+
+  ~Shared() {
+    if (wakeFd >= 0)
+      ::close(wakeFd);
+  }
+  void wake() const {
+    if (wakeFd >= 0)
+      (void)eventfd_write(wakeFd, 1);
+  }
 };
 
 namespace {
 
-// A larger device buffer means fewer wake-ups while the sound plays: at least an eighth of a
-// second (4096 frames at 22,050 Hz), so the audio thread wakes some five times a second on a sound
-// card (some thirty through PulseAudio, which asks for sound in smaller pieces). It also delays the
-// first sound: SDL hands the device one block of silence while SDL_mixer still holds it paused, so
-// a larger block would keep the alarm silent for longer. Stopping waits for a block or two, which
-// only the player's own thread does.
-int bufferFrames(int rate) {
-  int frames = 512;
-  while (frames < rate / 8 && frames < 8192)
-    frames *= 2;
-  return frames;
+// A second between tries of a sound that cannot be heard: soon enough that a server that comes
+// back is heard at once, rare enough to cost nothing.
+constexpr std::chrono::seconds RetryInterval{1};
+
+// The sound of `r`, decoded; a file the decoder refuses gives way to `r.fallback` where there is
+// one, and `replaced` says why.
+std::unique_ptr<SoundSource> openSource(const SndfileLibrary &sndfile, SoundRequest &r,
+                                        std::string &error, std::string &replaced) {
+  if (r.kind == SoundRequest::Kind::Image)
+    return SoundSource::fromImage(sndfile, std::move(r.image), error);
+  auto source = SoundSource::fromFile(sndfile, r.path, error);
+  if (source == nullptr && !r.fallback.empty()) {
+    replaced = error;
+    source = SoundSource::fromImage(sndfile, std::vector<std::byte>(r.fallback.begin(), r.fallback.end()),
+                                    error);
+  }
+  return source;
 }
 
-// Files up to this size that the streaming decoder refuses (ADPCM, say) are decoded whole instead.
-constexpr std::uintmax_t LargestWholeFile = 64u * 1024 * 1024;
-
-SDL_RWops *readImage(const SdlMixerLibrary &sdl, std::span<const std::byte> image) {
-  return sdl.SDL_RWFromConstMem(image.data(), static_cast<int>(image.size()));
+// One try at the speakers: the desktop's sound server, or ALSA where none is there.
+OutputEnd playOnce(SoundSource &source, const StreamNames &names, const OutputControl &control) {
+  std::string serverError;
+  OutputEnd end{OutputEnd::How::NoServer, {}};
+  if (const PulseLibrary *pulse = PulseLibrary::load(serverError))
+    end = playOnSoundServer(*pulse, source, names, control);
+  else
+    end.reason = serverError;
+  if (end.how != OutputEnd::How::NoServer)
+    return end;
+  std::string alsaError;
+  const AlsaLibrary *alsa = AlsaLibrary::load(alsaError);
+  OutputEnd viaAlsa = alsa != nullptr ? playOnAlsa(*alsa, source, control)
+                                      : OutputEnd{OutputEnd::How::Failed, alsaError};
+  if (viaAlsa.how == OutputEnd::How::Failed)
+    viaAlsa.reason = end.reason + "; " + viaAlsa.reason;
+  return viaAlsa;
 }
 
-// Whether SDL can decode the image as a WAV, and its sample rate and channels if so. This needs
-// no audio device, which tells a broken image from a machine without sound.
-bool decodableWav(const SdlMixerLibrary &sdl, std::span<const std::byte> image,
-                  SDL_AudioSpec &spec, std::string &error) {
-  Uint8 *samples = nullptr;
-  Uint32 length = 0;
-  if (!sdl.SDL_LoadWAV_RW(readImage(sdl, image), 1, &spec, &samples, &length)) {
-    error = sdl.SDL_GetError();
-    return false;
-  }
-  sdl.SDL_FreeWAV(samples);
-  if (length == 0) {
-    error = "the WAV holds no samples";
-    return false;
-  }
-  return true;
-}
-
-// The device as the player's thread holds it; only that thread touches it.
-struct Device {
-  const SdlMixerLibrary *sdl = nullptr;
-  bool open = false;
-  Mix_Chunk *chunk = nullptr;
-  Mix_Music *music = nullptr;
-};
-
-void closeSound(Device &s) {
-  if (!s.open)
-    return;
-  const SdlMixerLibrary &sdl = *s.sdl;
-  sdl.Mix_HaltChannel(-1);
-  sdl.Mix_HaltMusic();
-  if (s.chunk != nullptr)
-    sdl.Mix_FreeChunk(s.chunk);
-  if (s.music != nullptr)
-    sdl.Mix_FreeMusic(s.music);
-  s.chunk = nullptr;
-  s.music = nullptr;
-  sdl.Mix_CloseAudio();
-  sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  s.open = false;
-}
-
-// Opens the device for `r` and starts the sound, unless `stillWanted` says by then (a device can
-// take long to open) that the sound was cancelled or replaced.
-// A file the decoder refuses plays `r.fallback` instead, where there is one: `replaced` then says
-// why, and the result is true.
-template <typename StillWanted>
-bool openSound(Device &s, const SoundRequest &r, const StillWanted &stillWanted, std::string &error,
-               std::string &replaced) {
-  s.sdl = r.sdl;
-  const SdlMixerLibrary &sdl = *s.sdl;
-  if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = sdl.SDL_GetError();
-    return false;
-  }
-  // The device takes the sound's own rate and channels where it can, so nothing is resampled.
-  if (sdl.Mix_OpenAudioDevice(r.rate, AUDIO_S16SYS, r.channels, bufferFrames(r.rate), nullptr,
-                              SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
-    error = sdl.SDL_GetError();
-    sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  s.open = true;
-  if (!stillWanted()) {
-    error = "cancelled";
-    closeSound(s);
-    return false;
-  }
-  bool playing = false;
-  if (r.kind == SoundRequest::Kind::File) {
-    s.music = sdl.Mix_LoadMUS(r.path.c_str());
-    if (s.music != nullptr) {
-      playing = sdl.Mix_PlayMusic(s.music, -1) == 0;
-    } else {
-      std::error_code ec;
-      const auto size = std::filesystem::file_size(r.path, ec);
-      if (!ec && size <= LargestWholeFile) {
-        s.chunk = sdl.Mix_LoadWAV_RW(sdl.SDL_RWFromFile(r.path.c_str(), "rb"), 1);
-        playing = s.chunk != nullptr && sdl.Mix_PlayChannel(-1, s.chunk, -1) >= 0;
-      }
-    }
-    // The device works, the file's sound does not: the fallback plays on the open device.
-    if (!playing && s.chunk == nullptr && s.music == nullptr && !r.fallback.empty()) {
-      replaced = sdl.SDL_GetError();
-      if (replaced.empty())
-        replaced = "the sound could not be decoded";
-      s.chunk = sdl.Mix_LoadWAV_RW(readImage(sdl, r.fallback), 1);
-      playing = s.chunk != nullptr && sdl.Mix_PlayChannel(-1, s.chunk, -1) >= 0;
-    }
-  } else {
-    s.chunk = sdl.Mix_LoadWAV_RW(readImage(sdl, r.image), 1);
-    playing = s.chunk != nullptr && sdl.Mix_PlayChannel(-1, s.chunk, -1) >= 0;
-  }
-  if (!playing) {
-    error = sdl.SDL_GetError();
-    if (error.empty())
-      error = "the sound could not be decoded";
-    closeSound(s);
-  }
-  return playing;
-}
-
-// The player's thread: carries out the newest request, again and again, until nothing sounds and
-// nothing is asked for.
+// The player's thread: carries out the newest request, again and again, until nothing is wanted.
 void runPlayer(std::shared_ptr<SoundPlayer::Shared> shared) {
   SoundPlayer::Shared &s = *shared;
-  Device device;
   std::unique_lock lock(s.mutex);
   for (;;) {
     if (s.done == s.asked) {
-      if (!device.open) {
-        s.threadRunning = false;
-        s.changed.notify_all();
-        return;
-      }
-      s.changed.wait(lock, [&s] { return s.done != s.asked; });
+      s.threadRunning = false;
+      s.changed.notify_all();
+      return;
     }
     const std::uint64_t request = s.asked;
-    const SoundRequest next = std::exchange(s.want, SoundRequest{});
+    SoundRequest next = std::exchange(s.want, SoundRequest{});
+    const auto current = [&s, request] { return s.asked == request; };
+    if (next.kind == SoundRequest::Kind::Stop) {
+      s.done = request;
+      continue;
+    }
     lock.unlock();
-    closeSound(device);
     std::string error;
     std::string replaced;
-    const auto stillWanted = [&s, request] {
+    std::unique_ptr<SoundSource> source;
+    if (const SndfileLibrary *sndfile = SndfileLibrary::load(error))
+      source = openSource(*sndfile, next, error, replaced);
+    lock.lock();
+    if (!current())
+      continue;
+    if (source == nullptr) {
+      // Not the sound's server or device: the sound itself. Trying again would not help.
+      s.done = request;
+      s.failed = true;
+      s.lastError = error;
+      if (s.tell)
+        s.tell(request, Told::Failed, error);
+      s.changed.notify_all();
+      continue;
+    }
+    if (!replaced.empty() && s.tell)
+      s.tell(request, Told::FellBack, replaced);
+
+    const StreamNames names{next.name};
+    OutputControl control;
+    control.wakeFd = s.wakeFd;
+    control.wanted = [&s, request] {
       const std::lock_guard guard(s.mutex);
       return s.asked == request;
     };
-    const bool ok = next.kind == SoundRequest::Kind::Stop ||
-                    openSound(device, next, stillWanted, error, replaced);
-    lock.lock();
-    s.deviceOpen = device.open;
-    s.done = request;
-    if (request == s.asked && next.kind != SoundRequest::Kind::Stop) {
-      s.failed = !ok;
-      s.lastError = ok ? std::string() : error;
-      if (!ok && s.tell)
-        s.tell(request, error, false);
-      else if (ok && !replaced.empty() && s.tell)
-        s.tell(request, replaced, true);
+    control.started = [&s, request] {
+      const std::lock_guard guard(s.mutex);
+      if (s.asked != request)
+        return;
+      s.sounding = true;
+      s.done = request;
+      if (s.failed && s.tell)
+        s.tell(request, Told::Resumed, {});
+      s.failed = false;
+      s.lastError.clear();
+      s.changed.notify_all();
+    };
+    while (current()) {
+      lock.unlock();
+      const OutputEnd end = playOnce(*source, names, control);
+      lock.lock();
+      s.sounding = false;
+      if (!current() || end.how == OutputEnd::How::Stopped)
+        break;
+      // Heard no more, or not at all: say so once, and try again in a second.
+      s.done = request;
+      if (!s.failed) {
+        s.failed = true;
+        s.lastError = end.reason;
+        if (s.tell)
+          s.tell(request, Told::Failed, end.reason);
+      }
+      s.changed.notify_all();
+      s.changed.wait_for(lock, RetryInterval, [&] { return !current(); });
     }
-    s.changed.notify_all();
   }
 }
 
@@ -228,14 +191,22 @@ SoundPlayer &SoundPlayer::instance() {
 }
 
 SoundPlayer::SoundPlayer() : shared_(std::make_shared<Shared>()) {
-  shared_->tell = [this](std::uint64_t, const std::string &reason, bool replaced) {
+  shared_->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  shared_->tell = [this](std::uint64_t, Told what, const std::string &reason) {
     QMetaObject::invokeMethod(
         this,
-        [this, reason, replaced] {
-          if (replaced)
-            emit fellBack(QString::fromStdString(reason));
-          else
-            emit failed(QString::fromStdString(reason));
+        [this, what, reason] {
+          switch (what) {
+            case Told::Failed:
+              emit failed(QString::fromStdString(reason));
+              break;
+            case Told::FellBack:
+              emit fellBack(QString::fromStdString(reason));
+              break;
+            case Told::Resumed:
+              emit resumed();
+              break;
+          }
         },
         Qt::QueuedConnection);
   };
@@ -247,7 +218,7 @@ SoundPlayer::~SoundPlayer() {
     shared_->tell = nullptr;
   }
   stop();
-  // The device is closed before the program ends; one that does not answer is left to the end of
+  // The connection is closed before the program ends; a thread still busy is left to the end of
   // the process, which must not wait for it.
   waitUntilDone(std::chrono::milliseconds(300));
 }
@@ -271,6 +242,7 @@ void SoundPlayer::request(SoundRequest next) {
     request = ++shared_->asked;
     shared_->wantSound = sound;
     shared_->failed = false;
+    shared_->sounding = false;
     shared_->lastError.clear();
     if (!shared_->threadRunning) {
       try {
@@ -289,49 +261,45 @@ void SoundPlayer::request(SoundRequest next) {
     }
   }
   shared_->changed.notify_all();
+  shared_->wake();
   if (!threadError.empty()) {
     if (sound)
       emit failed(QString::fromStdString(threadError));
     return;
   }
-  // A device that does not answer (a sound server that hangs) counts as no device after a while.
-  // The request is then withdrawn: a device that opens later plays nothing.
+  // A server that does not answer (one that hangs) counts as no sound after a while, and the
+  // window says so; the player keeps waiting for it, and `resumed` tells when it answers.
   if (sound && QCoreApplication::instance() != nullptr) {
     QTimer::singleShot(StartLimit, this, [this, request] {
       {
         const std::lock_guard lock(shared_->mutex);
-        if (shared_->asked != request || shared_->done == request || shared_->failed)
+        if (shared_->asked != request || shared_->sounding || shared_->failed)
           return;
-        shared_->want = SoundRequest{};
-        ++shared_->asked;
-        shared_->wantSound = false;
         shared_->failed = true;
         shared_->lastError = "the sound device did not answer";
       }
-      shared_->changed.notify_all();
       emit failed(QStringLiteral("the sound device did not answer"));
     });
   }
 }
 
-PlayResult SoundPlayer::playImage(std::span<const std::byte> image) {
+PlayResult SoundPlayer::playImage(std::span<const std::byte> image, std::string_view name) {
   if (image.empty())
     return fail(PlayResult::Unplayable, "empty sound");
   if (image.size() > static_cast<std::size_t>(INT_MAX))
     return fail(PlayResult::Unplayable, "sound too large");
   std::string error;
-  const SdlMixerLibrary *sdl = SdlMixerLibrary::load(error);
-  if (sdl == nullptr)
+  const SndfileLibrary *sndfile = SndfileLibrary::load(error);
+  if (sndfile == nullptr)
     return fail(PlayResult::NoDevice, error);
-  SDL_AudioSpec spec{};
-  if (!decodableWav(*sdl, image, spec, error))
+  // Decodable here and now, so a broken image is told apart from a machine without sound.
+  std::vector<std::byte> copy(image.begin(), image.end());
+  if (SoundSource::fromImage(*sndfile, copy, error) == nullptr)
     return fail(PlayResult::Unplayable, error);
   SoundRequest next;
   next.kind = SoundRequest::Kind::Image;
-  next.sdl = sdl;
-  next.image.assign(image.begin(), image.end());
-  next.rate = spec.freq;
-  next.channels = spec.channels;
+  next.image = std::move(copy);
+  next.name = name.empty() ? std::string("Alarm") : std::string(name);
   request(std::move(next));
   return PlayResult::Playing;
 }
@@ -339,19 +307,15 @@ PlayResult SoundPlayer::playImage(std::span<const std::byte> image) {
 PlayResult SoundPlayer::playFile(const std::filesystem::path &path,
                                  std::span<const std::byte> fallback) {
   std::string error;
-  const std::optional<WavFormat> format = readWavHeader(path, error);
-  if (!format)
+  if (!readWavHeader(path, error))
     return fail(PlayResult::Unplayable, error);
-  const SdlMixerLibrary *sdl = SdlMixerLibrary::load(error);
-  if (sdl == nullptr)
+  if (SndfileLibrary::load(error) == nullptr)
     return fail(PlayResult::NoDevice, error);
   SoundRequest next;
   next.kind = SoundRequest::Kind::File;
-  next.sdl = sdl;
   next.path = path;
   next.fallback = fallback;
-  next.rate = format->rate;
-  next.channels = format->channels;
+  next.name = path.filename().string();
   request(std::move(next));
   return PlayResult::Playing;
 }
@@ -381,8 +345,7 @@ std::string SoundPlayer::lastError() const {
 bool SoundPlayer::waitUntilDone(std::chrono::milliseconds limit) const {
   std::unique_lock lock(shared_->mutex);
   return shared_->changed.wait_for(lock, limit, [this] {
-    return shared_->done == shared_->asked &&
-           (!shared_->threadRunning || shared_->deviceOpen || shared_->wantSound);
+    return shared_->done == shared_->asked && (!shared_->threadRunning || shared_->wantSound);
   });
 }
 

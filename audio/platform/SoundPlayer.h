@@ -1,12 +1,15 @@
 #pragma once
-// The program's one sound player: it loops a WAV image or file, through SDL2_mixer, until it is
-// stopped or replaced.
+// The program's one sound player: it loops a WAV image or file on the desktop's sound server
+// (PulseAudio, or PipeWire through pipewire-pulse), or through ALSA where no server answers, until
+// it is stopped or replaced.
 //
-// Everything that can take time happens on the player's own thread: loading the sound library's
-// audio part, opening the device (a sound server may be slow or hang), reading the file (which is
-// streamed from the disk while it plays, never read whole). The calls below return at once, so
-// the clock never waits for its sound. The device is open only while a sound plays, and the
-// player's thread lives only as long as the device: a silent clock keeps no audio thread.
+// Everything that can take time happens on the player's own thread: connecting to the server (it
+// may be slow or hang), opening the device, reading the file (which is decoded from the disk while
+// it plays, never read whole). The calls below return at once, so the clock never waits for its
+// sound. A sound that cannot reach the speakers (no server, the server went away, a device that
+// refuses) is tried again every second for as long as it is wanted, and comes back by itself when
+// the server does. The player's thread and its connection live only while a sound is wanted: a
+// silent clock keeps neither, nor any sound library loaded before the first sound.
 // Use it from the user-interface thread only.
 
 #include <QObject>
@@ -18,6 +21,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace pendrel {
 
@@ -26,7 +30,7 @@ struct SoundRequest;
 enum class PlayResult {
   Playing,     // the sound is on its way to the device, looped
   Unplayable,  // not a WAV the player can decode (or the file is missing): silence
-  NoDevice,    // the sound library is missing: silence
+  NoDevice,    // the decoder's library is missing: silence
 };
 
 class SoundPlayer : public QObject {
@@ -39,34 +43,39 @@ public:
   static constexpr std::chrono::milliseconds StartLimit{3000};
 
   // Stops whatever plays, then loops this WAV image without end. The image is copied, so it need
-  // not outlive the call. A device that cannot play it is told later, by `failed`.
-  PlayResult playImage(std::span<const std::byte> image);
+  // not outlive the call. `name` is the sound's name as the desktop's mixer shows it. A device that
+  // cannot play it is told later, by `failed`.
+  PlayResult playImage(std::span<const std::byte> image, std::string_view name = {});
 
-  // As playImage, for a WAV file, which is streamed while it plays. A missing file, a folder or
+  // As playImage, for a WAV file, which is streamed while it plays (named by its file name). A missing file, a folder or
   // anything but a regular file, or a file that is no WAV, is Unplayable at once. A file whose
   // header passes but whose samples the decoder refuses plays the WAV image `fallback` instead,
   // where one is given (it must live for the whole run), and `fellBack` tells why.
   PlayResult playFile(const std::filesystem::path &path, std::span<const std::byte> fallback = {});
 
-  // Ends the sound and closes the audio device; returns at once.
+  // Ends the sound and the connection to the server or device; returns at once.
   void stop();
 
-  // Whether a sound was asked for and has not failed (so far).
+  // Whether a sound was asked for and is not failing (now).
   bool isPlaying() const;
 
   // Why the last sound asked for did not play; empty while nothing failed.
   std::string lastError() const;
 
-  // Waits, at most `limit`, until the player's thread has carried out every request: then
-  // isPlaying() and lastError() tell how the last one went. False when the limit passed.
+  // Waits, at most `limit`, until the player's thread has carried out every request (a sound
+  // reached the server or failed for the first time, a stop ended the thread): then isPlaying()
+  // and lastError() tell how the last one went. False when the limit passed.
   bool waitUntilDone(std::chrono::milliseconds limit) const;
 
   struct Shared;
 
 signals:
-  // The sound asked for last could not be played: no working device, a device that did not answer
-  // within StartLimit, or a file the decoder refused. Delivered on the user-interface thread.
+  // The sound asked for last cannot be heard: no server or device, a server that went away or
+  // did not answer within StartLimit (tried again every second), or a file the decoder refused
+  // (not tried again). Delivered on the user-interface thread, once until `resumed`.
   void failed(const QString &reason);
+  // After `failed`, the sound reached a server or device again.
+  void resumed();
   // The file asked for last could not be decoded (`reason`), and its fallback plays instead.
   void fellBack(const QString &reason);
 

@@ -16,7 +16,7 @@ pass() { echo "ok: $*"; }
 
 # The groups: `make run` gets only what building and running the program needs.
 run=$("$SCRIPT" --list run)
-for p in g++ cmake ninja-build qt6-base-dev qt6-svg-dev libsdl2-mixer-dev; do
+for p in g++ cmake ninja-build qt6-base-dev qt6-svg-dev libpulse-dev; do
   grep -qx "$p" <<<"$run" || fail "run lacks $p"
 done
 for p in libgtest-dev libbenchmark-dev xvfb xdotool imagemagick clang openbox; do
@@ -50,7 +50,7 @@ run_deps() {  # runs the script on the test PATH; sets OUT (stdout and stderr) a
 run_deps run
 [[ $RC == 0 ]] || fail "without dpkg-query: exit $RC"
 grep -q 'no dpkg-query' <<<"$OUT" || fail "without dpkg-query it does not say so: $OUT"
-grep -q 'libsdl2-mixer-dev' <<<"$OUT" || fail "without dpkg-query it does not name the packages: $OUT"
+grep -q 'libpulse-dev' <<<"$OUT" || fail "without dpkg-query it does not name the packages: $OUT"
 grep -q 'xdotool' <<<"$OUT" && fail "make run names a test tool: $OUT"
 pass "without dpkg-query: names the run packages and goes on"
 

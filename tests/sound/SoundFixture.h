@@ -1,15 +1,15 @@
 #pragma once
-// What the sound tests share: SDL's disk audio driver writing to a file of the test's own,
-// short WAV files made to order, and reading back what was played.
+// What the sound tests share: a PulseAudio server of the test's own with a recorder on its null
+// sink (../support/SoundServer.h), short WAV files made to order, and reading back what was heard.
 //
-// The disk driver writes the mixed output, 16-bit stereo at the sound's own rate here, one device
-// buffer (4096 frames, 186 ms of sound) every SDL_DISKAUDIODELAY milliseconds. The tests set that
-// to 5 so they run faster than real time, play short sounds and wait for bytes, not for seconds.
-// The player works on a thread of its own: a test waits for it (settled()) before it looks at
-// what a stop or a failure did.
+// The recording runs in real time from the test's start: silence, the sound, silence again after
+// a stop. The player works on a thread of its own: a test waits for it (settled()) before it looks
+// at what a stop or a failure did.
 
 #include "alarm/AlarmSound.h"
 #include "platform/SoundPlayer.h"
+
+#include "../support/SoundServer.h"
 
 #include <gtest/gtest.h>
 
@@ -103,9 +103,9 @@ inline std::vector<UndecodableCase> undecodableWavs() {
   std::string extensible("\x16\x00\x10\x00\x03\x00\x00\x00", 8);  // 16 valid bits, left, right
   extensible += std::string(16, '\x77');  // a sub-format GUID no decoder knows
   return {{"zero_bits", undecodableWav(1, 0, 0)},
-          {"twelve_bits", undecodableWav(1, 4, 12)},
           {"ADPCM_block_0", undecodableWav(0x11, 0, 4, adpcmExtension)},
-          {"A_law_16_bits", undecodableWav(6, 4, 16)},
+          {"MS_ADPCM_block_0", undecodableWav(2, 0, 4, adpcmExtension)},
+          {"float_16_bits", undecodableWav(3, 4, 16)},
           {"extensible_unknown_GUID", undecodableWav(0xFFFE, 4, 16, extensible)}};
 }
 
@@ -137,6 +137,60 @@ inline std::vector<Frame> withoutLeadingSilence(std::vector<Frame> frames) {
   return frames;
 }
 
+// The frames from the first one that is not silent to the last one that is not.
+inline std::vector<Frame> soundedPart(std::vector<Frame> frames) {
+  frames = withoutLeadingSilence(std::move(frames));
+  while (!frames.empty() && frames.back() == Frame{0, 0})
+    frames.pop_back();
+  return frames;
+}
+
+// The server of this test process, started at its first use and ended with the process. Each
+// sound test runs in a process of its own, so each has a server of its own.
+inline SoundServer &testSoundServer() {
+  static SoundServer server(std::filesystem::temp_directory_path() /
+                            ("pendrel-sound-server-" + std::to_string(getpid())));
+  return server;
+}
+
+constexpr int RecordedRate = 22050;
+
+// A recording of the sink's monitor may lack the very first moment of a new stream: the server
+// mixes the stream into what the sink has already rendered ahead (as a sound card hears it all),
+// and the monitor has passed that on already. Up to this much of a sound's start may be missing.
+constexpr std::size_t MonitorMissesAtMost = RecordedRate * 30 / 1000;
+
+// True when `heard` is `sound` over and over with nothing else in between, from a frame of its
+// first MonitorMissesAtMost frames on.
+inline testing::AssertionResult loopsFromTheStart(const std::vector<Frame> &heard,
+                                                  const std::vector<Frame> &sound) {
+  if (heard.empty())
+    return testing::AssertionFailure() << "nothing heard";
+  for (std::size_t from = 0; from <= MonitorMissesAtMost && from < sound.size(); ++from) {
+    bool all = true;
+    for (std::size_t k = 0; all && k < heard.size(); ++k)
+      all = heard[k] == sound[(from + k) % sound.size()];
+    if (all)
+      return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "not the sound looped from its start; first heard "
+                                     << heard.front().first << "," << heard.front().second;
+}
+
+// True when the first `count` frames of `heard` are those of `sound` from a frame of its first
+// MonitorMissesAtMost on.
+inline testing::AssertionResult beginsAs(const std::vector<Frame> &heard, const std::vector<Frame> &sound,
+                                         std::size_t count) {
+  if (heard.size() < count)
+    return testing::AssertionFailure() << "only " << heard.size() << " frames heard";
+  for (std::size_t from = 0; from <= MonitorMissesAtMost && from + count <= sound.size(); ++from)
+    if (std::equal(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(count),
+                   sound.begin() + static_cast<std::ptrdiff_t>(from)))
+      return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "not the sound's start; first heard " << heard.front().first << ","
+                                     << heard.front().second;
+}
+
 class SoundTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -146,19 +200,26 @@ protected:
     dir_ = std::filesystem::temp_directory_path() /
            ("pendrel-sound-" + std::to_string(getpid()) + "-" + name);
     std::filesystem::create_directories(dir_);
-    output_ = dir_ / "played.raw";
+    output_ = dir_ / "heard.raw";
+    SoundServer &server = testSoundServer();
+    if (!server.answers()) {
+      ASSERT_TRUE(server.start()) << "the test's sound server did not start: " << server.log();
+    }
     // Never the machine's speakers, even when the test is run by hand.
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "5", 1);
+    setenv("PULSE_SERVER", server.address().c_str(), 1);
+    recorder_ = std::make_unique<SoundRecorder>(server, output_);
+    ASSERT_TRUE(recorder_->waitUntilRecording()) << "the recorder did not start";
   }
 
   void TearDown() override {
     stopAlarmSound();
     EXPECT_TRUE(settled()) << "the player's thread did not finish";
+    recorder_.reset();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
+
+  SoundServer &server() const { return testSoundServer(); }
 
   std::filesystem::path writeFile(const std::string &name, const std::string &bytes) const {
     const auto path = dir_ / name;
@@ -169,47 +230,49 @@ protected:
   // Waits until the player has carried out every request; false after a few seconds.
   static bool settled() { return SoundPlayer::instance().waitUntilDone(std::chrono::seconds(5)); }
 
-  std::uintmax_t playedBytes() const {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(output_, ec);
-    return ec ? 0 : size;
-  }
-
-  // Waits until the driver has written at least `bytes`, silence included (it writes through a
-  // stdio buffer, so the file lags a little behind the sound); false after 20 s without them.
-  bool waitForPlayed(std::uintmax_t bytes) const {
-    return waitUntil([&] { return playedBytes() >= bytes; });
-  }
-
-  // Waits until the device asked for last is open (the driver starts its file afresh then: what
-  // an earlier device wrote is gone) and at least `frames` frames of sound have been written
-  // after the silence the device starts with (a buffer or two on a loaded machine); false after
-  // 20 s without them.
+  // Waits until at least `frames` frames of sound have been heard since the mark (the test's
+  // start unless moved; the silence before the sound left out); false after 20 s without them.
   bool waitForSound(std::size_t frames) const {
-    return settled() && waitUntil([&] { return withoutLeadingSilence(played()).size() >= frames; });
+    return waitUntil([&] { return soundedPart(playedSinceMark()).size() >= frames; });
+  }
+
+  // What is recorded from now on counts as heard since the mark.
+  void markRecording() { mark_ = recorder_->bytes() / 4; }
+  std::vector<Frame> playedSinceMark() const {
+    auto frames = played();
+    frames.erase(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(std::min(mark_, frames.size())));
+    return frames;
+  }
+
+  // Waits until the recording has gone on for `seconds` more, and tells whether its last half
+  // second is silent: nothing is heard any more.
+  testing::AssertionResult silentFromNowOn(double seconds = 1.0) const {
+    const auto from = recorder_->bytes();
+    const auto more = static_cast<std::uintmax_t>(seconds * RecordedRate) * 4;
+    if (!waitUntil([&] { return recorder_->bytes() >= from + more; }))
+      return testing::AssertionFailure() << "the recording stopped";
+    const auto frames = played();
+    const std::size_t tail = RecordedRate / 2;
+    for (std::size_t i = frames.size() - tail; i < frames.size(); ++i)
+      if (frames[i] != Frame{0, 0})
+        return testing::AssertionFailure() << "sound " << frames[i].first << "," << frames[i].second
+                                           << " heard " << (frames.size() - i) * 1000 / RecordedRate
+                                           << " ms before the recording's end";
+    return testing::AssertionSuccess();
   }
 
   template <typename Condition>
   static bool waitUntil(const Condition &condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return waitFor(condition, std::chrono::seconds(20));
   }
 
-  // Everything the driver wrote; complete once the sound has stopped.
-  std::vector<Frame> played() const {
-    std::ifstream in(output_, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return framesOf(bytes.str());
-  }
+  // Everything recorded so far.
+  std::vector<Frame> played() const { return framesOf(recorder_->contents()); }
 
   std::filesystem::path dir_;
   std::filesystem::path output_;
+  std::unique_ptr<SoundRecorder> recorder_;
+  std::size_t mark_ = 0;  // frames of the recording before the mark
 };
 
 }  // namespace pendrel::test

@@ -31,16 +31,21 @@ constexpr int ShortSound = 1103;  // 50 ms at 22,050 Hz
 class AlarmSoundTest : public SoundTest {
 protected:
   // What was played since the sound started, its leading silence left out; stops the sound.
+  // The next sound's recording starts after it.
   std::vector<Frame> stopAndTakePlayed() {
     stopAlarmSound();
     EXPECT_TRUE(settled());
-    return withoutLeadingSilence(played());
+    EXPECT_TRUE(silentFromNowOn());
+    auto heard = soundedPart(playedSinceMark());
+    markRecording();
+    return heard;
   }
 
-  // The first `count` frames of a built-in sound after its own leading silence.
+  // The first `count` frames of a built-in sound after its own leading silence, and as many as
+  // a recording may miss at its start.
   static std::vector<Frame> opening(std::string_view name, std::size_t count) {
     auto frames = withoutLeadingSilence(builtInFrames(name));
-    frames.resize(count);
+    frames.resize(count + MonitorMissesAtMost);
     return frames;
   }
 };
@@ -52,8 +57,7 @@ TEST_F(AlarmSoundTest, BuiltInNamesPlayTheirOwnSamplesInAnyLetterCase) {
     ASSERT_TRUE(waitForSound(1000));
     auto played = stopAndTakePlayed();
     ASSERT_GE(played.size(), 1000u);
-    played.resize(1000);
-    EXPECT_EQ(played, opening("alarm03", 1000));
+    EXPECT_TRUE(beginsAs(played, opening("alarm03", 1000), 1000));
   }
 }
 
@@ -62,9 +66,8 @@ TEST_F(AlarmSoundTest, EachNameHasItsOwnSound) {
   ASSERT_TRUE(waitForSound(1000));
   auto played = stopAndTakePlayed();
   ASSERT_GE(played.size(), 1000u);
-  played.resize(1000);
-  EXPECT_EQ(played, opening("alarm02", 1000));
-  EXPECT_NE(played, opening("alarm03", 1000));
+  EXPECT_TRUE(beginsAs(played, opening("alarm02", 1000), 1000));
+  EXPECT_FALSE(beginsAs(played, opening("alarm03", 1000), 1000));
 }
 
 TEST_F(AlarmSoundTest, UnknownNamesGiveFalseAndSilence) {
@@ -87,8 +90,7 @@ TEST_F(AlarmSoundTest, FileReferenceIgnoresThePrefixCaseAndKeepsThePath) {
   ASSERT_TRUE(waitForSound(ShortSound));
   auto played = stopAndTakePlayed();
   ASSERT_GE(played.size(), std::size_t{ShortSound});
-  played.resize(ShortSound);
-  EXPECT_EQ(played, sound);
+  EXPECT_TRUE(loopsFromTheStart(played, sound));
   // The path's own letters are not folded: bell.wav is another, missing file.
   EXPECT_FALSE(playAlarmSound("FILE:" + (dir_ / "bell.wav").string()));
 }
@@ -117,9 +119,7 @@ TEST_P(AlarmSoundBadFileTest, GivesFalseAndSilence) {
   EXPECT_FALSE(playAlarmSound(reference));
   EXPECT_FALSE(playing());
   ASSERT_TRUE(settled());
-  const auto writtenAfter = playedBytes();
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));  // over two device buffers
-  EXPECT_EQ(playedBytes(), writtenAfter);
+  EXPECT_TRUE(silentFromNowOn());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,9 +150,7 @@ TEST_F(AlarmSoundTest, FallbackPlaysAlarm01WhenTheSoundCannotBePlayedAndSaysWhy)
     EXPECT_EQ(start.replaced, reason);
     ASSERT_TRUE(waitForSound(1000));
     auto played = stopAndTakePlayed();
-    ASSERT_GE(played.size(), alarm01.size());
-    played.resize(alarm01.size());
-    EXPECT_EQ(played, alarm01);
+    EXPECT_TRUE(beginsAs(played, alarm01, 1000));
   }
 }
 
@@ -174,8 +172,7 @@ TEST_P(AlarmSoundUndecodableTest, FallsBackToAlarm01) {
   EXPECT_TRUE(playing());
   auto played = stopAndTakePlayed();
   ASSERT_GE(played.size(), 1000u);
-  played.resize(1000);
-  EXPECT_EQ(played, opening("alarm01", 1000));
+  EXPECT_TRUE(beginsAs(played, opening("alarm01", 1000), 1000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AlarmSoundUndecodableTest, testing::ValuesIn(undecodableWavs()),
@@ -196,12 +193,11 @@ TEST_F(AlarmSoundTest, FallbackLeavesAPlayableSoundAlone) {
   ASSERT_TRUE(waitForSound(ShortSound));
   auto played = stopAndTakePlayed();
   ASSERT_GE(played.size(), std::size_t{ShortSound});
-  played.resize(ShortSound);
-  EXPECT_EQ(played, sound);
+  EXPECT_TRUE(loopsFromTheStart(played, sound));
 }
 
 TEST_F(AlarmSoundTest, OnAMuteMachineExistingSoundsStillCountAsPlayable) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  NoSoundOutput nowhere(dir_);
   const auto good = writeFile("good.wav", wavImage(rampFrames(ShortSound, 100)));
   EXPECT_TRUE(playAlarmSound("Alarm01"));
   EXPECT_TRUE(playAlarmSound("FILE:" + good.string()));
@@ -216,5 +212,7 @@ TEST_F(AlarmSoundTest, StopWithNothingPlayingIsFine) {
   EXPECT_TRUE(stopAlarmSound());
   EXPECT_TRUE(stopAlarmSound());
   EXPECT_FALSE(playing());
-  EXPECT_FALSE(std::filesystem::exists(output_));  // no device was opened for it
+  EXPECT_EQ(server().pactl("list short clients").find("Pendrel"), std::string::npos)
+      << "a connection was opened for it";
+  EXPECT_EQ(server().pactl("list short sink-inputs"), "");
 }

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QObject>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -51,6 +52,53 @@ testing::AssertionResult loops(const std::vector<Frame> &played, const std::vect
 
 constexpr int ShortSound = 1103;  // 50 ms at 22,050 Hz
 
+// The first frame of the second sound of ASecondSoundReplacesTheFirst (whose frames are all above
+// the first's); frames.size() if none.
+std::size_t firstOfSecond(const std::vector<Frame> &frames) {
+  return static_cast<std::size_t>(
+      std::find_if(frames.begin(), frames.end(), [](Frame f) { return f.first >= 20000; }) - frames.begin());
+}
+
+// Where `part` begins in `frames`; frames.size() if nowhere.
+std::size_t find(const std::vector<Frame> &frames, Frame part) {
+  return static_cast<std::size_t>(std::find(frames.begin(), frames.end(), part) - frames.begin());
+}
+
+// The player's signals, counted, with an event loop to deliver them.
+struct Signals {
+  int failed = 0;
+  int resumed = 0;
+  QString reason;
+  explicit Signals(QObject &context) {
+    SoundPlayer &player = SoundPlayer::instance();
+    QObject::connect(&player, &SoundPlayer::failed, &context, [this](const QString &why) {
+      ++failed;
+      reason = why;
+    });
+    QObject::connect(&player, &SoundPlayer::resumed, &context, [this] { ++resumed; });
+  }
+  // Runs the event loop until `condition` holds; false after 20 s.
+  template <typename Condition> static bool until(const Condition &condition) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+      if (waited.elapsed() > 20000)
+        return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+};
+
+// An application object for the player's signals and its time limit, for one test.
+struct EventLoop {
+  int argc = 1;
+  char name[12] = "sound_tests";
+  char *argv[2] = {name, nullptr};
+  QCoreApplication app{argc, argv};
+};
+
 }  // namespace
 
 class SoundPlayerTest : public SoundTest {
@@ -65,9 +113,11 @@ TEST_F(SoundPlayerTest, PlaysAFileOverAndOverWithoutAGap) {
   EXPECT_TRUE(player.isPlaying());
   ASSERT_TRUE(waitForSound(3 * ShortSound));
   player.stop();
-  const auto played = withoutLeadingSilence(this->played());
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(silentFromNowOn());
+  const auto played = soundedPart(this->played());
   EXPECT_GE(played.size(), 3u * ShortSound);
-  EXPECT_TRUE(loops(played, sound));
+  EXPECT_TRUE(loopsFromTheStart(played, sound));
 }
 
 TEST_F(SoundPlayerTest, PlaysItsOwnCopyOfAnImageInMemory) {
@@ -79,9 +129,10 @@ TEST_F(SoundPlayerTest, PlaysItsOwnCopyOfAnImageInMemory) {
   }
   ASSERT_TRUE(waitForSound(2 * ShortSound));
   player.stop();
-  const auto played = withoutLeadingSilence(this->played());
+  ASSERT_TRUE(silentFromNowOn());
+  const auto played = soundedPart(this->played());
   EXPECT_GE(played.size(), 2u * ShortSound);
-  EXPECT_TRUE(loops(played, sound));
+  EXPECT_TRUE(loopsFromTheStart(played, sound));
 }
 
 TEST_F(SoundPlayerTest, ASecondSoundReplacesTheFirst) {
@@ -91,17 +142,22 @@ TEST_F(SoundPlayerTest, ASecondSoundReplacesTheFirst) {
   ASSERT_EQ(player.playImage(bytesOf(firstImage)), PlayResult::Playing);
   ASSERT_TRUE(waitForSound(ShortSound));
   ASSERT_EQ(player.playImage(bytesOf(secondImage)), PlayResult::Playing);
-  ASSERT_TRUE(settled());  // the device opened again for the second sound
-  ASSERT_TRUE(waitForSound(2 * ShortSound));
+  ASSERT_TRUE(waitUntil([&] {
+    const auto heard = soundedPart(played());
+    return heard.size() - std::min(heard.size(), firstOfSecond(heard)) >= 2u * ShortSound;
+  }));
   player.stop();
-  ASSERT_TRUE(settled());
-  // Only the second sound, alone and unmixed, since it started.
-  const auto played = withoutLeadingSilence(this->played());
-  EXPECT_GE(played.size(), 2u * ShortSound);
-  EXPECT_TRUE(loops(played, second));
+  ASSERT_TRUE(silentFromNowOn());
+  // The first sound, then (after a moment of silence at most) the second, alone and unmixed.
+  const auto heard = soundedPart(played());
+  const std::size_t switched = firstOfSecond(heard);
+  const auto before = soundedPart({heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(switched)});
+  EXPECT_GE(before.size(), std::size_t{ShortSound});
+  EXPECT_TRUE(loopsFromTheStart(before, first));
+  EXPECT_TRUE(loopsFromTheStart({heard.begin() + static_cast<std::ptrdiff_t>(switched), heard.end()}, second));
 }
 
-TEST_F(SoundPlayerTest, StopSilencesAndLeavesNoAudioThread) {
+TEST_F(SoundPlayerTest, StopSilencesAndLeavesNoThreadOrConnection) {
   // A thread started and ended first, so that a helper thread a sanitizer starts with the first
   // thread of the process is there already and counted as silent.
   std::thread([] {}).join();
@@ -109,19 +165,51 @@ TEST_F(SoundPlayerTest, StopSilencesAndLeavesNoAudioThread) {
   const std::string image = wavImage(rampFrames(ShortSound, 100));
   ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
   ASSERT_TRUE(waitForSound(ShortSound));
-  EXPECT_GT(threadCount(), threadsWhenSilent);  // the device's thread, while it plays
+  EXPECT_GT(threadCount(), threadsWhenSilent);  // the player's thread, while it plays
+  EXPECT_NE(server().pactl("list short sink-inputs"), "");
   player.stop();
   EXPECT_FALSE(player.isPlaying());
   ASSERT_TRUE(settled());
   // The player's thread has returned; the system lists it until it has ended.
-  for (int i = 0; i < 500 && threadCount() > threadsWhenSilent; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(threadCount(), threadsWhenSilent);
-  const auto writtenAtStop = playedBytes();
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // several device buffers
-  EXPECT_EQ(playedBytes(), writtenAtStop);
+  EXPECT_TRUE(waitUntil([&] { return threadCount() == threadsWhenSilent; })) << threadCount();
+  EXPECT_EQ(server().pactl("list short sink-inputs"), "") << "the stream is still on the server";
+  EXPECT_TRUE(silentFromNowOn());
   player.stop();  // stopping again, with nothing playing, does nothing
   EXPECT_FALSE(player.isPlaying());
+}
+
+// The desktop shows the stream as the program's alarm: its name and icon, the sound's name, and
+// the role by which a desktop routes and ducks sounds.
+TEST_F(SoundPlayerTest, TheStreamIsNamedAsTheProgramsAlarm) {
+  const std::string image = wavImage(rampFrames(ShortSound, 100));
+  ASSERT_EQ(player.playImage(bytesOf(image), "Alarm03"), PlayResult::Playing);
+  ASSERT_TRUE(waitForSound(ShortSound));
+  const std::string stream = server().pactl("list sink-inputs");
+  for (const char *property :
+       {"media.role = \"alarm\"", "media.name = \"Alarm03\"", "application.name = \"Pendrel\"",
+        "application.id = \"com.corvamet.Pendrel\"", "application.icon_name = \"com.corvamet.Pendrel\""})
+    EXPECT_NE(stream.find(property), std::string::npos) << property << " in\n" << stream;
+}
+
+// The server's default output changes while the sound plays (headphones plugged in, a choice in the
+// sound settings): the sound goes there.
+TEST_F(SoundPlayerTest, FollowsTheServersDefaultOutput) {
+  const std::string image = wavImage(rampFrames(ShortSound, 100));
+  ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
+  ASSERT_TRUE(waitForSound(ShortSound));
+  ASSERT_EQ(server().pactl("load-module module-null-sink sink_name=other rate=22050 channels=2 format=s16le")
+                .rfind("pactl failed", 0),
+            std::string::npos);
+  SoundRecorder other(server(), dir_ / "other.raw", "other");
+  ASSERT_TRUE(other.waitUntilRecording());
+  ASSERT_EQ(server().pactl("set-default-sink other"), "");
+  EXPECT_TRUE(waitUntil([&] { return soundedPart(framesOf(other.contents())).size() >= 2u * ShortSound; }))
+      << server().pactl("list short sink-inputs");
+  // The first output has nothing left to play. (Its monitor cannot tell: the server moves a
+  // recording of the default output's monitor along with the default.)
+  const std::string sinks = server().pactl("list short sinks");
+  EXPECT_EQ(sinks.find("null\tmodule-null-sink.c\ts16le 2ch 22050Hz\tRUNNING"), std::string::npos) << sinks;
+  EXPECT_NE(sinks.find("other\tmodule-null-sink.c\ts16le 2ch 22050Hz\tRUNNING"), std::string::npos) << sinks;
 }
 
 TEST_F(SoundPlayerTest, LeavesSigtermAndSigintToTheProgram) {
@@ -139,6 +227,7 @@ TEST_F(SoundPlayerTest, LeavesSigtermAndSigintToTheProgram) {
   }
   const std::string image = wavImage(rampFrames(ShortSound, 100));
   ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
+  ASSERT_TRUE(waitForSound(ShortSound));
   for (int i = 0; i < 2; ++i) {
     struct sigaction action {};
     ASSERT_EQ(sigaction(watchedSignals[i], nullptr, &action), 0);
@@ -147,23 +236,106 @@ TEST_F(SoundPlayerTest, LeavesSigtermAndSigintToTheProgram) {
   }
 }
 
-TEST_F(SoundPlayerTest, WithoutAWorkingDeviceStaysSilentAndRecovers) {
+TEST_F(SoundPlayerTest, WithoutAServerOrDeviceStaysSilentAndSaysWhy) {
   const std::string image = wavImage(rampFrames(ShortSound, 100));
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  // The device is opened on the player's thread: the call returns at once, the failure comes after.
-  EXPECT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
-  ASSERT_TRUE(settled());
-  EXPECT_FALSE(player.isPlaying());
-  EXPECT_FALSE(player.lastError().empty());
-  // A broken sound is still told apart from a mute machine, at once.
-  EXPECT_EQ(player.playImage(bytesOf(image.substr(0, 30))), PlayResult::Unplayable);
-  player.stop();
-  ASSERT_TRUE(settled());
-  EXPECT_FALSE(std::filesystem::exists(output_));
-
-  setenv("SDL_AUDIODRIVER", "disk", 1);
+  {
+    NoSoundOutput nowhere(dir_);
+    // The output is opened on the player's thread: the call returns at once, the failure comes after.
+    EXPECT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_NE(player.lastError().find("no sound server"), std::string::npos) << player.lastError();
+    EXPECT_NE(player.lastError().find("ALSA"), std::string::npos) << player.lastError();
+    // A broken sound is still told apart from a mute machine, at once.
+    EXPECT_EQ(player.playImage(bytesOf(image.substr(0, 30))), PlayResult::Unplayable);
+    player.stop();
+    ASSERT_TRUE(settled());
+  }
+  EXPECT_TRUE(soundedPart(played()).empty());
   EXPECT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing) << player.lastError();
   EXPECT_TRUE(waitForSound(ShortSound));
+}
+
+// Where no sound server answers, ALSA plays the sound. Here ALSA's own default device is the pulse
+// plugin into the test's server, named in ALSA's configuration, while the player finds no server.
+TEST_F(SoundPlayerTest, PlaysThroughAlsaWhereNoServerAnswers) {
+  const auto sound = rampFrames(ShortSound, 3000);
+  const std::string image = wavImage(sound);
+  const auto config = dir_ / "asound.conf";
+  std::ofstream(config) << "pcm.!default { type pulse server \"" << server().address() << "\" }\n";
+  {
+    NoSoundOutput noServer(dir_);
+    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
+    ASSERT_TRUE(waitForSound(4 * ShortSound)) << player.lastError();
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_NE(server().pactl("list sink-inputs").find("ALSA plug-in"), std::string::npos)
+        << server().pactl("list sink-inputs");
+    player.stop();
+    ASSERT_TRUE(settled());
+  }
+  ASSERT_TRUE(silentFromNowOn());
+  const auto played = soundedPart(this->played());
+  EXPECT_GE(played.size(), 4u * ShortSound);
+  EXPECT_TRUE(loopsFromTheStart(played, sound));
+}
+
+// The server goes away while the sound plays (killed, restarted by the desktop): the player says
+// so at once, tries again every second, and the sound comes back by itself with the server.
+TEST_F(SoundPlayerTest, ASoundServerThatComesBackBringsTheSoundBack) {
+  EventLoop loop;
+  Signals told(loop.app);
+  const auto sound = rampFrames(ShortSound, 500);
+  const std::string image = wavImage(sound);
+  ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
+  ASSERT_TRUE(waitForSound(ShortSound));
+  recorder_.reset();
+  server().stop();
+  ASSERT_TRUE(Signals::until([&] { return told.failed == 1; }));
+  EXPECT_FALSE(player.isPlaying());
+  EXPECT_NE(told.reason.indexOf(QStringLiteral("went away")), -1) << told.reason.toStdString();
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a try or two with no server
+  ASSERT_TRUE(server().start()) << server().log();
+  recorder_ = std::make_unique<SoundRecorder>(server(), dir_ / "after.raw");
+  ASSERT_TRUE(recorder_->waitUntilRecording());
+  QElapsedTimer back;
+  back.start();
+  ASSERT_TRUE(Signals::until([&] { return told.resumed == 1; }));
+  EXPECT_LT(back.elapsed(), 3000) << "ms until the sound was back";
+  EXPECT_TRUE(player.isPlaying());
+  EXPECT_EQ(told.failed, 1) << "the failure was told more than once";
+  ASSERT_TRUE(waitForSound(2 * ShortSound));
+  player.stop();
+  ASSERT_TRUE(silentFromNowOn());
+  // The sound goes on from where the server lost it, looped as before.
+  const auto heard = soundedPart(played());
+  const std::size_t from = find(sound, heard.front());
+  ASSERT_LT(from, sound.size()) << "what came back is not the sound";
+  std::vector<Frame> rotated(sound.begin() + static_cast<std::ptrdiff_t>(from), sound.end());
+  rotated.insert(rotated.end(), sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(from));
+  EXPECT_TRUE(loops(heard, rotated));
+}
+
+// A server that hangs (stopped) when the sound starts: after the time limit the player says the
+// device did not answer; when the server goes on, the sound starts and the player says so.
+TEST_F(SoundPlayerTest, AServerThatAnswersLateIsHeardThen) {
+  EventLoop loop;
+  Signals told(loop.app);
+  const std::string image = wavImage(rampFrames(ShortSound, 100));
+  server().pause();
+  QElapsedTimer waited;
+  waited.start();
+  ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
+  EXPECT_LT(waited.elapsed(), 1000) << "ms for the call";
+  ASSERT_TRUE(Signals::until([&] { return told.failed == 1; }));
+  EXPECT_GE(waited.elapsed(), SoundPlayer::StartLimit.count() - 100);
+  EXPECT_EQ(told.reason, QStringLiteral("the sound device did not answer"));
+  EXPECT_FALSE(player.isPlaying());
+  server().resume();
+  ASSERT_TRUE(Signals::until([&] { return told.resumed == 1; }));
+  EXPECT_TRUE(player.isPlaying());
+  EXPECT_TRUE(waitForSound(2 * ShortSound));
 }
 
 struct BrokenImageCase {
@@ -185,9 +357,7 @@ TEST_P(SoundPlayerBrokenImageTest, IsUnplayableAndEndsTheSoundBefore) {
   EXPECT_FALSE(player.isPlaying());
   EXPECT_FALSE(player.lastError().empty());
   ASSERT_TRUE(settled());
-  const auto writtenAfter = playedBytes();
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));  // over two device buffers
-  EXPECT_EQ(playedBytes(), writtenAfter);
+  EXPECT_TRUE(silentFromNowOn());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,102 +412,32 @@ long residentKilobytes() {
 }  // namespace
 
 // Playing, switching and stopping return at once even when the sound server never answers, and
-// the program's end does not wait for it either. Run in a child process, which keeps the hung
-// thread to itself.
+// a stop ends the player's thread and its connection at once too, so the program's end never
+// waits for a server.
 TEST_F(SoundPlayerTest, AHungSoundServerHoldsNothingUp) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string socket = "/tmp/pendrel-silent-" + std::to_string(getpid());
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_EXIT(
-      {
-        SilentSoundServer server(socket);
-        setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-        setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
-        const std::string image = wavImage(rampFrames(ShortSound, 100));
-        SoundPlayer &sounds = SoundPlayer::instance();
-        const bool taken = sounds.playImage(bytesOf(image)) == PlayResult::Playing;
-        // The player's thread is now waiting for the server.
-        const bool connected = server.waitForClient();
-        sounds.stop();
-        sounds.playImage(bytesOf(image));
-        sounds.stop();
-        // The calls have returned, and the player's thread is still waiting: they did not wait
-        // for it (however slow the machine, which no time limit here could tell).
-        const bool hung = !sounds.waitUntilDone(std::chrono::milliseconds(300));
-        std::fprintf(stderr, "taken %d, connected %d, hung %d\n", taken, connected, hung);
-        std::exit(taken && connected && hung ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "taken 1, connected 1, hung 1");
-  ::unlink(socket.c_str());
-  // A hung server holds a connection for half a minute or more; the child's own start and end take
-  // a second or two even on a loaded machine.
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15))
-      << "the child's end waited for the sound server";
-}
-
-namespace {
-
-// The child of the test below: plays into a device that answers only when the FIFO is read, reads
-// it once the player has given up, and says what happened.
-[[noreturn]] void playIntoALateDevice(const std::string &fifo) {
-  int argc = 1;
-  char name[] = "sound_tests";
-  char *argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
-  SoundPlayer &sounds = SoundPlayer::instance();
-  int failures = 0;
-  QObject::connect(&sounds, &SoundPlayer::failed, &app, [&failures] { ++failures; });
+  const std::string socket = (dir_ / "silent").string();
+  SilentSoundServer silent(socket);
+  setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
   const std::string image = wavImage(rampFrames(ShortSound, 100));
-  const bool taken = sounds.playImage(bytesOf(image)) == PlayResult::Playing;
-  QElapsedTimer waited;
-  waited.start();
-  while (failures == 0 && waited.elapsed() < 20000)
-    app.processEvents(QEventLoop::WaitForMoreEvents, 100);
-  const bool playingAfterTheLimit = sounds.isPlaying();
-  // Now the device opens; whatever it writes is read until it is closed (or for 5 s).
-  const int fd = ::open(fifo.c_str(), O_RDONLY);
-  std::string written;
-  char buffer[4096];
-  waited.restart();
-  while (fd >= 0 && waited.elapsed() < 5000) {
-    pollfd ready = {};
-    ready.fd = fd;
-    ready.events = POLLIN;
-    if (::poll(&ready, 1, 100) <= 0)
-      continue;
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0)
-      break;
-    written.append(buffer, static_cast<std::size_t>(n));
-  }
-  sounds.waitUntilDone(std::chrono::seconds(5));
-  app.processEvents();
-  const std::size_t sounded = withoutLeadingSilence(framesOf(written)).size();
-  std::fprintf(stderr, "taken %d, failed %d, playing %d, sounded %zu\n", taken, failures,
-               playingAfterTheLimit, sounded);
-  std::exit(0);
+  QElapsedTimer calls;
+  calls.start();
+  ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
+  ASSERT_TRUE(silent.waitForClient());
+  // The player's thread is now waiting for the server.
+  EXPECT_FALSE(player.waitUntilDone(std::chrono::milliseconds(300)));
+  calls.restart();
+  player.stop();
+  player.playImage(bytesOf(image));
+  player.stop();
+  EXPECT_LT(calls.elapsed(), 1000) << "ms for the calls";
+  EXPECT_TRUE(player.waitUntilDone(std::chrono::seconds(2))) << "the player's thread waits for the server";
+  EXPECT_FALSE(player.isPlaying());
 }
 
-}  // namespace
-
-// A device that answers only after the player has given up on it (and said so) plays nothing: the
-// sound was withdrawn when it counted as not played. SDL's disk driver writing into a FIFO is such
-// a device: its opening waits until someone reads the FIFO. Run in a child process, with an event
-// loop for the player's time limit.
-TEST_F(SoundPlayerTest, ADeviceThatAnswersTooLatePlaysNothing) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string fifo = (dir_ / "late-device").string();
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EXIT(playIntoALateDevice(fifo), testing::ExitedWithCode(0),
-              "taken 1, failed 1, playing 0, sounded 0\n");
-}
-
-// A WAV file is streamed while it plays: a 1 GB one (sparse on the disk) plays with little memory
-// (read whole, it would take the whole gigabyte).
+// A WAV file is decoded from the disk as it plays: a 1 GB one (sparse on the disk) plays with little
+// memory (read whole, it would take the whole gigabyte).
 TEST_F(SoundPlayerTest, AHugeFileIsStreamedNotReadWhole) {
-  // The sound library is loaded and has played once, so what follows counts the file alone.
+  // The sound libraries are loaded and have played once, so what follows counts the file alone.
   const std::string image = wavImage(rampFrames(ShortSound, 100));
   ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
   ASSERT_TRUE(waitForSound(ShortSound));
@@ -354,7 +454,9 @@ TEST_F(SoundPlayerTest, AHugeFileIsStreamedNotReadWhole) {
 
   const long residentBefore = residentKilobytes();
   ASSERT_EQ(player.playFile(path), PlayResult::Playing) << player.lastError();
-  ASSERT_TRUE(waitForPlayed(4u << 20)) << "4 MB of sound written: " << playedBytes();
+  ASSERT_TRUE(settled());
+  EXPECT_TRUE(player.isPlaying()) << player.lastError();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the first request or two
   EXPECT_TRUE(player.isPlaying()) << player.lastError();
   EXPECT_LT(residentKilobytes() - residentBefore, 20 * 1024) << "kB more while playing";
   player.stop();

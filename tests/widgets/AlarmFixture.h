@@ -1,7 +1,7 @@
 #pragma once
 // A clock window whose tick checks the alarm, with the alarm window and the alarm settings dialog
-// beside it, as the program wires them. Sounds go to SDL's dummy driver unless a test records
-// them with DiskAudio.
+// beside it, as the program wires them. Sounds go to a sound server of the test's own (a null
+// sink), which a test can record with HeardSound.
 
 #include "ClockFixture.h"
 
@@ -25,43 +25,26 @@
 
 namespace pendrel::testing_support {
 
-// Records what is played in a file while it lives (SDL reads its driver when a sound starts).
-class DiskAudio {
+// Records what the test's sound server plays, into a file, while it lives.
+class HeardSound {
 public:
-  explicit DiskAudio(std::filesystem::path file) : file_(std::move(file)) {
-    // What an earlier sound left there is not this one's.
-    std::error_code ec;
-    std::filesystem::remove(file_, ec);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "5", 1);
+  explicit HeardSound(const std::filesystem::path &file) : recorder_(test::testSoundServer(), file) {
+    EXPECT_TRUE(recorder_.waitUntilRecording()) << "the recorder did not start";
   }
-  ~DiskAudio() {
+  ~HeardSound() {
     stopAlarmSound();
-    // The player's thread closes the device before the driver changes.
     SoundPlayer::instance().waitUntilDone(std::chrono::seconds(5));
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    unsetenv("SDL_DISKAUDIOFILE");
-    unsetenv("SDL_DISKAUDIODELAY");
   }
-  DiskAudio(const DiskAudio &) = delete;
-  DiskAudio &operator=(const DiskAudio &) = delete;
+  HeardSound(const HeardSound &) = delete;
+  HeardSound &operator=(const HeardSound &) = delete;
 
-  std::uintmax_t bytes() const {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file_, ec);
-    return ec ? 0 : size;
-  }
-  // The frames written so far, from the first one that is not silent.
+  // The frames recorded so far, from the first one that is not silent.
   std::vector<test::Frame> sounded() const {
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return test::withoutLeadingSilence(test::framesOf(bytes.str()));
+    return test::withoutLeadingSilence(test::framesOf(recorder_.contents()));
   }
 
 private:
-  std::filesystem::path file_;
+  test::SoundRecorder recorder_;
 };
 
 class AlarmFixture : public ClockFixture {
@@ -69,6 +52,12 @@ protected:
   void SetUp() override {
     ClockFixture::SetUp();
     alarm().disarm();
+    // The alarm's sounds go to the test's own server (one for the test's process).
+    test::SoundServer &server = test::testSoundServer();
+    if (!server.answers()) {
+      ASSERT_TRUE(server.start()) << "the test's sound server did not start: " << server.log();
+    }
+    qputenv("PULSE_SERVER", server.address().c_str());
   }
 
   void TearDown() override {

@@ -216,7 +216,7 @@ TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence)
       << test::wavImage(test::rampFrames(4000, 1000));
   std::ofstream(dir / "alarm.wav", std::ios::binary)
       << test::wavImage(test::rampFrames(4000, 20000));
-  testing_support::DiskAudio audio(dir / "played.raw");
+  testing_support::HeardSound audio(dir / "played.raw");
   start();
   at(6, 0, 0);
   settings().change([&](ConfigValues &v) { v.alarmSound = "FILE:" + (dir / "preview.wav").string(); });
@@ -233,11 +233,14 @@ TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence)
     EXPECT_EQ(QApplication::activeModalWidget(), alarmWindow_) << "above the dialog";
     // The player's thread has put the alarm's sound in the preview's place.
     ASSERT_TRUE(SoundPlayer::instance().waitUntilDone(std::chrono::seconds(5)));
-    QTRY_VERIFY(audio.sounded().size() >= 100);
+    QTRY_VERIFY_WITH_TIMEOUT(audio.sounded().size() >= 100, 20000);
     during = audio.sounded();
   }));
   ASSERT_GE(during.size(), 100u);
-  EXPECT_EQ(during.front(), test::Frame(20000, -20000)) << "the alarm's sound, not the preview's";
+  // The preview's frames are below 5000, the alarm's from 20000 on.
+  EXPECT_GE(during.front().first, 20000) << "the alarm's sound, not the preview's";
+  EXPECT_LT(during.front().first, 20000 + static_cast<int>(test::MonitorMissesAtMost))
+      << "the alarm's sound from its start";
   EXPECT_FALSE(SoundPlayer::instance().isPlaying());
   // The dialog still offers to stop; that now only puts its button back.
   EXPECT_TRUE(settingsDialog_->isVisible());

@@ -317,7 +317,7 @@ TEST_F(AlarmSettingsDialogTest, PlayAndStopTogglePreviewAndASoundThatCannotPlayI
 // A machine whose sound device cannot play (none there, a sound server that does not answer): the
 // preview ends and says so as for a sound that cannot be found, once the device has failed.
 TEST_F(AlarmSettingsDialogTest, APreviewTheDeviceCannotPlayIsReportedAsNotFound) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  test::NoSoundOutput nowhere(home_.path().toStdString());
   setStored("Alarm03", false, QTime(7, 0), "x", false);
   AlarmSettingsDialog &d = open();
   child<QPushButton>(d, "playButton")->click();
@@ -325,8 +325,9 @@ TEST_F(AlarmSettingsDialogTest, APreviewTheDeviceCannotPlayIsReportedAsNotFound)
   EXPECT_EQ(child<QPushButton>(d, "playButton")->text(), "Play alarm");
   EXPECT_TRUE(child<QListWidget>(d, "soundList")->isEnabled());
   EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+  // The player does not go on trying for a preview that ended.
+  EXPECT_TRUE(SoundPlayer::instance().waitUntilDone(std::chrono::seconds(5)));
   d.reject();
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST_F(AlarmSettingsDialogTest, ClosingInAnyWayEndsThePreview) {

@@ -11,10 +11,12 @@
 #include <QLabel>
 #include <QScreen>
 
+#include <optional>
+
 using namespace pendrel;
 using pendrel::testing_support::child;
 using pendrel::testing_support::AlarmFixture;
-using pendrel::testing_support::DiskAudio;
+using pendrel::testing_support::HeardSound;
 
 namespace {
 
@@ -169,7 +171,7 @@ TEST_F(AlarmWindowTest, AnAlarmWithoutSoundSaysSo) {
   });
   EXPECT_EQ(shownWithSound, QString());
 
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  std::optional<test::NoSoundOutput> nowhere(std::in_place, home_.path().toStdString());
   QString said;
   QRect place;
   at(6, 0, 0);
@@ -182,7 +184,7 @@ TEST_F(AlarmWindowTest, AnAlarmWithoutSoundSaysSo) {
     place = problem->geometry();
     alarmWindow_->dismiss();
   }));
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  nowhere.reset();
   EXPECT_TRUE(said.startsWith("No sound could be played: ")) << said.toStdString();
   EXPECT_GT(said.size(), 26) << "the reason follows";
   EXPECT_TRUE(QRect(0, 0, 308, 210).contains(place));
@@ -358,16 +360,19 @@ TEST_F(AlarmWindowTest, PlaysTheAlarmSoundOrElseTheFirstBuiltInOneAndSaysWhy) {
   std::ofstream(dir / "bell.wav", std::ios::binary) << test::wavImage(test::rampFrames(4000, 3000));
   std::ofstream(dir / "notes.txt") << "not a sound";
   std::ofstream(dir / "odd.wav", std::ios::binary) << test::undecodableWavs().front().bytes;
-  const std::vector<test::Frame> alarm01 = builtInFrames("alarm01", 200);
-  ASSERT_EQ(alarm01.size(), 200u);
+  // As much more as a recording may miss at a sound's start.
+  constexpr std::size_t Heard = 200;
+  constexpr std::size_t Expected = Heard + test::MonitorMissesAtMost;
+  const std::vector<test::Frame> alarm01 = builtInFrames("alarm01", Expected);
+  ASSERT_EQ(alarm01.size(), Expected);
   struct Case {
     std::string sound;
     std::vector<test::Frame> expected;
     QString line;  // the second line, "" when none shows
   };
   const Case cases[] = {
-      {"FILE:" + (dir / "bell.wav").string(), test::rampFrames(200, 3000), ""},
-      {"alarm03", builtInFrames("alarm03", 200), ""},
+      {"FILE:" + (dir / "bell.wav").string(), test::rampFrames(Expected, 3000), ""},
+      {"alarm03", builtInFrames("alarm03", Expected), ""},
       // Nothing to play: the alarm rings with Alarm01 rather than in silence, and says so.
       {"Alarm11", alarm01, "Alarm11 could not be played: no built-in sound has that name; playing Alarm01"},
       {"", alarm01, "The alarm sound could not be played: no sound is set; playing Alarm01"},
@@ -380,13 +385,11 @@ TEST_F(AlarmWindowTest, PlaysTheAlarmSoundOrElseTheFirstBuiltInOneAndSaysWhy) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.sound);
-    DiskAudio audio(dir / "played.raw");
+    HeardSound audio(dir / "played.raw");
     settings().change([&](ConfigValues &v) { v.alarmSound = c.sound; });
     alarmWindow_->show();
-    QTRY_VERIFY(audio.sounded().size() >= c.expected.size());
-    std::vector<test::Frame> sounded = audio.sounded();
-    sounded.resize(c.expected.size());
-    EXPECT_EQ(sounded, c.expected);
+    QTRY_VERIFY_WITH_TIMEOUT(audio.sounded().size() >= Heard, 20000);
+    EXPECT_TRUE(test::beginsAs(audio.sounded(), c.expected, Heard));
     auto *line = child<QLabel>(alarmWindow_, "soundProblemLabel");
     if (c.line.isEmpty()) {
       EXPECT_FALSE(line->isVisible()) << line->text().toStdString();

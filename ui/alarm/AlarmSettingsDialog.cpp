@@ -166,11 +166,11 @@ AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, QWidget *paren
           [this] { guarded([this] { togglePreview(); }); });
   connect(okButton_, &QPushButton::clicked, this, [this] { guarded([this] { confirm(); }); });
   // A preview the device could not play (none there, or a sound server that does not answer) is
-  // told as a sound that cannot be found, and ends.
+  // told as a sound that cannot be found, and ends: the player does not go on trying for it.
   connect(&SoundPlayer::instance(), &SoundPlayer::failed, this, [this] {
     if (previewing_)
       guarded([this] {
-        showPreviewing(false);
+        endPreview();
         showMessage_(this, NotFoundText);
       });
   });

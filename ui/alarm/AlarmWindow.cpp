@@ -95,6 +95,11 @@ AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
     if (isVisible())
       guarded([&] { showSoundProblem(reason); });
   });
+  // The server that went away or did not answer plays the sound after all.
+  connect(&SoundPlayer::instance(), &SoundPlayer::resumed, this, [this] {
+    if (isVisible())
+      guarded([&] { showSoundBack(); });
+  });
   // The file's header passed, its samples did not: the first built-in sound plays instead.
   connect(&SoundPlayer::instance(), &SoundPlayer::fellBack, this, [this](const QString &reason) {
     if (isVisible())
@@ -124,6 +129,20 @@ void AlarmWindow::showSoundProblem(const QString &reason) {
   std::fprintf(stderr, "pendrel: the alarm rings without sound: %s\n", reason.toLocal8Bit().constData());
 }
 
+void AlarmWindow::showSoundBack() {
+  if (!silent_)
+    return;
+  silent_ = false;
+  demandAttention(*this, false);
+  if (replacedLine_.isEmpty()) {
+    soundProblemLabel_->hide();
+    soundProblemLabel_->clear();
+  } else {
+    soundProblemLabel_->setText(textInLines(replacedLine_, problemFont_, soundProblemLabel_->width(), 2));
+  }
+  std::fprintf(stderr, "pendrel: the alarm's sound is heard again\n");
+}
+
 void AlarmWindow::showReplacedSound(const QString &reason) {
   if (silent_)
     return;
@@ -131,6 +150,7 @@ void AlarmWindow::showReplacedSound(const QString &reason) {
                        QStringLiteral(" could not be played: ") + reason +
                        QStringLiteral("; playing ") +
                        QString::fromLatin1(FallbackAlarmSound.data(), qsizetype(FallbackAlarmSound.size()));
+  replacedLine_ = text;
   soundProblemLabel_->setText(textInLines(text, problemFont_, soundProblemLabel_->width(), 2));
   soundProblemLabel_->show();
   std::fprintf(stderr, "pendrel: %s\n", text.toLocal8Bit().constData());
@@ -204,6 +224,7 @@ void AlarmWindow::showEvent(QShowEvent *event) {
     // which and why; when no sound can be played at all, it says that.
     soundProblemLabel_->hide();
     silent_ = false;
+    replacedLine_.clear();
     const AlarmSoundStart sound = playAlarmSoundOrFallback(settings_->alarmSound);
     if (!sound.replaced.empty())
       showReplacedSound(QString::fromStdString(sound.replaced));

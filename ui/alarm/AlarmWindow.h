@@ -62,6 +62,9 @@ private:
   // The alarm's own sound could not be played (`reason`) and the first built-in one plays instead:
   // the second line names the sound and why, and standard error gets it once.
   void showReplacedSound(const QString &reason);
+  // The sound is heard again (the sound server came back): the problem line goes, the request for
+  // attention ends, and the line about a replaced sound, if there was one, comes back.
+  void showSoundBack();
   void setBold(QLabel *label, bool bold);
 
   ClockSettings &settings_;
@@ -72,7 +75,8 @@ private:
   LabelButton *okLabel_ = nullptr;
   QLabel *soundProblemLabel_ = nullptr;
   QFont problemFont_;  // the problem line's designed font
-  bool silent_ = false;  // no sound plays: that line stays
+  bool silent_ = false;  // no sound plays: that line stays until the sound comes back
+  QString replacedLine_;  // the line about a replaced sound, while the window is open
   // The label the left button went down on: a click is a press and a release on the same label.
   QLabel *pressedLabel_ = nullptr;
 };
