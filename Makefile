@@ -81,14 +81,13 @@ test-sanitize: deps
 	cmake --build $(ASAN_BUILD) -j$(JOBS) --target unit_tests sound_tests widget_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$(JOBS) -L 'unit|widgets'
 
-# The sound tests (tests/sound: their four suites) in a ThreadSanitizer build: the player hands
-# its requests to a thread of its own.
-SOUND_SUITES = ^(SoundPlayerTest|AlarmSoundTest|Files/AlarmSoundBadFileTest|Images/SoundPlayerBrokenImageTest)\.
+# The sound tests (tests/sound) in a ThreadSanitizer build: the player hands its requests to a
+# thread of its own.
 test-thread: deps
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DPENDREL_SANITIZE_THREAD=ON -DPENDREL_BENCH=OFF >/dev/null
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target sound_tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS='halt_on_error=1 second_deadlock_stack=1' \
-	  ctest --output-on-failure -j$(JOBS) -R '$(SOUND_SUITES)'
+	  ctest --output-on-failure -R '^sound_tests$$'
 
 bench:
 	@scripts/install-deps bench

@@ -39,10 +39,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.corvamet.com/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The sound library is loaded when the first sound plays, so dpkg-shlibdeps cannot see it in the
-# program; CPack adds the libraries it finds to this.
+# The sound libraries are loaded when the first sound plays, so dpkg-shlibdeps cannot see them in
+# the program; CPack adds the libraries it finds to this. ALSA's library is libasound2t64 from
+# Debian 13 on.
 # fonts-dejavu-core: the splash and About are drawn in DejaVu Sans where no narrow face is installed.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6), fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libsndfile1, libpulse0, libasound2t64 | libasound2, fonts-dejavu-core")
 # Qt reads TIFF and WebP clock faces through these plugins; everything else works without them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-image-formats-plugins)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -12,10 +12,10 @@ source "$(dirname "$0")/lib.sh"
 
 A11Y="/usr/bin/python3 $(dirname "$0")/a11y.py"
 CFG=$XDG_CONFIG_HOME/pendrel/pendrel.cfg
-export SDL_AUDIODRIVER=dummy
 
 start_xvfb
 start_wm
+start_sound_server
 
 # A session bus and the accessibility bus on it, switched on as a screen reader does.
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$WORK/bus.address" >/dev/null 2>&1 &

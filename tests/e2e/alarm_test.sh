@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The alarm on a desktop with a real window manager (openbox), its sound going to SDL's disk
-# driver: an alarm stored armed rings at its time, not before; the window "Alarm" comes up above
+# The alarm on a desktop with a real window manager (openbox), its sound going to a sound server
+# of the test's own (PulseAudio with a null sink, recorded through its monitor): an alarm stored armed rings at its time, not before; the window "Alarm" comes up above
 # every window while another program is active, as the active window, on the workspace the user is
 # on, also when the clock is not on top; no key closes it, a minimised alarm comes back, and the
 # sound plays until Snooze, OK or Alt+F4 (which acts as OK); closing the clock saves the alarm
@@ -9,7 +9,8 @@ source "$(dirname "$0")/lib.sh"
 
 CFG=$XDG_CONFIG_HOME/pendrel/pendrel.cfg
 AUDIO=$WORK/audio.raw
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$AUDIO
+start_sound_server
+record_sound "$AUDIO"
 
 start_xvfb
 start_wm
@@ -31,14 +32,6 @@ alarm_keys() { echo "On=$(alarm_key On) Time=$(alarm_key Time)"; }
 # Seconds of the day of HH:MM:SS.
 day_seconds() { local h m s; IFS=: read -r h m s <<<"$1"; echo $((10#$h * 3600 + 10#$m * 60 + 10#$s)); }
 top_of_stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g' | awk '{print $NF}'; }
-nonzero_samples() {
-  python3 - "$AUDIO" <<'PY'
-import array, sys
-data = open(sys.argv[1], 'rb').read()
-samples = array.array('h', data[:len(data) // 2 * 2])
-print(sum(1 for s in samples if s))
-PY
-}
 # Waits for the alarm window; prints its id. Fails if it has not come by epoch second $1.
 wait_alarm() {
   local id=
@@ -74,8 +67,7 @@ check_ringing() {
   screenshot "$WORK/ringing.png"
   pixel=$(pixel_in "$WORK/ringing.png" $((x + 20)) $((y + 20)))
   [[ "$pixel" == "255 255 0" ]] || fail "not yellow on the screen at its place: $pixel"
-  sound_written() { [[ $(nonzero_samples) -gt 1000 ]]; }
-  wait_for 15 sound_written || fail "no sound written: $(stat -c %s "$AUDIO" 2>/dev/null) bytes"
+  wait_for 15 sound_heard "$AUDIO" "$SOUND_MARK" || fail "no sound heard: $(stat -c %s "$AUDIO" 2>/dev/null) bytes recorded"
 }
 # Clicks the label at client x, y of the alarm window $1 and waits until the window is gone.
 click_alarm_label() {
@@ -84,12 +76,10 @@ click_alarm_label() {
   xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
   wait_closed '^Alarm$' "the alarm window stayed open after a click at $2,$3" "$alarm"
 }
-sound_stopped() {
-  local before
-  before=$(stat -c %s "$AUDIO")
-  sleep 0.5
-  [[ $(stat -c %s "$AUDIO") == "$before" ]]
-}
+sound_stopped() { sound_silent "$AUDIO"; }
+# The recording from here on is the next alarm's.
+mark_sound() { SOUND_MARK=$(stat -c %s "$AUDIO"); }
+SOUND_MARK=0
 close_clock() {
   local clock x y
   clock=$(find_clock)
@@ -146,6 +136,7 @@ kill "$XLOGO_PID" 2>/dev/null || true
 # comes up on the user's workspace, above xlogo; OK leaves it disarmed.
 due=$(( $(fake_seconds) + 6 ))
 config 0 "$due"
+mark_sound
 start_app -nosplash
 find_clock >/dev/null
 xdotool set_desktop 1
@@ -244,26 +235,16 @@ close_clock
   fail "the snooze did not move with the clock put forward an hour and back two: $(alarm_keys)"
 pass "the snoozed time moved with the clock, forward an hour and back two ($(alarm_keys))"
 
-# 4. A sound server that takes the connection and never answers (a hung PulseAudio): the alarm
-# window still comes at its time and says that no sound could be played; the clock keeps ticking,
-# and TERM saves and ends the program at once.
-SILENT=$WORK/pulse-silent
-python3 - "$SILENT" <<'PY' &
-import socket, sys
-server = socket.socket(socket.AF_UNIX)
-server.bind(sys.argv[1])
-server.listen(8)
-held = []
-while True:
-    held.append(server.accept())
-PY
-SILENT_PID=$!
-silent_ready() { [[ -S "$SILENT" ]]; }
-wait_for 10 silent_ready || fail "the silent sound server did not start"
+# 4. The sound server hangs (stopped) before the alarm: the alarm window still comes at its time and
+# says that no sound could be played, and asks for attention. When the server goes on, the sound
+# comes and the request for attention ends. Hung again while ringing, the server holds nothing up:
+# TERM saves and ends the program at once.
 due=$(( $(fake_seconds) + 6 ))
 config -1 "$due"
-SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$SILENT" start_app -nosplash
+mark_sound
+start_app -nosplash
 clock=$(find_clock)
+kill -STOP "$SOUND_PID"
 alarm=$(wait_alarm $((due + 10)))
 said_so() { grep -q "the alarm rings without sound" "$WORK/app.log"; }
 wait_for 15 said_so || fail "no word of the missing sound: $(tail -3 "$WORK/app.log")"
@@ -277,15 +258,64 @@ start_xlogo
 wait_for 15 asks_attention ||
   fail "after xlogo took the focus the silent alarm no longer asks for attention: $(xprop -id "$alarm" WM_HINTS _NET_WM_STATE)"
 kill "$XLOGO_PID" 2>/dev/null || true
+sound_heard "$AUDIO" "$SOUND_MARK" && fail "sound was heard from the hung server"
+pass "with a hung sound server the alarm came on time, said it had no sound and had the attention"
+kill -CONT "$SOUND_PID"
+wait_for 15 sound_heard "$AUDIO" "$SOUND_MARK" || fail "the sound did not come when the server went on"
+said_back() { grep -q "the alarm's sound is heard again" "$WORK/app.log"; }
+wait_for 15 said_back || fail "no word of the sound coming back: $(tail -3 "$WORK/app.log")"
+not_urgent() { ! urgent; }
+wait_for 15 not_urgent || fail "the alarm still asks for attention with its sound playing: $(xprop -id "$alarm" WM_HINTS)"
+pass "the hung server went on: the sound came, the window said so and stopped asking for attention"
+kill -STOP "$SOUND_PID"
 wait_tick "$clock"
 sent=$(date +%s%N)
 kill -TERM "$APP_PID"
 wait_exit 10
 ended_ms=$(( ($(date +%s%N) - sent) / 1000000 ))
+kill -CONT "$SOUND_PID"
 [[ "$EXIT_CODE" == 0 ]] || fail "TERM with a hung sound server: exit $EXIT_CODE"
 # Held up by the sound server, the end would wait half a minute; the limit leaves room for a
 # loaded machine.
 ((ended_ms < 8000)) || fail "TERM took $ended_ms ms with a hung sound server"
 [[ "$(alarm_key On)" == 0 ]] || fail "the rung alarm was not saved disarmed: $(alarm_keys)"
-kill "$SILENT_PID" 2>/dev/null || true
-pass "with a hung sound server the alarm came on time, said it had no sound and had the attention; TERM saved and ended in $ended_ms ms"
+pass "with the server hung while ringing, TERM saved and ended in $ended_ms ms"
+
+# 6. The sound server is killed while the alarm rings and started again (as the desktop restarts
+# it): the window says so at once, and the sound comes back by itself within 3 s of the server;
+# the stream is the program's alarm to the server (its role and name).
+due=$(( $(fake_seconds) + 6 ))
+config -1 "$due"
+mark_sound
+start_app -nosplash
+find_clock >/dev/null
+alarm=$(wait_alarm $((due + 10)))
+wait_for 15 sound_heard "$AUDIO" "$SOUND_MARK" || fail "no sound heard"
+streams=$(pactl list sink-inputs)
+grep -q 'media.role = "alarm"' <<<"$streams" && grep -q 'application.name = "Pendrel"' <<<"$streams" ||
+  fail "the stream is not the program's alarm: $streams"
+pass "the alarm rang through the sound server, as the stream of Pendrel with the role alarm"
+lost_at=$(date +%s%N)
+stop_sound_server
+said_lost() { grep -q "the alarm rings without sound" "$WORK/app.log"; }
+wait_for 15 said_lost || fail "no word of the lost sound: $(tail -3 "$WORK/app.log")"
+said_ms=$(( ($(date +%s%N) - lost_at) / 1000000 ))
+wait_for 15 urgent || fail "the silent alarm has no urgency hint: $(xprop -id "$alarm" WM_HINTS)"
+start_sound_server
+back_at=$(date +%s%N)
+# Back on the server: its stream is there again. (A recording of the sink's monitor cannot time
+# this: a null sink that nobody records renders two seconds ahead at a time.)
+stream_back() { [[ -n "$(timeout 5 pactl list short sink-inputs)" ]]; }
+wait_for 15 stream_back || fail "the sound did not come back to the server"
+back_ms=$(( ($(date +%s%N) - back_at) / 1000000 ))
+((back_ms < 3000)) || fail "the sound came back $back_ms ms after the server"
+record_sound "$WORK/after.raw"
+wait_for 15 sound_heard "$WORK/after.raw" || fail "the sound is not heard from the server"
+wait_for 15 said_back || fail "no word of the sound coming back: $(tail -3 "$WORK/app.log")"
+wait_for 15 not_urgent || fail "the alarm still asks for attention with its sound playing"
+pass "the server killed while ringing was told in $said_ms ms; started again, its sound was back in $back_ms ms"
+AUDIO=$WORK/after.raw
+click_alarm_label "$alarm" $((232 + 33)) $((176 + 11))  # OK
+sound_stopped || fail "the sound went on after OK"
+close_clock
+pass "OK silenced the alarm that came back"

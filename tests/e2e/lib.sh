@@ -149,6 +149,58 @@ start_app_with_faketime() {
   APP_PID=$!
 }
 
+# A PulseAudio server of the test's own, which the clock finds through PULSE_SERVER as it would the
+# desktop's: one null sink at 22,050 Hz (the built-in sounds' rate), so nothing reaches the
+# machine's speakers. ALSA gets no default device, so a sound the server does not take goes
+# nowhere either. start_sound_server again after stop_sound_server is the server restarted.
+SOUND_DIR=$WORK/pulse SOUND_PID= RECORDER_PID=
+printf '# no pcm.default here\n' >"$WORK/no-alsa-device.conf"
+export PULSE_SERVER=unix:$SOUND_DIR/native ALSA_CONFIG_PATH=$WORK/no-alsa-device.conf
+sound_server_answers() { timeout 5 pactl info >/dev/null 2>&1; }
+start_sound_server() {
+  mkdir -p -m 700 "$SOUND_DIR"
+  HOME=$SOUND_DIR XDG_RUNTIME_DIR=$SOUND_DIR PULSE_RUNTIME_PATH=$SOUND_DIR XDG_CONFIG_HOME=$SOUND_DIR \
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+    -L "module-null-sink sink_name=null rate=22050 channels=2 format=s16le" \
+    -L "module-native-protocol-unix socket=$SOUND_DIR/native auth-anonymous=1" >>"$WORK/pulse.log" 2>&1 &
+  SOUND_PID=$!
+  wait_for 20 sound_server_answers || fail "the sound server did not start: $(tail -3 "$WORK/pulse.log")"
+}
+stop_sound_server() {
+  [[ -n "$RECORDER_PID" ]] && { kill "$RECORDER_PID" 2>/dev/null; wait "$RECORDER_PID" 2>/dev/null || true; }
+  kill -9 "$SOUND_PID" 2>/dev/null || true
+  wait "$SOUND_PID" 2>/dev/null || true
+  SOUND_PID= RECORDER_PID=
+}
+# Records what the sink plays into FILE (raw 16-bit stereo), from now on, in real time.
+record_sound() {
+  [[ -n "$RECORDER_PID" ]] && { kill "$RECORDER_PID" 2>/dev/null; wait "$RECORDER_PID" 2>/dev/null || true; }
+  parec --device=null.monitor --format=s16le --rate=22050 --channels=2 --raw --latency-msec=20 >"$1" &
+  RECORDER_PID=$!
+  recording() { [[ $(stat -c %s "$1" 2>/dev/null || echo 0) -gt 4096 ]]; }
+  wait_for 20 recording "$1" || fail "the recorder did not start"
+}
+# The samples that are not silent in FILE from byte FROM (0 unless told) on.
+heard_samples() {
+  python3 - "$1" "${2:-0}" <<'PY'
+import array, sys
+data = open(sys.argv[1], 'rb').read()[int(sys.argv[2]):]
+samples = array.array('h', data[:len(data) // 2 * 2])
+print(sum(1 for s in samples if s))
+PY
+}
+# Whether FILE has more than a thousand samples of sound from byte FROM on (0 unless told).
+sound_heard() { [[ $(heard_samples "$1" "${2:-0}") -gt 1000 ]]; }
+# Whether FILE's recording, once it has gone on for another second, ends in half a second of
+# silence: nothing is heard any more.
+sound_silent() {
+  local file=$1 from grown
+  from=$(stat -c %s "$file")
+  grown() { [[ $(stat -c %s "$file") -ge $((from + 88200)) ]]; }
+  wait_for 20 grown || fail "the recording stopped"
+  [[ $(heard_samples "$file" $(($(stat -c %s "$file") - 44100))) -eq 0 ]]
+}
+
 # Prints the id of the first visible window whose name matches the pattern, once it is mapped.
 find_window() {
   local id=

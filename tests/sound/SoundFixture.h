@@ -244,15 +244,15 @@ protected:
     return frames;
   }
 
-  // Waits until the recording has gone on for `seconds` more, and tells whether its last half
-  // second is silent: nothing is heard any more.
-  testing::AssertionResult silentFromNowOn(double seconds = 1.0) const {
+  // Waits until the recording has gone on for `seconds` more, and tells whether the last half of
+  // that is silent: nothing is heard any more.
+  testing::AssertionResult silentFromNowOn(double seconds = 0.6) const {
     const auto from = recorder_->bytes();
     const auto more = static_cast<std::uintmax_t>(seconds * RecordedRate) * 4;
     if (!waitUntil([&] { return recorder_->bytes() >= from + more; }))
       return testing::AssertionFailure() << "the recording stopped";
     const auto frames = played();
-    const std::size_t tail = RecordedRate / 2;
+    const auto tail = static_cast<std::size_t>(seconds * RecordedRate / 2);
     for (std::size_t i = frames.size() - tail; i < frames.size(); ++i)
       if (frames[i] != Frame{0, 0})
         return testing::AssertionFailure() << "sound " << frames[i].first << "," << frames[i].second

@@ -97,6 +97,8 @@ struct EventLoop {
   char name[12] = "sound_tests";
   char *argv[2] = {name, nullptr};
   QCoreApplication app{argc, argv};
+  // What earlier tests of the same process told without an event loop is not this test's.
+  EventLoop() { QCoreApplication::processEvents(); }
 };
 
 }  // namespace
@@ -197,9 +199,9 @@ TEST_F(SoundPlayerTest, FollowsTheServersDefaultOutput) {
   const std::string image = wavImage(rampFrames(ShortSound, 100));
   ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
   ASSERT_TRUE(waitForSound(ShortSound));
-  ASSERT_EQ(server().pactl("load-module module-null-sink sink_name=other rate=22050 channels=2 format=s16le")
-                .rfind("pactl failed", 0),
-            std::string::npos);
+  const std::string module =
+      server().pactl("load-module module-null-sink sink_name=other rate=22050 channels=2 format=s16le");
+  ASSERT_EQ(module.rfind("pactl failed", 0), std::string::npos) << module;
   SoundRecorder other(server(), dir_ / "other.raw", "other");
   ASSERT_TRUE(other.waitUntilRecording());
   ASSERT_EQ(server().pactl("set-default-sink other"), "");
@@ -210,6 +212,11 @@ TEST_F(SoundPlayerTest, FollowsTheServersDefaultOutput) {
   const std::string sinks = server().pactl("list short sinks");
   EXPECT_EQ(sinks.find("null\tmodule-null-sink.c\ts16le 2ch 22050Hz\tRUNNING"), std::string::npos) << sinks;
   EXPECT_NE(sinks.find("other\tmodule-null-sink.c\ts16le 2ch 22050Hz\tRUNNING"), std::string::npos) << sinks;
+  // The server as the next test expects it, where the tests share one process.
+  player.stop();
+  ASSERT_TRUE(settled());
+  server().pactl("set-default-sink null");
+  server().pactl("unload-module " + module);
 }
 
 TEST_F(SoundPlayerTest, LeavesSigtermAndSigintToTheProgram) {

@@ -32,9 +32,11 @@ extern char **environ;
 
 namespace pendrel::test {
 
-// Starts `argv` with stdout (and stderr) into `output`; its process id.
+// Starts `argv` with stdout into `output` and stderr into `errors` (`output` with ".err" unless
+// given); its process id.
 inline pid_t spawnProcess(const std::vector<std::string> &argv, const std::filesystem::path &output,
-                          const std::vector<std::string> &extraEnvironment = {}) {
+                          const std::vector<std::string> &extraEnvironment = {},
+                          std::filesystem::path errors = {}) {
   std::vector<char *> args;
   for (const std::string &a : argv)
     args.push_back(const_cast<char *>(a.c_str()));
@@ -47,7 +49,7 @@ inline pid_t spawnProcess(const std::vector<std::string> &argv, const std::files
     env.push_back(e.data());
   env.push_back(nullptr);
   const std::string out = output.string();
-  const std::string err = out + ".err";
+  const std::string err = errors.empty() ? out + ".err" : errors.string();
   // Everything the child needs is made before the fork; after it, only exec's own kind of calls.
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -123,9 +125,20 @@ public:
                         dir_ / "server.log",
                         {home, "XDG_RUNTIME_DIR=" + dir_.string(), "PULSE_RUNTIME_PATH=" + dir_.string(),
                          "XDG_CONFIG_HOME=" + dir_.string()});
-    return waitFor([this] { return answers(); });
+    if (!waitFor([this] { return answers(); }))
+      return false;
+    // A null sink renders two seconds at a time until someone asks for less, and only then passes
+    // what it rendered to its monitor. A recorder that asks for little, for as long as the server
+    // runs, keeps it rendering in small steps, so each test's own recorder hears the sink at once.
+    keeper_ = spawnProcess({"parec", "--server=" + address(), "--device=null.monitor", "--raw",
+                            "--latency-msec=20"},
+                           "/dev/null", {}, dir_ / "keeper.err");
+    return true;
   }
-  void stop() { endProcess(pid_); }
+  void stop() {
+    endProcess(keeper_);
+    endProcess(pid_);
+  }
   // As a hung server: it takes connections and answers nothing.
   void pause() const { ::kill(pid_, SIGSTOP); }
   void resume() const { ::kill(pid_, SIGCONT); }
@@ -151,6 +164,7 @@ public:
 private:
   std::filesystem::path dir_;
   pid_t pid_ = -1;
+  pid_t keeper_ = -1;  // the recorder that keeps the sink's steps small
   mutable int commands_ = 0;
 };
 
