@@ -61,9 +61,10 @@ else
   for p in pipewire wireplumber pipewire-pulse dbus-daemon; do
     command -v "$p" >/dev/null || fail "AUDIO=pipewire needs $p (scripts/install-deps bench)"
   done
-  read -r DBUS_SESSION_BUS_ADDRESS dbus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | tr '\n' ' ')
+  dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$WORK/bus"
+  DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$WORK/bus")
   export DBUS_SESSION_BUS_ADDRESS
-  PIDS+=("$dbus_pid")
+  PIDS+=("$(sed -n 2p "$WORK/bus")")
   export HOME=$WORK/run XDG_CONFIG_HOME=$WORK/run/config XDG_STATE_HOME=$WORK/run/state
   pipewire >"$WORK/server.log" 2>&1 &
   PIDS+=("$!")
@@ -207,9 +208,9 @@ awk -v secs="$PHASE_SECONDS" -v server="$SERVER" '
   }' "$WORK/rows"
 
 echo
-echo "Wake-ups a second per thread of the clock while ringing (voluntary + involuntary):"
+echo "Per thread of the clock while ringing: wake-ups a second (voluntary + involuntary), CPU ms a minute:"
 join <(sort <<<"$before_threads") <(sort <<<"$after_threads") |
-  awk -v secs="$PHASE_SECONDS" '{printf "  %-16s %6.2f\n", $2, ($7 + $8 - $3 - $4) / secs}'
+  awk -v secs="$PHASE_SECONDS" '{printf "  %-16s %6.2f %8.1f\n", $2, ($7 + $8 - $3 - $4) / secs, ($9 - $5) / 1e6 * 60 / secs}'
 
 echo
 sort -n "$WORK/first" | awk -v rings="$RINGS" '

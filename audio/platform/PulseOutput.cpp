@@ -3,9 +3,9 @@
 
 #include "platform/SoundOutput.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace pendrel {
 
@@ -33,7 +33,6 @@ struct Session {
   bool connected = false;  // the context was ready once
   bool started = false;
   std::optional<OutputEnd> end;
-  std::vector<std::int16_t> buffer;
 
   void finish(OutputEnd::How how, std::string reason) {
     if (!end)
@@ -108,23 +107,32 @@ struct Session {
                "the sound server: " + s.contextError());
   }
 
+  // The sound is decoded straight into the server's own memory blocks, a block at a time.
   static void writable(pa_stream *st, std::size_t bytes, void *user) {
     auto &s = *static_cast<Session *>(user);
-    const std::size_t frames = bytes / s.source.frameBytes();
-    if (frames == 0)
-      return;
-    s.buffer.resize(frames * static_cast<std::size_t>(s.source.channels()));
-    std::string error;
-    if (!s.source.read(s.buffer.data(), frames, error)) {
-      s.finish(OutputEnd::How::Failed, error);
-      return;
+    const std::size_t frameBytes = s.source.frameBytes();
+    while (bytes >= frameBytes && !s.end) {
+      void *block = nullptr;
+      std::size_t size = bytes;
+      if (s.pa.pa_stream_begin_write(st, &block, &size) < 0 || block == nullptr) {
+        s.finish(s.started ? OutputEnd::How::Lost : OutputEnd::How::Failed, s.contextError());
+        return;
+      }
+      const std::size_t frames = std::min(bytes, size) / frameBytes;
+      std::string error;
+      if (frames == 0 || !s.source.read(static_cast<std::int16_t *>(block), frames, error)) {
+        s.pa.pa_stream_cancel_write(st);
+        if (frames != 0)
+          s.finish(OutputEnd::How::Failed, error);
+        return;
+      }
+      if (s.pa.pa_stream_write(st, block, frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+        s.finish(s.started ? OutputEnd::How::Lost : OutputEnd::How::Failed, s.contextError());
+        return;
+      }
+      bytes -= frames * frameBytes;
     }
-    if (s.pa.pa_stream_write(st, s.buffer.data(), frames * s.source.frameBytes(), nullptr, 0,
-                             PA_SEEK_RELATIVE) < 0) {
-      s.finish(s.started ? OutputEnd::How::Lost : OutputEnd::How::Failed, s.contextError());
-      return;
-    }
-    if (!s.started) {
+    if (!s.started && !s.end) {
       s.started = true;
       s.control.started();
     }

@@ -92,6 +92,8 @@ const PulseLibrary *PulseLibrary::load(std::string &error) {
          symbol("pa_stream_get_state", l.pa_stream_get_state),
          symbol("pa_stream_set_state_callback", l.pa_stream_set_state_callback),
          symbol("pa_stream_set_write_callback", l.pa_stream_set_write_callback),
+         symbol("pa_stream_begin_write", l.pa_stream_begin_write),
+         symbol("pa_stream_cancel_write", l.pa_stream_cancel_write),
          symbol("pa_stream_write", l.pa_stream_write),
          symbol("pa_channel_map_init_extend", l.pa_channel_map_init_extend),
          symbol("pa_strerror", l.pa_strerror)},

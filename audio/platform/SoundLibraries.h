@@ -48,6 +48,8 @@ struct PulseLibrary {
   decltype(&::pa_stream_get_state) pa_stream_get_state;
   decltype(&::pa_stream_set_state_callback) pa_stream_set_state_callback;
   decltype(&::pa_stream_set_write_callback) pa_stream_set_write_callback;
+  decltype(&::pa_stream_begin_write) pa_stream_begin_write;
+  decltype(&::pa_stream_cancel_write) pa_stream_cancel_write;
   decltype(&::pa_stream_write) pa_stream_write;
   decltype(&::pa_channel_map_init_extend) pa_channel_map_init_extend;
   decltype(&::pa_strerror) pa_strerror;

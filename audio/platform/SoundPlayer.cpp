@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -106,6 +107,8 @@ OutputEnd playOnce(SoundSource &source, const StreamNames &names, const OutputCo
 
 // The player's thread: carries out the newest request, again and again, until nothing is wanted.
 void runPlayer(std::shared_ptr<SoundPlayer::Shared> shared) {
+  // Named for what it is in top, a debugger and the benchmarks.
+  pthread_setname_np(pthread_self(), "pendrel-sound");
   SoundPlayer::Shared &s = *shared;
   std::unique_lock lock(s.mutex);
   for (;;) {
