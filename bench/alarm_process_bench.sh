@@ -61,10 +61,11 @@ else
   for p in pipewire wireplumber pipewire-pulse dbus-daemon; do
     command -v "$p" >/dev/null || fail "AUDIO=pipewire needs $p (scripts/install-deps bench)"
   done
-  dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$WORK/bus"
+  dbus-daemon --session --nofork --print-address=1 >"$WORK/bus" &
+  PIDS+=("$!")
+  for _ in $(seq 100); do [[ -s "$WORK/bus" ]] && break; sleep 0.05; done
   DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$WORK/bus")
   export DBUS_SESSION_BUS_ADDRESS
-  PIDS+=("$(sed -n 2p "$WORK/bus")")
   export HOME=$WORK/run XDG_CONFIG_HOME=$WORK/run/config XDG_STATE_HOME=$WORK/run/state
   pipewire >"$WORK/server.log" 2>&1 &
   PIDS+=("$!")

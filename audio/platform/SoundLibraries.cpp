@@ -101,9 +101,18 @@ const PulseLibrary *PulseLibrary::load(std::string &error) {
   });
 }
 
+namespace {
+
+// ALSA prints its own lines on standard error for every device it cannot open; tried once a
+// second while an alarm rings without sound, that would fill a terminal. The player reports the
+// failure itself.
+void quietAlsa(const char *, int, const char *, int, const char *, ...) {}
+
+}  // namespace
+
 const AlsaLibrary *AlsaLibrary::load(std::string &error) {
   return loadOnce<AlsaLibrary>(error, [](AlsaLibrary &l, std::string &e) {
-    return resolveAll(
+    const bool found = resolveAll(
         "libasound.so.2",
         {symbol("snd_pcm_open", l.snd_pcm_open), symbol("snd_pcm_close", l.snd_pcm_close),
          symbol("snd_pcm_set_params", l.snd_pcm_set_params),
@@ -114,8 +123,12 @@ const AlsaLibrary *AlsaLibrary::load(std::string &error) {
          symbol("snd_pcm_poll_descriptors_count", l.snd_pcm_poll_descriptors_count),
          symbol("snd_pcm_poll_descriptors", l.snd_pcm_poll_descriptors),
          symbol("snd_pcm_poll_descriptors_revents", l.snd_pcm_poll_descriptors_revents),
-         symbol("snd_strerror", l.snd_strerror)},
+         symbol("snd_strerror", l.snd_strerror),
+         symbol("snd_lib_error_set_handler", l.snd_lib_error_set_handler)},
         e);
+    if (found)
+      l.snd_lib_error_set_handler(&quietAlsa);
+    return found;
   });
 }
 

@@ -70,6 +70,7 @@ struct AlsaLibrary {
   decltype(&::snd_pcm_poll_descriptors) snd_pcm_poll_descriptors;
   decltype(&::snd_pcm_poll_descriptors_revents) snd_pcm_poll_descriptors_revents;
   decltype(&::snd_strerror) snd_strerror;
+  decltype(&::snd_lib_error_set_handler) snd_lib_error_set_handler;
 
   static const AlsaLibrary *load(std::string &error);
 };

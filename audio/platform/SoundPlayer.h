@@ -39,7 +39,8 @@ public:
   // The player of the program: one sound at a time for the whole run.
   static SoundPlayer &instance();
 
-  // How long a device may take to start a sound before the sound counts as not played.
+  // How long a server or device may take to start a sound before `failed` says it did not answer
+  // (the player goes on waiting for it, and `resumed` tells when it answers).
   static constexpr std::chrono::milliseconds StartLimit{3000};
 
   // Stops whatever plays, then loops this WAV image without end. The image is copied, so it need

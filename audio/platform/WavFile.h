@@ -1,6 +1,6 @@
 #pragma once
-// A WAV file's header, read without its samples: enough to tell at once whether the player can
-// take the file, and at which rate and channels to open the device for it.
+// A WAV file's header, read without its samples: enough to tell at once, on the user-interface
+// thread, whether the player can take the file; the decoder reads the rest on the player's thread.
 
 #include <cstdint>
 #include <filesystem>
