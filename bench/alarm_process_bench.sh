@@ -123,7 +123,10 @@ wait_ring() {
 click_ok() {
   local x y
   read -r x y < <(xwininfo -id "$WIN" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
-  xdotool mousemove --sync $((x + 265)) $((y + 187)) click 1
+  xdotool mousemove --sync $((x + 265)) $((y + 187))
+  CLICKED=$(date +%s.%N)
+  CLICKED_BYTES=$(stat -c %s "$WORK/monitor.raw" 2>/dev/null || echo 0)
+  xdotool click 1
   for _ in $(seq 50); do [[ -z "$(alarm_window)" ]] && break; sleep 0.1; done
   [[ -z "$(alarm_window)" ]] || fail "OK did not close the alarm window"
 }
@@ -157,6 +160,19 @@ else:
 PY
   echo "alarm_process_bench: ring $ring: first sound $(tail -1 "$WORK/first") ms after the window" >&2
   click_ok
+  # The last sample that is not silence after OK, against the click.
+  sleep 0.5
+  anchor=$(date +%s.%N)
+  anchor_bytes=$(stat -c %s "$WORK/monitor.raw")
+  python3 - "$WORK/monitor.raw" "$CLICKED_BYTES" "$anchor_bytes" "$anchor" "$CLICKED" >>"$WORK/last" <<'PY'
+import sys, array
+path, start, end, anchor, clicked = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5])
+start = max(0, start - 4410 * 2) // 2 * 2
+samples = array.array('h', open(path, 'rb').read()[start:end // 2 * 2])
+last = next((i for i in range(len(samples) - 1, -1, -1) if abs(samples[i]) > 64), None)
+print("none" if last is None else f"{(anchor - (len(samples) - 1 - last) / 44100 - clicked) * 1000:.0f}")
+PY
+  echo "alarm_process_bench: ring $ring: last sound $(tail -1 "$WORK/last") ms after the click on OK" >&2
   end_clock
 done
 kill "$RECORDER" 2>/dev/null || true
@@ -220,5 +236,12 @@ sort -n "$WORK/first" | awk -v rings="$RINGS" '
     if (n == 0) { print "First sound: none reached the sink"; exit 1 }
     printf "First sound at the sink after the alarm window showed, %d rings: min %d ms, median %d ms, max %d ms; within 100 ms: %d of %d\n",
       rings, v[1], v[int((n + 1) / 2)], v[n], fast, rings
+  }'
+sort -n "$WORK/last" | awk -v rings="$RINGS" '
+  $1 != "none" { v[++n] = $1; if ($1 <= 100) quick++ }
+  END {
+    if (n == 0) { print "Silence after OK: no sound before the click either"; exit }
+    printf "Last sound at the sink after the click on OK, %d rings: min %d ms, median %d ms, max %d ms; within 100 ms: %d of %d\n",
+      rings, v[1], v[int((n + 1) / 2)], v[n], quick, rings
   }'
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -192,6 +192,40 @@ TEST_F(AlarmWindowTest, AnAlarmWithoutSoundSaysSo) {
   EXPECT_FALSE(place.intersects(child<QLabel>(alarmWindow_, "okLabel")->geometry()));
 }
 
+// The sound server is away when the alarm rings and comes back while it rings: the line says there
+// is no sound, then goes once the sound is heard again. A file that gave way to Alarm01 gets its
+// own line back then.
+TEST_F(AlarmWindowTest, TheProblemLineGoesWhenTheSoundComesBack) {
+  const auto dir = std::filesystem::path(home_.path().toStdString());
+  std::ofstream(dir / "odd.wav", std::ios::binary) << test::undecodableWavs().front().bytes;
+  struct Case {
+    std::string sound;
+    QString lineAfter;  // "" when none shows once the sound is back
+  };
+  const Case cases[] = {{"Alarm02", ""},
+                        {"FILE:" + (dir / "odd.wav").string(), "odd.wav could not be played: "}};
+  test::SoundServer &server = test::testSoundServer();
+  auto *line = child<QLabel>(alarmWindow_, "soundProblemLabel");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.sound);
+    settings().change([&](ConfigValues &v) { v.alarmSound = c.sound; });
+    server.stop();
+    alarmWindow_->show();
+    QTRY_VERIFY_WITH_TIMEOUT(line->isVisible() && line->text().startsWith("No sound could be played: "), 20000);
+    ASSERT_TRUE(server.start()) << server.log();
+    QTRY_VERIFY_WITH_TIMEOUT(SoundPlayer::instance().isPlaying(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!line->text().startsWith("No sound could be played: "), 10000);
+    if (c.lineAfter.isEmpty()) {
+      EXPECT_FALSE(line->isVisible()) << line->text().toStdString();
+    } else {
+      EXPECT_TRUE(line->isVisible());
+      EXPECT_TRUE(line->text().replace(u'\n', u' ').startsWith(c.lineAfter)) << line->text().toStdString();
+    }
+    alarmWindow_->dismiss();
+    EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+  }
+}
+
 // The text wraps onto the label's two lines; a longer one ends in an ellipsis on the second.
 TEST_F(AlarmWindowTest, TheTextTakesTwoLinesAndIsCutAtTheEndBeyondThat) {
   struct Case {
