@@ -38,7 +38,7 @@ std::string alarmSoundName(std::string_view reference);
 // Why the last sound did not play, for the user; empty when nothing failed.
 std::string alarmSoundProblem();
 
-// Ends whatever sound plays and closes the audio device; returns at once. True unless that fails.
+// Ends whatever sound plays and the connection it had; returns at once. True unless that fails.
 bool stopAlarmSound();
 
 }  // namespace pendrel

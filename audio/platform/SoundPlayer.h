@@ -28,7 +28,7 @@ namespace pendrel {
 struct SoundRequest;
 
 enum class PlayResult {
-  Playing,     // the sound is on its way to the device, looped
+  Playing,     // the sound is on its way to the server or device, looped
   Unplayable,  // not a WAV the player can decode (or the file is missing): silence
   NoDevice,    // the decoder's library is missing: silence
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The clock running on its own in Xvfb, as a desktop clock runs all day:
 #  - without a session bus it starts no D-Bus daemon (no dbus-launch is even tried) and runs no
-#    thread of Qt's pool;
+#    thread of Qt's pool; no sound library is loaded and no sound server connected until a sound
+#    plays;
 #  - each second only the hands' old and new places are painted, and the result is what a full
 #    paint gives: a clock that reached 09:12:00 second by second from 09:11:57 shows on the screen
 #    what a clock started at 09:12:00 paints whole; the hands survive an expose;
@@ -33,6 +34,12 @@ for name in $threads; do
   esac
 done
 pass "threads: $threads"
+
+# Silent, the clock has loaded no sound library and keeps no connection to the sound server.
+if grep -E 'libpulse|libsndfile|libasound' /proc/"$APP_PID"/maps >/dev/null; then
+  fail "a sound library is loaded while nothing plays: $(grep -oE '[^/]*(libpulse|libsndfile|libasound)[^ ]*' /proc/"$APP_PID"/maps | sort -u | tr '\n' ' ')"
+fi
+pass "no sound library is loaded while nothing plays"
 
 grep -q "execve(\"$PENDREL\"" "$WORK/exec.log" || fail "strace saw no start of the clock"
 ! grep -q 'dbus-launch' "$WORK/exec.log" || fail "dbus-launch was started: $(grep dbus-launch "$WORK/exec.log" | head -1)"

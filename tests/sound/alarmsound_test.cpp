@@ -154,14 +154,14 @@ TEST_F(AlarmSoundTest, FallbackPlaysAlarm01WhenTheSoundCannotBePlayedAndSaysWhy)
   }
 }
 
-// A file whose header passes but whose samples the decoder refuses is found out only once the
-// device is open: Alarm01 plays there instead, never silence.
+// A file whose header passes but whose samples the decoder refuses is found out only on the
+// player's thread: Alarm01 plays there instead, never silence.
 class AlarmSoundUndecodableTest : public AlarmSoundTest,
                                   public testing::WithParamInterface<UndecodableCase> {};
 
 TEST_P(AlarmSoundUndecodableTest, FallsBackToAlarm01) {
   const auto path = writeFile("odd.wav", GetParam().bytes);
-  // Without a fallback the device opens and the decoder refuses the samples: silence.
+  // Without a fallback the decoder refuses the samples on the player's thread: silence.
   ASSERT_TRUE(playAlarmSound("FILE:" + path.string())) << "the header check refused it";
   ASSERT_TRUE(settled());
   ASSERT_FALSE(playing()) << "the decoder took it: not a case for this test";

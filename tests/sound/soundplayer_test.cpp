@@ -336,7 +336,8 @@ TEST_F(SoundPlayerTest, AServerThatAnswersLateIsHeardThen) {
   ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
   EXPECT_LT(waited.elapsed(), 1000) << "ms for the call";
   ASSERT_TRUE(Signals::until([&] { return told.failed == 1; }));
-  EXPECT_GE(waited.elapsed(), SoundPlayer::StartLimit.count() - 100);
+  // Qt's coarse timers, which a wait of seconds gets, may fire up to 5 % early.
+  EXPECT_GE(waited.elapsed(), SoundPlayer::StartLimit.count() * 95 / 100 - 20);
   EXPECT_EQ(told.reason, QStringLiteral("the sound device did not answer"));
   EXPECT_FALSE(player.isPlaying());
   server().resume();

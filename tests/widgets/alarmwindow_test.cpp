@@ -414,7 +414,7 @@ TEST_F(AlarmWindowTest, PlaysTheAlarmSoundOrElseTheFirstBuiltInOneAndSaysWhy) {
        "missing.wav could not be played: no such file; playing Alarm01"},
       {"FILE:" + (dir / "notes.txt").string(), alarm01,
        "notes.txt could not be played: not a WAV file; playing Alarm01"},
-      // Its header passes; the decoder refuses it once the device is open.
+      // Its header passes; the decoder refuses it on the player's thread.
       {"FILE:" + (dir / "odd.wav").string(), alarm01, "odd.wav could not be played: "},
   };
   for (const Case &c : cases) {

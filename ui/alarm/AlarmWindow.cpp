@@ -90,7 +90,8 @@ AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
   soundProblemLabel_ = makeTextLabel("soundProblemLabel", QRect(8, 124, 292, 30), 11, false);
   problemFont_ = soundProblemLabel_->font();
   soundProblemLabel_->hide();
-  // The device fails after the window opened (none there, or a sound server that does not answer).
+  // The sound cannot be heard after the window opened (no server or device, a server that goes
+  // away or does not answer).
   connect(&SoundPlayer::instance(), &SoundPlayer::failed, this, [this](const QString &reason) {
     if (isVisible())
       guarded([&] { showSoundProblem(reason); });
