@@ -106,7 +106,11 @@ public:
     std::filesystem::create_directories(dir_);
     ::chmod(dir_.c_str(), 0700);
   }
-  ~SoundServer() { stop(); }
+  ~SoundServer() {
+    stop();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
   SoundServer(const SoundServer &) = delete;
   SoundServer &operator=(const SoundServer &) = delete;
 

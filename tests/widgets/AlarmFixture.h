@@ -15,6 +15,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,8 +30,19 @@ namespace pendrel::testing_support {
 // Records what the test's sound server plays, into a file, while it lives.
 class HeardSound {
 public:
+  // Starts once the sink is silent: what an earlier sound left at the sink is not this one's.
   explicit HeardSound(const std::filesystem::path &file) : recorder_(test::testSoundServer(), file) {
     EXPECT_TRUE(recorder_.waitUntilRecording()) << "the recorder did not start";
+    constexpr std::size_t Quiet = test::RecordedRate / 10;
+    EXPECT_TRUE(test::waitFor([&] {
+      const auto frames = test::framesOf(recorder_.contents());
+      if (frames.size() < Quiet)
+        return false;
+      if (!std::all_of(frames.end() - Quiet, frames.end(), [](test::Frame f) { return f == test::Frame{0, 0}; }))
+        return false;
+      start_ = frames.size();
+      return true;
+    })) << "the sink did not fall silent";
   }
   ~HeardSound() {
     stopAlarmSound();
@@ -38,13 +51,16 @@ public:
   HeardSound(const HeardSound &) = delete;
   HeardSound &operator=(const HeardSound &) = delete;
 
-  // The frames recorded so far, from the first one that is not silent.
+  // The frames recorded since the sink fell silent, from the first one that is not silent.
   std::vector<test::Frame> sounded() const {
-    return test::withoutLeadingSilence(test::framesOf(recorder_.contents()));
+    auto frames = test::framesOf(recorder_.contents());
+    frames.erase(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(std::min(start_, frames.size())));
+    return test::withoutLeadingSilence(std::move(frames));
   }
 
 private:
   test::SoundRecorder recorder_;
+  std::size_t start_ = 0;  // the first frame after the silence
 };
 
 class AlarmFixture : public ClockFixture {

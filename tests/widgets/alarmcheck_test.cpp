@@ -233,14 +233,24 @@ TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence)
     EXPECT_EQ(QApplication::activeModalWidget(), alarmWindow_) << "above the dialog";
     // The player's thread has put the alarm's sound in the preview's place.
     ASSERT_TRUE(SoundPlayer::instance().waitUntilDone(std::chrono::seconds(5)));
-    QTRY_VERIFY_WITH_TIMEOUT(audio.sounded().size() >= 100, 20000);
+    // The preview's frames are below 5000, the alarm's from 20000 on.
+    const auto alarmFrames = [&] {
+      const auto heard = audio.sounded();
+      return std::count_if(heard.begin(), heard.end(), [](test::Frame f) { return f.first >= 20000; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(alarmFrames() >= 100, 20000);
     during = audio.sounded();
   }));
-  ASSERT_GE(during.size(), 100u);
-  // The preview's frames are below 5000, the alarm's from 20000 on.
-  EXPECT_GE(during.front().first, 20000) << "the alarm's sound, not the preview's";
-  EXPECT_LT(during.front().first, 20000 + static_cast<int>(test::MonitorMissesAtMost))
+  // The preview may have been heard before the alarm; from the alarm's first frame on, only the
+  // alarm's sound, from its start.
+  const auto alarmStart =
+      std::find_if(during.begin(), during.end(), [](test::Frame f) { return f.first >= 20000; });
+  ASSERT_NE(alarmStart, during.end()) << "the alarm's sound was not heard";
+  EXPECT_LT(alarmStart->first, 20000 + static_cast<int>(test::MonitorMissesAtMost))
       << "the alarm's sound from its start";
+  EXPECT_TRUE(std::all_of(alarmStart, during.end(),
+                          [](test::Frame f) { return f.first >= 20000 || f == test::Frame{0, 0}; }))
+      << "the preview's sound after the alarm's began";
   EXPECT_FALSE(SoundPlayer::instance().isPlaying());
   // The dialog still offers to stop; that now only puts its button back.
   EXPECT_TRUE(settingsDialog_->isVisible());
