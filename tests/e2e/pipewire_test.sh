@@ -26,8 +26,10 @@ start_pipewire_pulse() {
   PULSE_PID=$!
   wait_for 20 sound_server_answers || fail "pipewire-pulse did not start: $(tail -3 "$WORK/pipewire-pulse.log")"
   sink_there() { pactl list short sinks | grep -q '^[0-9]*	null	'; }
-  pactl load-module module-null-sink sink_name=null >/dev/null
-  wait_for 20 sink_there || fail "no null sink: $(pactl list short sinks)"
+  # pipewire-pulse answers before PipeWire takes new nodes ("Not supported" under load): again
+  # until the sink is there.
+  null_sink() { sink_there || pactl load-module module-null-sink sink_name=null >/dev/null 2>&1 || true; sink_there; }
+  wait_for 20 null_sink || fail "no null sink: $(pactl list short sinks)"
   pactl set-default-sink null
 }
 start_pipewire_pulse
