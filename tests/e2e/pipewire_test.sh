@@ -26,11 +26,13 @@ start_pipewire_pulse() {
   PULSE_PID=$!
   wait_for 20 sound_server_answers || fail "pipewire-pulse did not start: $(tail -3 "$WORK/pipewire-pulse.log")"
   sink_there() { pactl list short sinks | grep -q '^[0-9]*	null	'; }
-  # pipewire-pulse answers before PipeWire takes new nodes ("Not supported" under load): again
-  # until the sink is there.
+  # pipewire-pulse may answer before PipeWire and WirePlumber take new nodes and the default
+  # ("Not supported" under load): each again until it holds.
   null_sink() { sink_there || pactl load-module module-null-sink sink_name=null >/dev/null 2>&1 || true; sink_there; }
   wait_for 20 null_sink || fail "no null sink: $(pactl list short sinks)"
-  pactl set-default-sink null
+  # The default is WirePlumber's to keep, which may still be starting.
+  null_default() { pactl set-default-sink null 2>/dev/null && pactl info | grep -q '^Default Sink: null$'; }
+  wait_for 20 null_default || fail "the null sink is not the default: $(pactl info | grep Default)"
 }
 start_pipewire_pulse
 pactl info | grep -q 'on PipeWire' || fail "not PipeWire: $(pactl info)"
