@@ -18,6 +18,9 @@ wait_for 20 test -s "$WORK/bus" || fail "the session bus did not start"
 DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$WORK/bus")
 export DBUS_SESSION_BUS_ADDRESS
 "${pw_env[@]}" pipewire >"$WORK/pipewire.log" 2>&1 &
+# WirePlumber gives up when PipeWire is not there yet (under load it may not be).
+pipewire_there() { [[ -S "$RUN/pipewire-0" ]]; }
+wait_for 20 pipewire_there || fail "pipewire did not start: $(tail -3 "$WORK/pipewire.log")"
 "${pw_env[@]}" wireplumber >"$WORK/wireplumber.log" 2>&1 &
 PULSE_PID=
 # pipewire-pulse, with the null sink it owns as the default output.
