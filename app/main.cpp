@@ -1,16 +1,16 @@
 // Pendrel: a small desktop clock.
 
-#include "settings/CommandLine.h"
-#include "program/ClockProgram.h"
-#include "program/PendrelApplication.h"
-#include "program/SessionEnd.h"
-#include "program/SettingsReset.h"
-#include "clock/Artwork.h"
-#include "common/SettingsFile.h"
-#include "platform/DisplayPlatform.h"
-#include "platform/LocaleData.h"
-#include "platform/SessionBus.h"
-#include "platform/X11Display.h"
+#include "core/settings/CommandLine.h"
+#include "app/program/ClockProgram.h"
+#include "app/program/PendrelApplication.h"
+#include "app/program/SessionEnd.h"
+#include "app/program/SettingsReset.h"
+#include "ui/clock/Artwork.h"
+#include "ui/common/SettingsFile.h"
+#include "core/platform/DisplayPlatform.h"
+#include "core/platform/LocaleData.h"
+#include "core/platform/SessionBus.h"
+#include "ui/platform/X11Display.h"
 
 #include <QApplication>
 

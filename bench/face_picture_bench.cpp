@@ -3,7 +3,7 @@
 // time and shrunk as read), and SVG faces of 500 and 5000 elements (the most a face may have).
 // `extra_MB` is the peak memory one read needs beyond the small picture's.
 #include "PeakMemory.h"
-#include "clock/FacePictureFile.h"
+#include "graphics/clock/FacePictureFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The clock renders its time format every second: our renderer beside Qt's own formatting of
 // the same text, and the time parser beside QTime's. Pairs share the part after the slash.
-#include "format/DateTimeFormat.h"
-#include "platform/LocaleData.h"
+#include "core/format/DateTimeFormat.h"
+#include "core/platform/LocaleData.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,9 +4,9 @@
 // to 16); the ratio against the usual file shows whether the cost grows with the size alone.
 // `extra_MB` is the peak memory one read (or save) needs beyond the usual file's.
 #include "PeakMemory.h"
-#include "settings/ConfigFile.h"
-#include "settings/IniFile.h"
-#include "settings/SettingsDefaults.h"
+#include "core/settings/ConfigFile.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/SettingsDefaults.h"
 
 #include <benchmark/benchmark.h>
 

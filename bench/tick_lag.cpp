@@ -5,14 +5,14 @@
 // text was set. The exit code is 1 when a second was skipped or repeated, 2 on a usage or
 // start-up error.
 #include "Controls.h"
-#include "settings/ClockSettings.h"
-#include "settings/CommandLine.h"
-#include "common/ErrorReport.h"
-#include "program/ClockProgram.h"
-#include "program/PendrelApplication.h"
-#include "clock/ClockWindow.h"
-#include "platform/ConfigFolders.h"
-#include "platform/LocaleData.h"
+#include "core/settings/ClockSettings.h"
+#include "core/settings/CommandLine.h"
+#include "ui/common/ErrorReport.h"
+#include "app/program/ClockProgram.h"
+#include "app/program/PendrelApplication.h"
+#include "ui/clock/ClockWindow.h"
+#include "core/platform/ConfigFolders.h"
+#include "core/platform/LocaleData.h"
 
 #include <QDateTime>
 #include <QLabel>

@@ -2,10 +2,10 @@
 // locale picked by the first byte: after the first round trip has settled the values into the
 // forms the clock writes, a second round trip changes nothing, neither the text nor a value.
 
-#include "settings/ConfigFile.h"
-#include "settings/IniFile.h"
-#include "format/DateTimeFormat.h"
-#include "platform/LocaleData.h"
+#include "core/settings/ConfigFile.h"
+#include "core/settings/IniFile.h"
+#include "core/format/DateTimeFormat.h"
+#include "core/platform/LocaleData.h"
 
 #include <QLocale>
 

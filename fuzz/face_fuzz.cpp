@@ -1,7 +1,7 @@
 // Arbitrary bytes as a face picture file, its extension picked by the first byte: reading it
 // either fails with an error naming the file or gives a picture of at most the kept size.
 
-#include "clock/FacePictureFile.h"
+#include "graphics/clock/FacePictureFile.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

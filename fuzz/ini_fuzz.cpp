@@ -1,7 +1,7 @@
 // Arbitrary bytes as a configuration file: writing what was read must be stable, must keep every
 // value, and a value set afterwards must read back the same before and after writing.
 
-#include "settings/IniFile.h"
+#include "core/settings/IniFile.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // time of day (0 <= value < 1) that renders back to the same text under "hh:nn:ss.zzz". The read
 // that takes any locale's form gives the locale's own result where that exists, and otherwise
 // nothing or a time of day.
-#include "format/DateTimeFormat.h"
+#include "core/format/DateTimeFormat.h"
 
 #include <cstdint>
 #include <cstdlib>

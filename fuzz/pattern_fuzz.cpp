@@ -2,8 +2,8 @@
 // into the clock's format language always renders, for any moment, without an error and within
 // the length limit; a separator text always reduces to one byte that is plain ASCII.
 
-#include "format/DateTimeFormat.h"
-#include "platform/LocaleData.h"
+#include "core/format/DateTimeFormat.h"
+#include "core/platform/LocaleData.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // Renders arbitrary formats for arbitrary moments: rendering either fails with the format error
 // or returns at most 255 bytes, and never reads or writes out of bounds.
-#include "format/DateTimeFormat.h"
+#include "core/format/DateTimeFormat.h"
 
 #include <cstdint>
 #include <cstdlib>

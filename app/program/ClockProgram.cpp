@@ -1,13 +1,13 @@
-#include "program/ClockProgram.h"
+#include "app/program/ClockProgram.h"
 
-#include "alarm/AlarmWindow.h"
-#include "clock/TickSchedule.h"
-#include "common/ErrorReport.h"
-#include "info/SplashWindow.h"
-#include "platform/ConfigFolders.h"
-#include "platform/SystemClock.h"
-#include "program/SessionEnd.h"
-#include "settings/SettingsDefaults.h"
+#include "ui/alarm/AlarmWindow.h"
+#include "core/clock/TickSchedule.h"
+#include "ui/common/ErrorReport.h"
+#include "ui/info/SplashWindow.h"
+#include "core/platform/ConfigFolders.h"
+#include "core/platform/SystemClock.h"
+#include "app/program/SessionEnd.h"
+#include "core/settings/SettingsDefaults.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -8,12 +8,12 @@
 // activation's steps: the splash, the code defaults, the date hint, the settings file, the tick.
 // Closing the clock saves the settings; a save that fails keeps the clock open.
 
-#include "alarm/AlarmClock.h"
-#include "clock/ClockWindow.h"
-#include "common/SettingsFile.h"
-#include "program/ProgramWindows.h"
-#include "settings/ClockSettings.h"
-#include "settings/CommandLine.h"
+#include "core/alarm/AlarmClock.h"
+#include "ui/clock/ClockWindow.h"
+#include "ui/common/SettingsFile.h"
+#include "app/program/ProgramWindows.h"
+#include "core/settings/ClockSettings.h"
+#include "core/settings/CommandLine.h"
 
 #include <QObject>
 #include <QTimer>

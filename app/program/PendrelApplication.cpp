@@ -1,7 +1,7 @@
-#include "program/PendrelApplication.h"
+#include "app/program/PendrelApplication.h"
 
-#include "common/ErrorReport.h"
-#include "platform/LocaleData.h"
+#include "ui/common/ErrorReport.h"
+#include "core/platform/LocaleData.h"
 
 #include <QEvent>
 #include <QSettings>

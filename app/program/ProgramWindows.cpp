@@ -1,16 +1,16 @@
-#include "program/ProgramWindows.h"
+#include "app/program/ProgramWindows.h"
 
-#include "alarm/AlarmClock.h"
-#include "alarm/AlarmSettingsDialog.h"
-#include "alarm/AlarmWindow.h"
-#include "common/ErrorReport.h"
-#include "clock/ClockMenu.h"
-#include "clock/ClockWindow.h"
-#include "clock/FaceChooser.h"
-#include "format/FormatEditor.h"
-#include "info/AboutWindow.h"
-#include "info/SplashWindow.h"
-#include "settings/ClockSettings.h"
+#include "core/alarm/AlarmClock.h"
+#include "ui/alarm/AlarmSettingsDialog.h"
+#include "ui/alarm/AlarmWindow.h"
+#include "ui/common/ErrorReport.h"
+#include "ui/clock/ClockMenu.h"
+#include "ui/clock/ClockWindow.h"
+#include "ui/clock/FaceChooser.h"
+#include "ui/format/FormatEditor.h"
+#include "ui/info/AboutWindow.h"
+#include "ui/info/SplashWindow.h"
+#include "core/settings/ClockSettings.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 // after the clock window, and reused; the clock's menu opens them modally. The program shows the
 // splash at start and the alarm window when the alarm is due.
 
-#include "settings/CommandLine.h"
+#include "core/settings/CommandLine.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "program/SessionEnd.h"
+#include "app/program/SessionEnd.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>

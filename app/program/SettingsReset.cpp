@@ -1,10 +1,10 @@
-#include "program/SettingsReset.h"
+#include "app/program/SettingsReset.h"
 
-#include "common/ErrorReport.h"
-#include "common/InfoMessage.h"
-#include "platform/ConfigFolders.h"
-#include "platform/SystemClock.h"
-#include "settings/ConfigFile.h"
+#include "ui/common/ErrorReport.h"
+#include "ui/common/InfoMessage.h"
+#include "core/platform/ConfigFolders.h"
+#include "core/platform/SystemClock.h"
+#include "core/settings/ConfigFile.h"
 
 
 #include <exception>

@@ -1,8 +1,8 @@
-#include "alarm/AlarmSound.h"
+#include "audio/alarm/AlarmSound.h"
 
-#include "alarm/BuiltInSounds.h"
-#include "alarm/SoundReference.h"
-#include "platform/SoundPlayer.h"
+#include "core/alarm/BuiltInSounds.h"
+#include "core/alarm/SoundReference.h"
+#include "audio/platform/SoundPlayer.h"
 
 #include <exception>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // filled whenever a period is free. The player's thread waits in poll() on the device and on the
 // wake descriptor together, so a stop ends the sound at once; ALSA starts no thread of its own.
 
-#include "platform/SoundOutput.h"
+#include "audio/platform/SoundOutput.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The sound on the desktop's sound server, through libpulse's own main loop run on the player's
 // thread: no thread of libpulse's, and a stop (the wake descriptor) ends the stream at once.
 
-#include "platform/SoundOutput.h"
+#include "audio/platform/SoundOutput.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/SoundLibraries.h"
+#include "audio/platform/SoundLibraries.h"
 
 #include <dlfcn.h>
 

@@ -7,8 +7,8 @@
 // a few times a second at most, and both hand over the first part of the sound before the output
 // starts, so the first thing heard is the sound, not a block of silence.
 
-#include "platform/SoundLibraries.h"
-#include "platform/SoundSource.h"
+#include "audio/platform/SoundLibraries.h"
+#include "audio/platform/SoundSource.h"
 
 #include <functional>
 #include <string>

@@ -1,9 +1,9 @@
-#include "platform/SoundPlayer.h"
+#include "audio/platform/SoundPlayer.h"
 
-#include "platform/SoundLibraries.h"
-#include "platform/SoundOutput.h"
-#include "platform/SoundSource.h"
-#include "platform/WavFile.h"
+#include "audio/platform/SoundLibraries.h"
+#include "audio/platform/SoundOutput.h"
+#include "audio/platform/SoundSource.h"
+#include "audio/platform/WavFile.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "platform/SoundSource.h"
+#include "audio/platform/SoundSource.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // takes little memory. Frames come out as interleaved 16-bit samples at the sound's own rate and
 // channels, which the output takes as they are.
 
-#include "platform/SoundLibraries.h"
+#include "audio/platform/SoundLibraries.h"
 
 #include <cstddef>
 #include <cstdint>

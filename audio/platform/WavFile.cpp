@@ -1,4 +1,4 @@
-#include "platform/WavFile.h"
+#include "audio/platform/WavFile.h"
 
 #include <array>
 #include <cstring>

@@ -9,7 +9,7 @@
 // from the file arm a stored armed alarm as of the loading. So a dialog or the file only writes
 // the settings. The moments come from the caller or from nowLocal(), which tests set.
 
-#include "settings/ClockSettings.h"
+#include "core/settings/ClockSettings.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "alarm/BuiltInSounds.h"
+#include "core/alarm/BuiltInSounds.h"
 
-#include "alarm/BuiltInSoundImages.h"
-#include "alarm/SoundReference.h"
+#include "core/alarm/BuiltInSoundImages.h"
+#include "core/alarm/SoundReference.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "alarm/SoundReference.h"
+#include "core/alarm/SoundReference.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The sound reference: the one string that names the alarm sound everywhere in the program,
 // either the name of a built-in sound ("Alarm01") or "FILE:" followed by the path of a WAV file.
 
-#include "text/AsciiCase.h"
+#include "core/text/AsciiCase.h"
 
 #include <string>
 #include <string_view>

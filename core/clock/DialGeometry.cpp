@@ -1,4 +1,4 @@
-#include "clock/DialGeometry.h"
+#include "core/clock/DialGeometry.h"
 
 #include <algorithm>
 #include <cmath>

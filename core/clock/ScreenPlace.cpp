@@ -1,4 +1,4 @@
-#include "clock/ScreenPlace.h"
+#include "core/clock/ScreenPlace.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "clock/TickSchedule.h"
+#include "core/clock/TickSchedule.h"
 
 namespace pendrel {
 

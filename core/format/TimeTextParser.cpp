@@ -1,6 +1,6 @@
-#include "format/DateTimeFormat.h"
+#include "core/format/DateTimeFormat.h"
 
-#include "text/AsciiCase.h"
+#include "core/text/AsciiCase.h"
 
 #include <QString>
 

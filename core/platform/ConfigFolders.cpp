@@ -1,6 +1,6 @@
-#include "platform/ConfigFolders.h"
+#include "core/platform/ConfigFolders.h"
 
-#include "text/AsciiCase.h"
+#include "core/text/AsciiCase.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "platform/DisplayPlatform.h"
+#include "core/platform/DisplayPlatform.h"
 
-#include "platform/ProgramEnvironment.h"
+#include "core/platform/ProgramEnvironment.h"
 
 #include <QByteArray>
 #include <QList>

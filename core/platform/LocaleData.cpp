@@ -1,4 +1,4 @@
-#include "platform/LocaleData.h"
+#include "core/platform/LocaleData.h"
 
 #include <QChar>
 #include <QStringView>

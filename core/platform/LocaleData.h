@@ -1,7 +1,7 @@
 #pragma once
 // Fills the format language's locale data from the user's locale (QLocale).
 
-#include "format/DateTimeFormat.h"
+#include "core/format/DateTimeFormat.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "platform/ProgramEnvironment.h"
+#include "core/platform/ProgramEnvironment.h"
 
 #include <QtGlobal>
 

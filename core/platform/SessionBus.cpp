@@ -1,6 +1,6 @@
-#include "platform/SessionBus.h"
+#include "core/platform/SessionBus.h"
 
-#include "platform/ProgramEnvironment.h"
+#include "core/platform/ProgramEnvironment.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "platform/SystemClock.h"
+#include "core/platform/SystemClock.h"
 
 #include <ctime>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one source of the current local time. Tests replace it to set any moment.
 
-#include "format/DateTimeFormat.h"
+#include "core/format/DateTimeFormat.h"
 
 #include <QDateTime>
 

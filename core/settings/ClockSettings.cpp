@@ -1,6 +1,6 @@
-#include "settings/ClockSettings.h"
+#include "core/settings/ClockSettings.h"
 
-#include "settings/SettingsDefaults.h"
+#include "core/settings/SettingsDefaults.h"
 
 namespace pendrel {
 

@@ -4,7 +4,7 @@
 // or set(), which tell the windows by the `changed` signal; no window keeps a setting of its own,
 // and the settings file is written from here alone.
 
-#include "settings/ConfigValues.h"
+#include "core/settings/ConfigValues.h"
 
 #include <QObject>
 

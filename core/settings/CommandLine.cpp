@@ -1,4 +1,4 @@
-#include "settings/CommandLine.h"
+#include "core/settings/CommandLine.h"
 
 #include <algorithm>
 

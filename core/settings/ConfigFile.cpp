@@ -1,9 +1,9 @@
-#include "settings/ConfigFile.h"
+#include "core/settings/ConfigFile.h"
 
-#include "text/AsciiCase.h"
+#include "core/text/AsciiCase.h"
 
-#include "settings/IniFile.h"
-#include "settings/SettingsDefaults.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/SettingsDefaults.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 // The clock's configuration file: its keys, their value forms and fallbacks, saving and the reset.
 
-#include "settings/ConfigValues.h"
+#include "core/settings/ConfigValues.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 // plain values only; ClockSettings keeps the program's one instance, and SettingsDefaults the three
 // sets of defaults.
 
-#include "format/DateTimeFormat.h"
+#include "core/format/DateTimeFormat.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "settings/FileAccess.h"
+#include "core/settings/FileAccess.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "settings/IniFile.h"
+#include "core/settings/IniFile.h"
 
-#include "text/AsciiCase.h"
+#include "core/text/AsciiCase.h"
 
 #include <QString>
 #include <QUtf8StringView>

@@ -2,7 +2,7 @@
 // The INI text form of the configuration file: parsing, lookup, and in-place updates that keep
 // comments and unknown content.
 
-#include "settings/FileAccess.h"
+#include "core/settings/FileAccess.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "settings/SettingsDefaults.h"
+#include "core/settings/SettingsDefaults.h"
 
 #include <array>
 #include <string_view>

@@ -4,7 +4,7 @@
 // fallbacks stand in for a key that is missing or invalid (a first start without a file gives a
 // normal window at 256, 130); the reset file is what "-reset" writes (a stay-on-top window at 60, 5).
 
-#include "settings/ConfigValues.h"
+#include "core/settings/ConfigValues.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "clock/ArtworkDrawing.h"
+#include "graphics/clock/ArtworkDrawing.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

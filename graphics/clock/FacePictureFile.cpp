@@ -1,6 +1,6 @@
-#include "clock/FacePictureFile.h"
+#include "graphics/clock/FacePictureFile.h"
 
-#include "clock/PngRows.h"
+#include "graphics/clock/PngRows.h"
 
 #include <QFileInfo>
 #include <QImageReader>

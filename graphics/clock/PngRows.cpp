@@ -1,4 +1,4 @@
-#include "clock/PngRows.h"
+#include "graphics/clock/PngRows.h"
 
 #include <png.h>
 

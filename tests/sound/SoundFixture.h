@@ -6,8 +6,8 @@
 // a stop. The player works on a thread of its own: a test waits for it (settled()) before it looks
 // at what a stop or a failure did.
 
-#include "alarm/AlarmSound.h"
-#include "platform/SoundPlayer.h"
+#include "audio/alarm/AlarmSound.h"
+#include "audio/platform/SoundPlayer.h"
 
 #include "../support/SoundServer.h"
 

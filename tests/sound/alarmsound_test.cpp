@@ -1,7 +1,7 @@
-#include "alarm/AlarmSound.h"
+#include "audio/alarm/AlarmSound.h"
 
-#include "alarm/BuiltInSounds.h"
-#include "platform/SoundPlayer.h"
+#include "core/alarm/BuiltInSounds.h"
+#include "audio/platform/SoundPlayer.h"
 
 #include "SoundFixture.h"
 

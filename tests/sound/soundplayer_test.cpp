@@ -1,4 +1,4 @@
-#include "platform/SoundPlayer.h"
+#include "audio/platform/SoundPlayer.h"
 
 #include "SoundFixture.h"
 

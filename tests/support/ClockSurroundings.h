@@ -4,8 +4,8 @@
 // the test's own, and the errors the clock reports collected in a list instead of shown in a box.
 // The time source and the error report are put back when it goes.
 
-#include "common/ErrorReport.h"
-#include "platform/SystemClock.h"
+#include "ui/common/ErrorReport.h"
+#include "core/platform/SystemClock.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

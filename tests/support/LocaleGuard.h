@@ -2,7 +2,7 @@
 // The one way a test changes the program-wide locale data: a guard that puts it back as it was
 // when the test (or the guard's scope) ends, so no test leaves another one its locale.
 
-#include "format/DateTimeFormat.h"
+#include "core/format/DateTimeFormat.h"
 
 namespace pendrel::test {
 

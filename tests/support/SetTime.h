@@ -2,7 +2,7 @@
 // A time source for tests: stands still at a set moment until told otherwise, or runs on from a
 // set moment at the pace of a real clock.
 
-#include "platform/SystemClock.h"
+#include "core/platform/SystemClock.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // after a test (LocaleGuard), and whole-file reads and writes.
 
 #include "LocaleGuard.h"
-#include "format/DateTimeFormat.h"
+#include "core/format/DateTimeFormat.h"
 
 #include <algorithm>
 #include <filesystem>

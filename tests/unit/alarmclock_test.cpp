@@ -1,7 +1,7 @@
-#include "alarm/AlarmClock.h"
+#include "core/alarm/AlarmClock.h"
 
-#include "alarm/AlarmSchedule.h"
-#include "platform/SystemClock.h"
+#include "core/alarm/AlarmSchedule.h"
+#include "core/platform/SystemClock.h"
 #include "SetTime.h"
 
 #include <QTimeZone>

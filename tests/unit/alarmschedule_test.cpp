@@ -1,4 +1,4 @@
-#include "alarm/AlarmSchedule.h"
+#include "core/alarm/AlarmSchedule.h"
 
 #include "CaseNames.h"
 

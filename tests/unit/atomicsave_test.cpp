@@ -1,7 +1,7 @@
 // A save that is killed at any moment leaves the configuration file with either its old or its new
 // content in full.
 
-#include "settings/IniFile.h"
+#include "core/settings/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "alarm/BuiltInSounds.h"
+#include "core/alarm/BuiltInSounds.h"
 
 #include <gtest/gtest.h>
 

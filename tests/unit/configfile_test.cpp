@@ -1,9 +1,9 @@
 #include "TestSupport.h"
-#include "settings/ConfigFile.h"
-#include "settings/IniFile.h"
-#include "settings/SettingsDefaults.h"
-#include "format/DateTimeFormat.h"
-#include "platform/ConfigFolders.h"
+#include "core/settings/ConfigFile.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/SettingsDefaults.h"
+#include "core/format/DateTimeFormat.h"
+#include "core/platform/ConfigFolders.h"
 
 #include <gtest/gtest.h>
 

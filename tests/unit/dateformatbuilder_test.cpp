@@ -1,4 +1,4 @@
-#include "format/DateFormatBuilder.h"
+#include "core/format/DateFormatBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "format/DateTimeFormat.h"
+#include "core/format/DateTimeFormat.h"
 
 #include <gtest/gtest.h>
 

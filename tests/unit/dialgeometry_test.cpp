@@ -1,6 +1,6 @@
 #include "CaseNames.h"
-#include "clock/DialGeometry.h"
-#include "clock/TickSchedule.h"
+#include "core/clock/DialGeometry.h"
+#include "core/clock/TickSchedule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "text/DigitChange.h"
+#include "core/text/DigitChange.h"
 
 #include <gtest/gtest.h>
 

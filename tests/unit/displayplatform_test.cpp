@@ -1,6 +1,6 @@
 // Which window system the clock asks Qt for, and the message when there is none.
 
-#include "platform/DisplayPlatform.h"
+#include "core/platform/DisplayPlatform.h"
 
 #include <gtest/gtest.h>
 

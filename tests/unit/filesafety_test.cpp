@@ -4,9 +4,9 @@
 
 #include "TestSupport.h"
 
-#include "settings/ConfigFile.h"
-#include "settings/IniFile.h"
-#include "settings/SettingsDefaults.h"
+#include "core/settings/ConfigFile.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/SettingsDefaults.h"
 
 #include <gtest/gtest.h>
 

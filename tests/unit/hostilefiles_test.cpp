@@ -3,9 +3,9 @@
 
 #include "TestSupport.h"
 
-#include "settings/ConfigFile.h"
-#include "settings/FileAccess.h"
-#include "settings/IniFile.h"
+#include "core/settings/ConfigFile.h"
+#include "core/settings/FileAccess.h"
+#include "core/settings/IniFile.h"
 
 #include <gtest/gtest.h>
 

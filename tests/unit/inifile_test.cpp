@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "settings/IniFile.h"
+#include "core/settings/IniFile.h"
 
 #include <gtest/gtest.h>
 

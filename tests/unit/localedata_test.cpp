@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "platform/LocaleData.h"
+#include "core/platform/LocaleData.h"
 
 #include <gtest/gtest.h>
 

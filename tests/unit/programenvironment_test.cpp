@@ -1,6 +1,6 @@
 // What the program sets in its own environment for Qt stays out of the programs it starts.
 
-#include "platform/ProgramEnvironment.h"
+#include "core/platform/ProgramEnvironment.h"
 
 #include <gtest/gtest.h>
 

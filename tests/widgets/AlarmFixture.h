@@ -6,12 +6,12 @@
 #include "ClockFixture.h"
 
 #include "../sound/SoundFixture.h"
-#include "alarm/AlarmClock.h"
-#include "alarm/AlarmSchedule.h"
-#include "alarm/AlarmSettingsDialog.h"
-#include "alarm/AlarmSound.h"
-#include "alarm/AlarmWindow.h"
-#include "platform/SoundPlayer.h"
+#include "core/alarm/AlarmClock.h"
+#include "core/alarm/AlarmSchedule.h"
+#include "ui/alarm/AlarmSettingsDialog.h"
+#include "audio/alarm/AlarmSound.h"
+#include "ui/alarm/AlarmWindow.h"
+#include "audio/platform/SoundPlayer.h"
 
 #include <QTimer>
 

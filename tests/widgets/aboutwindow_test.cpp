@@ -1,7 +1,7 @@
 #include "Controls.h"
-#include "common/ErrorReport.h"
-#include "info/AboutWindow.h"
-#include "platform/UrlOpener.h"
+#include "ui/common/ErrorReport.h"
+#include "ui/info/AboutWindow.h"
+#include "ui/platform/UrlOpener.h"
 #include "QtPrinters.h"
 
 #include <QAccessible>

@@ -3,7 +3,7 @@
 #include "Controls.h"
 #include "AlarmFixture.h"
 
-#include "alarm/BuiltInSounds.h"
+#include "core/alarm/BuiltInSounds.h"
 
 #include <QAccessible>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "clock/Artwork.h"
-#include "clock/ArtworkDrawing.h"
+#include "ui/clock/Artwork.h"
+#include "graphics/clock/ArtworkDrawing.h"
 
 #include <QIcon>
 #include <QImage>

@@ -1,13 +1,13 @@
 #include "Controls.h"
 #include "ClockFixture.h"
-#include "format/DateTimeFormat.h"
+#include "core/format/DateTimeFormat.h"
 
-#include "settings/CommandLine.h"
-#include "settings/ConfigFile.h"
-#include "settings/SettingsDefaults.h"
-#include "clock/ColorValue.h"
-#include "clock/FacePicture.h"
-#include "clock/ScreenPlace.h"
+#include "core/settings/CommandLine.h"
+#include "core/settings/ConfigFile.h"
+#include "core/settings/SettingsDefaults.h"
+#include "ui/clock/ColorValue.h"
+#include "ui/clock/FacePicture.h"
+#include "core/clock/ScreenPlace.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "Controls.h"
 #include "ClockFixture.h"
 
-#include "clock/FacePicture.h"
-#include "clock/TickSchedule.h"
-#include "format/DateTimeFormat.h"
+#include "ui/clock/FacePicture.h"
+#include "core/clock/TickSchedule.h"
+#include "core/format/DateTimeFormat.h"
 
 #include <QAccessible>
 #include <QDir>

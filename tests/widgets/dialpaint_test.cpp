@@ -6,10 +6,10 @@
 #include "Controls.h"
 #include "ClockFixture.h"
 
-#include "clock/Artwork.h"
-#include "clock/ColorValue.h"
-#include "clock/DialGeometry.h"
-#include "clock/FacePicture.h"
+#include "ui/clock/Artwork.h"
+#include "ui/clock/ColorValue.h"
+#include "core/clock/DialGeometry.h"
+#include "ui/clock/FacePicture.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "Controls.h"
 #include "ClockFixture.h"
 
-#include "clock/Artwork.h"
-#include "clock/FaceChooser.h"
-#include "program/ProgramWindows.h"
-#include "clock/FacePicture.h"
+#include "ui/clock/Artwork.h"
+#include "ui/clock/FaceChooser.h"
+#include "app/program/ProgramWindows.h"
+#include "ui/clock/FacePicture.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "Controls.h"
 #include "ClockFixture.h"
 
-#include "clock/Artwork.h"
-#include "format/DateTimeFormat.h"
-#include "format/FormatEditor.h"
-#include "platform/LocaleData.h"
+#include "ui/clock/Artwork.h"
+#include "core/format/DateTimeFormat.h"
+#include "ui/format/FormatEditor.h"
+#include "core/platform/LocaleData.h"
 
 #include <QAccessible>
 #include <QTest>

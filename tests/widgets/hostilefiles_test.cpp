@@ -1,10 +1,10 @@
 // Hostile face pictures and error texts: bounded memory, bounded boxes, messages that say what is
 // really wrong.
 
-#include "common/ErrorReport.h"
-#include "clock/FacePicture.h"
-#include "clock/FacePictureFile.h"
-#include "clock/PngRows.h"
+#include "ui/common/ErrorReport.h"
+#include "ui/clock/FacePicture.h"
+#include "graphics/clock/FacePictureFile.h"
+#include "graphics/clock/PngRows.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,11 +2,11 @@
 #include "ClockFixture.h"
 #include "ShowCounter.h"
 
-#include "settings/CommandLine.h"
-#include "clock/Artwork.h"
-#include "info/AboutWindow.h"
-#include "info/SplashWindow.h"
-#include "program/ClockProgram.h"
+#include "core/settings/CommandLine.h"
+#include "ui/clock/Artwork.h"
+#include "ui/info/AboutWindow.h"
+#include "ui/info/SplashWindow.h"
+#include "app/program/ClockProgram.h"
 
 #include <QAction>
 #include <QDir>

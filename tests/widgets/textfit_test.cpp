@@ -2,8 +2,8 @@
 // machine's fonts and once (ctest's widgets.text_fit_dejavu_only) with fontconfig pointed at a
 // folder of DejaVu fonts only, as on a machine with nothing but the package's dependencies.
 
-#include "info/AboutWindow.h"
-#include "info/SplashWindow.h"
+#include "ui/info/AboutWindow.h"
+#include "ui/info/SplashWindow.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,7 +1,7 @@
 // Runs the widget tests inside one QApplication (offscreen platform).
 
-#include "program/PendrelApplication.h"
-#include "platform/LocaleData.h"
+#include "app/program/PendrelApplication.h"
+#include "core/platform/LocaleData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "clock/Artwork.h"
+#include "ui/clock/Artwork.h"
 
-#include "clock/ArtworkDrawing.h"
-#include "clock/BuiltInFaceImages.h"
+#include "graphics/clock/ArtworkDrawing.h"
+#include "graphics/clock/BuiltInFaceImages.h"
 
 #include <QIcon>
 #include <QString>

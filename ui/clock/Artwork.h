@@ -2,7 +2,7 @@
 // The pictures compiled into the program: the ten built-in clock faces, the menu icons, the format
 // editor's copy picture and the splash window's picture.
 
-#include "clock/BuiltInFaceImages.h"
+#include "graphics/clock/BuiltInFaceImages.h"
 
 #include <QIcon>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "clock/ArtworkIcon.h"
+#include "ui/clock/ArtworkIcon.h"
 
-#include "clock/Artwork.h"
+#include "ui/clock/Artwork.h"
 
 #include <QPainter>
 

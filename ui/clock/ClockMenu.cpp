@@ -1,11 +1,11 @@
-#include "clock/ClockMenu.h"
+#include "ui/clock/ClockMenu.h"
 
-#include "common/StockDialog.h"
-#include "settings/ClockSettings.h"
-#include "common/ErrorReport.h"
-#include "clock/ArtworkIcon.h"
-#include "clock/ColorValue.h"
-#include "clock/TimeFont.h"
+#include "ui/common/StockDialog.h"
+#include "core/settings/ClockSettings.h"
+#include "ui/common/ErrorReport.h"
+#include "ui/clock/ArtworkIcon.h"
+#include "ui/clock/ColorValue.h"
+#include "ui/clock/TimeFont.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "clock/ColorValue.h"
+#include "ui/clock/ColorValue.h"
 
-#include "settings/ClockSettings.h"
+#include "core/settings/ClockSettings.h"
 
 namespace pendrel {
 

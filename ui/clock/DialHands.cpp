@@ -1,6 +1,6 @@
-#include "clock/DialHands.h"
+#include "ui/clock/DialHands.h"
 
-#include "clock/DialGeometry.h"
+#include "core/clock/DialGeometry.h"
 
 #include <QPainter>
 #include <QPen>

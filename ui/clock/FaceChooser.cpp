@@ -1,12 +1,12 @@
-#include "clock/FaceChooser.h"
+#include "ui/clock/FaceChooser.h"
 
-#include "settings/ClockSettings.h"
-#include "common/ErrorReport.h"
-#include "common/StayUnminimised.h"
-#include "common/StockDialog.h"
-#include "clock/Artwork.h"
-#include "clock/FacePicture.h"
-#include "platform/ScreenCentre.h"
+#include "core/settings/ClockSettings.h"
+#include "ui/common/ErrorReport.h"
+#include "ui/common/StayUnminimised.h"
+#include "ui/common/StockDialog.h"
+#include "ui/clock/Artwork.h"
+#include "ui/clock/FacePicture.h"
+#include "ui/platform/ScreenCentre.h"
 
 #include <QFileDialog>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "clock/FacePicture.h"
+#include "ui/clock/FacePicture.h"
 
-#include "clock/DialGeometry.h"
-#include "common/ErrorReport.h"
+#include "core/clock/DialGeometry.h"
+#include "ui/common/ErrorReport.h"
 
 #include <QPaintEvent>
 #include <QPainter>

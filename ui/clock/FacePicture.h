@@ -3,7 +3,7 @@
 // (the picture's transparency shows that colour), then whatever the owner paints over it (the
 // hands).
 
-#include "clock/FacePictureFile.h"
+#include "graphics/clock/FacePictureFile.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "clock/TimeFont.h"
+#include "ui/clock/TimeFont.h"
 
-#include "settings/ConfigFile.h"
-#include "settings/ConfigValues.h"
+#include "core/settings/ConfigFile.h"
+#include "core/settings/ConfigValues.h"
 
 namespace pendrel {
 

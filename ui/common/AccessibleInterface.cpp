@@ -1,4 +1,4 @@
-#include "common/AccessibleInterface.h"
+#include "ui/common/AccessibleInterface.h"
 
 #include <QList>
 

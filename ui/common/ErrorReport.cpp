@@ -1,6 +1,6 @@
-#include "common/ErrorReport.h"
+#include "ui/common/ErrorReport.h"
 
-#include "common/StayUnminimised.h"
+#include "ui/common/StayUnminimised.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "common/InfoMessage.h"
+#include "ui/common/InfoMessage.h"
 
-#include "common/StayUnminimised.h"
+#include "ui/common/StayUnminimised.h"
 
 #include <QMessageBox>
 

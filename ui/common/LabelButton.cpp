@@ -1,6 +1,6 @@
-#include "common/LabelButton.h"
+#include "ui/common/LabelButton.h"
 
-#include "common/AccessibleInterface.h"
+#include "ui/common/AccessibleInterface.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,10 +1,10 @@
-#include "common/SettingsFile.h"
+#include "ui/common/SettingsFile.h"
 
-#include "common/ErrorReport.h"
-#include "settings/ClockSettings.h"
-#include "settings/ConfigFile.h"
-#include "settings/IniFile.h"
-#include "platform/SystemClock.h"
+#include "ui/common/ErrorReport.h"
+#include "core/settings/ClockSettings.h"
+#include "core/settings/ConfigFile.h"
+#include "core/settings/IniFile.h"
+#include "core/platform/SystemClock.h"
 
 #include <QStringList>
 

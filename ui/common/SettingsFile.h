@@ -2,7 +2,7 @@
 // The settings file as the program uses it: loaded into the settings at start, saved from them at
 // close and at the session's end. Errors a user can meet are reported to the user.
 
-#include "settings/ConfigValues.h"
+#include "core/settings/ConfigValues.h"
 
 #include <string>
 

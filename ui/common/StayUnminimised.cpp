@@ -1,6 +1,6 @@
-#include "common/StayUnminimised.h"
+#include "ui/common/StayUnminimised.h"
 
-#include "platform/DialogButtons.h"
+#include "ui/platform/DialogButtons.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "common/StockDialog.h"
+#include "ui/common/StockDialog.h"
 
-#include "common/StayUnminimised.h"
-#include "platform/ScreenCentre.h"
+#include "ui/common/StayUnminimised.h"
+#include "ui/platform/ScreenCentre.h"
 
 #include <QDialog>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "common/TextFit.h"
+#include "ui/common/TextFit.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,13 +1,13 @@
-#include "format/FormatEditor.h"
+#include "ui/format/FormatEditor.h"
 
-#include "settings/ClockSettings.h"
-#include "common/ErrorReport.h"
-#include "common/LabelButton.h"
-#include "common/StayUnminimised.h"
-#include "clock/Artwork.h"
-#include "format/DateTimeFormat.h"
-#include "platform/ScreenCentre.h"
-#include "platform/SystemClock.h"
+#include "core/settings/ClockSettings.h"
+#include "ui/common/ErrorReport.h"
+#include "ui/common/LabelButton.h"
+#include "ui/common/StayUnminimised.h"
+#include "ui/clock/Artwork.h"
+#include "core/format/DateTimeFormat.h"
+#include "ui/platform/ScreenCentre.h"
+#include "core/platform/SystemClock.h"
 
 #include <QComboBox>
 #include <QDrag>

@@ -3,7 +3,7 @@
 // field, shown as a live sample and copied into the current format; the time format is one of
 // six. OK stores both in the settings, which the clock's date hint follows at once.
 
-#include "format/DateFormatBuilder.h"
+#include "core/format/DateFormatBuilder.h"
 
 #include <QDialog>
 #include <QString>

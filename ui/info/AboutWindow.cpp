@@ -1,11 +1,11 @@
-#include "info/AboutWindow.h"
+#include "ui/info/AboutWindow.h"
 
-#include "common/ErrorReport.h"
-#include "common/LabelButton.h"
-#include "common/StayUnminimised.h"
-#include "common/TextFit.h"
-#include "platform/ScreenCentre.h"
-#include "platform/UrlOpener.h"
+#include "ui/common/ErrorReport.h"
+#include "ui/common/LabelButton.h"
+#include "ui/common/StayUnminimised.h"
+#include "ui/common/TextFit.h"
+#include "ui/platform/ScreenCentre.h"
+#include "ui/platform/UrlOpener.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "info/SplashWindow.h"
+#include "ui/info/SplashWindow.h"
 
-#include "common/ErrorReport.h"
-#include "common/TextFit.h"
-#include "clock/Artwork.h"
-#include "platform/ScreenCentre.h"
+#include "ui/common/ErrorReport.h"
+#include "ui/common/TextFit.h"
+#include "ui/clock/Artwork.h"
+#include "ui/platform/ScreenCentre.h"
 
 #include <QApplication>
 #include <QKeyEvent>

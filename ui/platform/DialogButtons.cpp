@@ -1,6 +1,6 @@
-#include "platform/DialogButtons.h"
+#include "ui/platform/DialogButtons.h"
 
-#include "platform/X11Window.h"
+#include "ui/platform/X11Window.h"
 
 #include <cstring>
 

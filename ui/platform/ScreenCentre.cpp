@@ -1,4 +1,4 @@
-#include "platform/ScreenCentre.h"
+#include "ui/platform/ScreenCentre.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
-#include "platform/UrlOpener.h"
+#include "ui/platform/UrlOpener.h"
 
-#include "platform/ProgramEnvironment.h"
+#include "core/platform/ProgramEnvironment.h"
 
 #include <QDesktopServices>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "platform/WindowAttention.h"
+#include "ui/platform/WindowAttention.h"
 
-#include "platform/X11Window.h"
+#include "ui/platform/X11Window.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/WindowPlacement.h"
+#include "ui/platform/WindowPlacement.h"
 
 #include <QGuiApplication>
 

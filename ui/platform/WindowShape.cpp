@@ -1,4 +1,4 @@
-#include "platform/WindowShape.h"
+#include "ui/platform/WindowShape.h"
 
 #include <QGuiApplication>
 #include <QWidget>

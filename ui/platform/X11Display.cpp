@@ -1,4 +1,4 @@
-#include "platform/X11Display.h"
+#include "ui/platform/X11Display.h"
 
 #include <QByteArray>
 #include <QString>

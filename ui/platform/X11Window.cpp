@@ -1,4 +1,4 @@
-#include "platform/X11Window.h"
+#include "ui/platform/X11Window.h"
 
 #include <QGuiApplication>
 #include <QWidget>
