@@ -159,10 +159,10 @@ int main(int argc, char *argv[]) {
   std::printf("repeated seconds %d\n", s.repeated);
   if (!sortedLags.empty())
     std::printf("lag ms          min %lld  median %lld  p95 %lld  max %lld\n",
-                static_cast<long long>(sortedLags.front()),
-                static_cast<long long>(percentile(sortedLags, 0.5)),
-                static_cast<long long>(percentile(sortedLags, 0.95)),
-                static_cast<long long>(sortedLags.back()));
+                sortedLags.front(),
+                percentile(sortedLags, 0.5),
+                percentile(sortedLags, 0.95),
+                sortedLags.back());
   for (const QString &note : s.notes)
     std::printf("  %s\n", qPrintable(note));
   for (const QString &error : errors)

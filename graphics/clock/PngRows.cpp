@@ -136,7 +136,7 @@ bool readPasses(Reading &reading, const Layout &layout, png_byte *row, const int
       png_read_row(png, row, nullptr);
       const png_uint_32 y = PNG_ROW_FROM_PASS_ROW(passRow, pass);
       const std::size_t first =
-          static_cast<std::size_t>(std::uint64_t{y} * static_cast<unsigned>(outHeight) / layout.height) *
+          std::size_t{y} * static_cast<unsigned>(outHeight) / layout.height *
           static_cast<std::size_t>(outWidth);
       for (png_uint_32 passColumn = 0; passColumn < passWidth; ++passColumn) {
         const png_byte *p = row + 4 * passColumn;

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFileCase{"Empty", Entry::File, ""},
                     BadFileCase{"Text", Entry::File, "Wake up at seven, then tea.\n"},
                     BadFileCase{"CutHeader", Entry::File, std::string("RIFF\x24\x10\0\0WAVEfmt ", 16)}),
-    [](const auto &info) { return std::string(info.param.what); });
+    [](const auto &test) { return std::string(test.param.what); });
 
 TEST_F(AlarmSoundTest, FallbackPlaysAlarm01WhenTheSoundCannotBePlayedAndSaysWhy) {
   const auto alarm01 = opening("alarm01", 1000);
@@ -176,7 +176,7 @@ TEST_P(AlarmSoundUndecodableTest, FallsBackToAlarm01) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AlarmSoundUndecodableTest, testing::ValuesIn(undecodableWavs()),
-                         [](const auto &info) { return std::string(info.param.what); });
+                         [](const auto &test) { return std::string(test.param.what); });
 
 TEST_F(AlarmSoundTest, AlarmSoundNamesAFileByItsNameAndABuiltInSoundAsItIs) {
   EXPECT_EQ(alarmSoundName("FILE:/home/ann/sounds/bell.wav"), "bell.wav");

@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenImageCase{"CutInTheHeader", wavImage(rampFrames(ShortSound, 100)).substr(0, 30)},
         BrokenImageCase{"NoDataChunk", wavImage({}).substr(0, 36)},
         BrokenImageCase{"NoFrames", wavImage({})}),
-    [](const auto &info) { return std::string(info.param.what); });
+    [](const auto &test) { return std::string(test.param.what); });
 
 namespace {
 

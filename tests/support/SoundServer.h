@@ -23,6 +23,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -31,6 +32,13 @@
 extern char **environ;
 
 namespace pendrel::test {
+
+inline std::string wholeFile(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 // Starts `argv` with stdout into `output` and stderr into `errors` (`output` with ".err" unless
 // given); its process id.
@@ -154,15 +162,13 @@ public:
     const std::string command = "PULSE_SERVER=" + address() + " timeout 10 pactl " + arguments + " >" +
                                 out.string() + " 2>&1";
     const int status = std::system(command.c_str());
-    std::ifstream in(out);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = wholeFile(out);
     return status == 0 ? text : "pactl failed: " + text;
   }
   bool answers() const { return pactl("info").rfind("pactl failed", 0) != 0; }
 
   std::string log() const {
-    std::ifstream in(dir_ / "server.log.err");
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return wholeFile(dir_ / "server.log.err");
   }
 
 private:
@@ -196,8 +202,7 @@ public:
     return ec ? 0 : size;
   }
   std::string contents() const {
-    std::ifstream in(file_, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return wholeFile(file_);
   }
 
 private:

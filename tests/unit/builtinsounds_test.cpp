@@ -126,7 +126,7 @@ TEST_P(BuiltInImageTest, LoopsWithoutAClickAndStaysClearOfFullScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, BuiltInImageTest, testing::Range<std::size_t>(0, 10),
-                         [](const auto &info) { return std::string(Sounds[info.param].name); });
+                         [](const auto &test) { return std::string(Sounds[test.param].name); });
 
 struct LookupCase {
   std::string name;

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"DayThenDayName", {D, Dddd, Mmmm}, {true, true, true}, "d dddd mmmm"},
         BuildCase{"DayDayThenShortDayName", {Dd, Ddd, Yy}, {true, true, true}, "dd ddd yy"},
         BuildCase{"DayNameAfterASeparator", {Dd, Slash, Dddd}, {true, true, true}, "dd/dddd "}),
-    [](const testing::TestParamInfo<BuildCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BuildCase> &test) { return std::string(test.param.name); });
 
 TEST(DateFormatBuilder, HoldsAtMostFifteenTokensAndBackSpaceTakesEachBack) {
   DateFormatBuilder builder;

@@ -53,10 +53,11 @@ protected:
   void makeProgram(std::vector<const char *> args = {}, bool splash = false) {
     window_ = nullptr;
     program_.reset();
-    args.insert(args.begin(), "widget_tests");
+    std::vector<const char *> argv{"widget_tests"};
+    argv.insert(argv.end(), args.begin(), args.end());
     if (!splash)
-      args.push_back("-nosplash");
-    program_ = std::make_unique<ClockProgram>(parseProgramOptions(static_cast<int>(args.size()), args.data()));
+      argv.push_back("-nosplash");
+    program_ = std::make_unique<ClockProgram>(parseProgramOptions(static_cast<int>(argv.size()), argv.data()));
     window_ = &program_->clock();
     programMade();
   }

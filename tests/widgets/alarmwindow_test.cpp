@@ -306,12 +306,16 @@ TEST_F(AlarmWindowTest, IsAnAlertWithItsTextAndPushButtonsToAScreenReader) {
     description = window->text(QAccessible::Description);
     QAccessibleInterface *snooze = QAccessible::queryAccessibleInterface(child<QLabel>(alarmWindow_, "snoozeLabel"));
     QAccessibleInterface *ok = QAccessible::queryAccessibleInterface(child<QLabel>(alarmWindow_, "okLabel"));
+    ASSERT_NE(snooze, nullptr);
+    ASSERT_NE(ok, nullptr);
     snoozeRole = snooze->role();
     okRole = ok->role();
     snoozeName = snooze->text(QAccessible::Name);
     okName = ok->text(QAccessible::Name);
-    okActions = ok->actionInterface()->actionNames();
-    ok->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QAccessibleActionInterface *actions = ok->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    okActions = actions->actionNames();
+    actions->doAction(QAccessibleActionInterface::pressAction());
     closedByPress = !alarmWindow_->isVisible();
     if (!closedByPress)
       alarmWindow_->dismiss();

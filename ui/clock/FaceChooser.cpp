@@ -74,8 +74,8 @@ FaceChooser::FaceChooser(ClockSettings &settings, QWidget *parent)
   on(nextButton_, &FaceChooser::showNextFace);
   // The arrow keys browse as the arrows do, wherever the focus is: a button would otherwise take
   // them to move the focus.
-  for (QPushButton *button : findChildren<QPushButton *>())
-    button->installEventFilter(this);
+  for (QPushButton *child : findChildren<QPushButton *>())
+    child->installEventFilter(this);
   on(otherFaceButton_, &FaceChooser::chooseFaceFile);
   on(okButton_, &FaceChooser::confirm);
   on(cancelButton_, &FaceChooser::reject);

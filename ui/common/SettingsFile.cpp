@@ -47,14 +47,16 @@ void SettingsFile::load() {
     fileUnreadable_ = true;
     unreadable = std::current_exception();
   }
-  // The settings (and with them the alarm) first, the report after.
+  // The settings (and with them the alarm) first, the report after; the unread lines come first
+  // in it.
   std::vector<std::string> notes;
+  if (!ini.unreadLines().empty())
+    notes.push_back(unreadLinesNote(ini.unreadLines()));
   settings_.reload(readConfigValues(ini, &notes));
   loaded_ = true;
   if (!ini.unreadLines().empty()) {
     keepUntilChanged_ = true;
     loadedValues_ = settings_.values();
-    notes.insert(notes.begin(), unreadLinesNote(ini.unreadLines()));
   }
   if (unreadable) {
     reportException(unreadable);

@@ -312,8 +312,8 @@ void FormatEditor::startTokenDrag(int token, QPoint pressed) {
   drag->exec(Qt::CopyAction);
 }
 
-bool FormatEditor::canDrop(const QMimeData *data) const {
-  const int token = draggedToken(data);
+bool FormatEditor::canDrop(const QMimeData *mime) const {
+  const int token = draggedToken(mime);
   return format_.canAppend(token);
 }
 

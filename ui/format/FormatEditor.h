@@ -78,7 +78,7 @@ private:
   void startTokenDrag(int token, QPoint pressed);
   bool isDropTarget(const QObject *widget) const;
   void handleDrag(QWidget *target, QDropEvent *event);
-  bool canDrop(const QMimeData *data) const;
+  bool canDrop(const QMimeData *mime) const;
   void builderChanged();
   // Shows the labels of `group` struck through and not draggable while the group is used.
   void showLocked(TokenGroup group);
