@@ -1,15 +1,15 @@
 // Pendrel: a small desktop clock.
 
-#include "core/settings/CommandLine.h"
 #include "app/program/ClockProgram.h"
 #include "app/program/PendrelApplication.h"
 #include "app/program/SessionEnd.h"
 #include "app/program/SettingsReset.h"
-#include "ui/clock/Artwork.h"
-#include "ui/common/SettingsFile.h"
 #include "core/platform/DisplayPlatform.h"
 #include "core/platform/LocaleData.h"
 #include "core/platform/SessionBus.h"
+#include "core/settings/CommandLine.h"
+#include "ui/clock/Artwork.h"
+#include "ui/common/SettingsFile.h"
 #include "ui/platform/X11Display.h"
 
 #include <QApplication>

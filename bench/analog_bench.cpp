@@ -8,16 +8,16 @@
 #include "ClockSurroundings.h"
 #include "Controls.h"
 #include "SetTime.h"
-#include "core/settings/ClockSettings.h"
-#include "ui/common/ErrorReport.h"
 #include "app/program/ClockProgram.h"
 #include "app/program/PendrelApplication.h"
-#include "ui/clock/Artwork.h"
-#include "ui/clock/FacePicture.h"
-#include "ui/clock/ClockMenu.h"
-#include "ui/clock/ClockWindow.h"
 #include "core/platform/LocaleData.h"
 #include "core/platform/SystemClock.h"
+#include "core/settings/ClockSettings.h"
+#include "ui/clock/Artwork.h"
+#include "ui/clock/ClockMenu.h"
+#include "ui/clock/ClockWindow.h"
+#include "ui/clock/FacePicture.h"
+#include "ui/common/ErrorReport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -211,8 +211,7 @@ BENCHMARK(BM_DigitalTick)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond
 // the dial draws its face.
 class PictureWidget : public QWidget {
 public:
-  PictureWidget(QImage picture, int size, bool scaled)
-      : picture_(std::move(picture)), scaled_(scaled) {
+  PictureWidget(QImage picture, int size, bool scaled) : picture_(std::move(picture)), scaled_(scaled) {
     setFixedSize(size, size);
   }
   int paints() const { return paints_; }
@@ -240,11 +239,10 @@ void BM_PlainImageRepaint(benchmark::State &state) {
   const int size = static_cast<int>(state.range(0));
   const bool scaled = state.range(1) != 0;
   const QImage face = faceImage(0);
-  PictureWidget widget(
-      scaled ? face
-             : face.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                   .convertToFormat(QImage::Format_ARGB32_Premultiplied),
-      size, scaled);
+  PictureWidget widget(scaled ? face
+                              : face.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                       size, scaled);
   widget.show();
   settleEvents();
   const int before = widget.paints();

@@ -61,14 +61,15 @@ std::string writeSvg(const std::string &path, int shapes) {
   std::ofstream out(path);
   out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"450\" height=\"450\">\n";
   for (int i = 0; i < shapes - 1; ++i)
-    out << "<circle cx=\"" << (i * 7) % 450 << "\" cy=\"" << (i * 13) % 450
-        << "\" r=\"9\" fill=\"#" << std::hex << (i * 2654435761u) % 0xFFFFFF << std::dec << "\"/>\n";
+    out << "<circle cx=\"" << (i * 7) % 450 << "\" cy=\"" << (i * 13) % 450 << "\" r=\"9\" fill=\"#"
+        << std::hex << (i * 2654435761u) % 0xFFFFFF << std::dec << "\"/>\n";
   out << "</svg>\n";
   return path;
 }
 
 std::string pictureFile(Picture picture) {
-  const auto dir = std::filesystem::temp_directory_path() / ("pendrel-bench-faces-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("pendrel-bench-faces-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / ("face-" + std::to_string(picture))).string();
   switch (picture) {

@@ -87,8 +87,7 @@ void BM_QtParse(benchmark::State &state) {
 const bool Registered = [] {
   for (const FormatPair &pair : Formats) {
     benchmark::RegisterBenchmark((std::string("BM_Render/") + pair.ours).c_str(), BM_Render, pair.ours);
-    benchmark::RegisterBenchmark((std::string("BM_QtRender/") + pair.ours).c_str(), BM_QtRender,
-                                 pair.qt);
+    benchmark::RegisterBenchmark((std::string("BM_QtRender/") + pair.ours).c_str(), BM_QtRender, pair.qt);
   }
   benchmark::RegisterBenchmark("BM_Parse/12:34:56", BM_Parse);
   benchmark::RegisterBenchmark("BM_QtParse/12:34:56", BM_QtParse);

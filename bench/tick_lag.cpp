@@ -5,14 +5,14 @@
 // text was set. The exit code is 1 when a second was skipped or repeated, 2 on a usage or
 // start-up error.
 #include "Controls.h"
-#include "core/settings/ClockSettings.h"
-#include "core/settings/CommandLine.h"
-#include "ui/common/ErrorReport.h"
 #include "app/program/ClockProgram.h"
 #include "app/program/PendrelApplication.h"
-#include "ui/clock/ClockWindow.h"
 #include "core/platform/ConfigFolders.h"
 #include "core/platform/LocaleData.h"
+#include "core/settings/ClockSettings.h"
+#include "core/settings/CommandLine.h"
+#include "ui/clock/ClockWindow.h"
+#include "ui/common/ErrorReport.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -71,8 +71,8 @@ Summary summarize(const std::vector<Tick> &ticks) {
     const QDateTime shown = shownSecond(tick.text, tick.at);
     if (!shown.isValid()) {
       ++s.unreadable;
-      s.notes.push_back(QStringLiteral("unreadable text \"%1\" at %2")
-                            .arg(tick.text, tick.at.toString(Qt::ISODateWithMs)));
+      s.notes.push_back(
+          QStringLiteral("unreadable text \"%1\" at %2").arg(tick.text, tick.at.toString(Qt::ISODateWithMs)));
       continue;
     }
     if (tick.text == previousText) {
@@ -85,9 +85,8 @@ Summary summarize(const std::vector<Tick> &ticks) {
       const qint64 gap = previous.secsTo(shown);
       if (gap > 1) {
         s.skipped += static_cast<int>(gap - 1);
-        s.notes.push_back(QStringLiteral("%1 s never shown between %2 and %3")
-                              .arg(gap - 1)
-                              .arg(previousText, tick.text));
+        s.notes.push_back(
+            QStringLiteral("%1 s never shown between %2 and %3").arg(gap - 1).arg(previousText, tick.text));
       } else if (gap < 1) {
         s.notes.push_back(QStringLiteral("went back from %1 to %2").arg(previousText, tick.text));
         ++s.repeated;
@@ -140,9 +139,11 @@ int main(int argc, char *argv[]) {
   std::vector<Tick> ticks;
   ticks.reserve(static_cast<size_t>(seconds) + 16);
   // Connected after the window's own handler, so this runs once the tick's work is done.
-  QObject::connect(pendrel::testing_support::child<QTimer>(program, "tickTimer"), &QTimer::timeout, &window, [&] {
-    ticks.push_back({QDateTime::currentDateTime(), pendrel::testing_support::child<QLabel>(window, "timeLabel")->text()});
-  });
+  QObject::connect(pendrel::testing_support::child<QTimer>(program, "tickTimer"), &QTimer::timeout, &window,
+                   [&] {
+                     ticks.push_back({QDateTime::currentDateTime(),
+                                      pendrel::testing_support::child<QLabel>(window, "timeLabel")->text()});
+                   });
 
   std::fprintf(stderr, "tick_lag: watching the clock for %d s\n", seconds);
   QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
@@ -158,11 +159,8 @@ int main(int argc, char *argv[]) {
   std::printf("skipped seconds %d\n", s.skipped);
   std::printf("repeated seconds %d\n", s.repeated);
   if (!sortedLags.empty())
-    std::printf("lag ms          min %lld  median %lld  p95 %lld  max %lld\n",
-                sortedLags.front(),
-                percentile(sortedLags, 0.5),
-                percentile(sortedLags, 0.95),
-                sortedLags.back());
+    std::printf("lag ms          min %lld  median %lld  p95 %lld  max %lld\n", sortedLags.front(),
+                percentile(sortedLags, 0.5), percentile(sortedLags, 0.95), sortedLags.back());
   for (const QString &note : s.notes)
     std::printf("  %s\n", qPrintable(note));
   for (const QString &error : errors)

@@ -2,10 +2,10 @@
 // locale picked by the first byte: after the first round trip has settled the values into the
 // forms the clock writes, a second round trip changes nothing, neither the text nor a value.
 
-#include "core/settings/ConfigFile.h"
-#include "core/settings/IniFile.h"
 #include "core/format/DateTimeFormat.h"
 #include "core/platform/LocaleData.h"
+#include "core/settings/ConfigFile.h"
+#include "core/settings/IniFile.h"
 
 #include <QLocale>
 
@@ -18,7 +18,8 @@
 namespace {
 
 void check(bool condition) {
-  if (!condition) std::abort();
+  if (!condition)
+    std::abort();
 }
 
 const QList<QLocale> &locales() {
@@ -38,7 +39,8 @@ std::string roundTrip(std::string_view text, pendrel::ConfigValues &values) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  if (size < 2) return 0;
+  if (size < 2)
+    return 0;
   const unsigned pick = data[0] | (data[1] << 8);
   pendrel::localeFormat = pendrel::LocaleFormat();
   pendrel::fillLocaleFormat(locales()[static_cast<qsizetype>(pick % locales().size())],
@@ -52,9 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   check(twice == thrice);
   check(second == third);
   // Values that were valid in the file are written back as they were read.
-  check(first.fontSize == second.fontSize && first.left == second.left &&
-        first.faceFile == second.faceFile && first.dateFormat == second.dateFormat &&
-        first.alarmText == second.alarmText);
+  check(first.fontSize == second.fontSize && first.left == second.left && first.faceFile == second.faceFile &&
+        first.dateFormat == second.dateFormat && first.alarmText == second.alarmText);
   check(second.alarmTime >= 0.0 && second.alarmTime < 1.0);
   return 0;
 }

@@ -16,7 +16,8 @@
 namespace {
 
 void check(bool condition) {
-  if (!condition) std::abort();
+  if (!condition)
+    std::abort();
 }
 
 QTemporaryDir *folder = nullptr;
@@ -32,11 +33,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  if (size < 1) return 0;
-  static const char *const extensions[] = {"png", "bmp", "gif", "jpg",  "jpeg", "ico", "tif",
-                                           "tiff", "webp", "xpm", "PNG", "txt", "svg", "svgz"};
-  const std::string path = folder->filePath(QStringLiteral("face.")).toStdString() +
-                           extensions[data[0] % std::size(extensions)];
+  if (size < 1)
+    return 0;
+  static const char *const extensions[] = {"png",  "bmp",  "gif", "jpg", "jpeg", "ico", "tif",
+                                           "tiff", "webp", "xpm", "PNG", "txt",  "svg", "svgz"};
+  const std::string path =
+      folder->filePath(QStringLiteral("face.")).toStdString() + extensions[data[0] % std::size(extensions)];
   std::FILE *file = std::fopen(path.c_str(), "wb");
   check(file != nullptr);
   std::fwrite(data + 1, 1, size - 1, file);

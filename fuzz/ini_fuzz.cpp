@@ -16,7 +16,8 @@
 namespace {
 
 void check(bool condition) {
-  if (!condition) std::abort();
+  if (!condition)
+    std::abort();
 }
 
 }  // namespace
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   // Writing keeps every value the program could look up.
   const std::pair<std::string_view, std::string_view> names[] = {{section, key}, {"CLOCK", "OnTop"}};
-  for (const auto &[s, k] : names) check(parsed.value(s, k) == reparsed.value(s, k));
+  for (const auto &[s, k] : names)
+    check(parsed.value(s, k) == reparsed.value(s, k));
 
   try {
     reparsed.setValue(section, key, value);
@@ -53,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::optional<std::string> stored = reparsed.value(section, key);
   check(stored.has_value());
   // Only trimmed, unless bytes that are no text had to be replaced.
-  if (pendrel::isUtf8Text(value)) check(stored->size() <= value.size());
+  if (pendrel::isUtf8Text(value))
+    check(stored->size() <= value.size());
   const std::string written = reparsed.serialize();
   const IniFile back = IniFile::parse(written);
   check(back.value(section, key) == stored);

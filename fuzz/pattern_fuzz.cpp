@@ -16,14 +16,16 @@
 namespace {
 
 void check(bool condition) {
-  if (!condition) std::abort();
+  if (!condition)
+    std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   using namespace pendrel;
-  if (size < 10) return 0;
+  if (size < 10)
+    return 0;
   // 8 bytes of moment (a day number within the calendar and a time of day), then UTF-16 text.
   std::uint32_t day = 0, ms = 0;
   std::memcpy(&day, data, 4);
@@ -38,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::string translated = translateQtDatePattern(pattern);
   localeFormat.shortDatePattern = translated;
   localeFormat.longDatePattern = translated;
-  for (const std::string &format : {translated, std::string("c"), std::string("dddddd"),
-                                    std::string("ddddd tt")}) {
+  for (const std::string &format :
+       {translated, std::string("c"), std::string("dddddd"), std::string("ddddd tt")}) {
     try {
       check(renderDateTime(format, moment).size() <= 255);
     } catch (const ConvertError &) {
@@ -47,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
   }
 
-  const char separator =
-      reduceLocaleSeparator(std::u16string_view(text).substr(0, 4), '/');
+  const char separator = reduceLocaleSeparator(std::u16string_view(text).substr(0, 4), '/');
   check(static_cast<unsigned char>(separator) < 0x80);
   return 0;
 }

@@ -63,8 +63,7 @@ int main(int argc, char *argv[]) {
     QByteArray quoted = path.toUtf8();
     quoted.replace("\\", "\\\\").replace("\"", "\\\"");
     source += "  .balign 16\n  .globl " + symbol + "\n  .type " + symbol + ", %object\n" + symbol +
-              ":\n  .incbin \"" + quoted + "\"\n  .size " + symbol + ", " +
-              QByteArray::number(bytes) + "\n";
+              ":\n  .incbin \"" + quoted + "\"\n  .size " + symbol + ", " + QByteArray::number(bytes) + "\n";
     declarations += "extern \"C\" const std::byte " + symbol + "[" + QByteArray::number(bytes) + "];\n";
     (face ? table : iconTable) += "        std::span<const std::byte>(" + symbol + "),\n";
   }
@@ -72,7 +71,8 @@ int main(int argc, char *argv[]) {
             "\nnamespace pendrel {\n\n"
             "constinit const std::array<std::span<const std::byte>, BuiltInFaceImageCount>\n"
             "    builtInFaceImages = {{\n" +
-            table + "    }};\n\n"
+            table +
+            "    }};\n\n"
             "constinit const std::array<std::span<const std::byte>, AppIconCount>\n"
             "    builtInAppIconImages = {{\n" +
             iconTable + "    }};\n\n}  // namespace pendrel\n";

@@ -1,13 +1,13 @@
 #include "app/program/ClockProgram.h"
 
-#include "ui/alarm/AlarmWindow.h"
+#include "app/program/SessionEnd.h"
 #include "core/clock/TickSchedule.h"
-#include "ui/common/ErrorReport.h"
-#include "ui/info/SplashWindow.h"
 #include "core/platform/ConfigFolders.h"
 #include "core/platform/SystemClock.h"
-#include "app/program/SessionEnd.h"
 #include "core/settings/SettingsDefaults.h"
+#include "ui/alarm/AlarmWindow.h"
+#include "ui/common/ErrorReport.h"
+#include "ui/info/SplashWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -102,8 +102,8 @@ bool ClockProgram::eventFilter(QObject *watched, QEvent *event) {
   case QEvent::Show:
     // A clock shown without the start-up runs it from the event loop, once it is on the screen.
     if (!started_)
-      QMetaObject::invokeMethod(this, [this] { guarded([this] { startUp(); }); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { guarded([this] { startUp(); }); }, Qt::QueuedConnection);
     break;
   case QEvent::ActivationChange:
     if (clock_.isActiveWindow() && !started_)

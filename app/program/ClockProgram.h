@@ -8,12 +8,12 @@
 // activation's steps: the splash, the code defaults, the date hint, the settings file, the tick.
 // Closing the clock saves the settings; a save that fails keeps the clock open.
 
-#include "core/alarm/AlarmClock.h"
-#include "ui/clock/ClockWindow.h"
-#include "ui/common/SettingsFile.h"
 #include "app/program/ProgramWindows.h"
+#include "core/alarm/AlarmClock.h"
 #include "core/settings/ClockSettings.h"
 #include "core/settings/CommandLine.h"
+#include "ui/clock/ClockWindow.h"
+#include "ui/common/SettingsFile.h"
 
 #include <QObject>
 #include <QTimer>

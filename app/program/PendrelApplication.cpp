@@ -1,7 +1,7 @@
 #include "app/program/PendrelApplication.h"
 
-#include "ui/common/ErrorReport.h"
 #include "core/platform/LocaleData.h"
+#include "ui/common/ErrorReport.h"
 
 #include <QEvent>
 #include <QSettings>

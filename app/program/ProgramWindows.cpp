@@ -1,16 +1,16 @@
 #include "app/program/ProgramWindows.h"
 
 #include "core/alarm/AlarmClock.h"
+#include "core/settings/ClockSettings.h"
 #include "ui/alarm/AlarmSettingsDialog.h"
 #include "ui/alarm/AlarmWindow.h"
-#include "ui/common/ErrorReport.h"
 #include "ui/clock/ClockMenu.h"
 #include "ui/clock/ClockWindow.h"
 #include "ui/clock/FaceChooser.h"
+#include "ui/common/ErrorReport.h"
 #include "ui/format/FormatEditor.h"
 #include "ui/info/AboutWindow.h"
 #include "ui/info/SplashWindow.h"
-#include "core/settings/ClockSettings.h"
 
 #include <utility>
 

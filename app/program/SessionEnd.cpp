@@ -76,8 +76,9 @@ SessionEnd::SessionEnd(QObject *parent) : QObject(parent) {
   const sigset_t held = terminationSignals();
   ::pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
   if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-    connect(app, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager &) { emit saveRequested(); }, Qt::DirectConnection);
+    connect(
+        app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { emit saveRequested(); },
+        Qt::DirectConnection);
   }
 }
 

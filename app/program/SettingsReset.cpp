@@ -1,11 +1,10 @@
 #include "app/program/SettingsReset.h"
 
-#include "ui/common/ErrorReport.h"
-#include "ui/common/InfoMessage.h"
 #include "core/platform/ConfigFolders.h"
 #include "core/platform/SystemClock.h"
 #include "core/settings/ConfigFile.h"
-
+#include "ui/common/ErrorReport.h"
+#include "ui/common/InfoMessage.h"
 
 #include <exception>
 

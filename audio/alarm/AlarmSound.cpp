@@ -1,8 +1,8 @@
 #include "audio/alarm/AlarmSound.h"
 
+#include "audio/platform/SoundPlayer.h"
 #include "core/alarm/BuiltInSounds.h"
 #include "core/alarm/SoundReference.h"
-#include "audio/platform/SoundPlayer.h"
 
 #include <exception>
 #include <filesystem>

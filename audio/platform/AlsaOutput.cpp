@@ -39,8 +39,8 @@ OutputEnd playOnAlsa(const AlsaLibrary &a, SoundSource &source, const OutputCont
   // The device starts once its whole buffer is filled (the sound first), and asks for more a
   // period at a time.
   error = a.snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
-                               static_cast<unsigned>(source.channels()),
-                               static_cast<unsigned>(source.rate()), 1, BufferMicroseconds);
+                               static_cast<unsigned>(source.channels()), static_cast<unsigned>(source.rate()),
+                               1, BufferMicroseconds);
   if (error < 0)
     return fail(OutputEnd::How::Failed, error);
   snd_pcm_uframes_t bufferFrames = 0;
@@ -82,9 +82,10 @@ OutputEnd playOnAlsa(const AlsaLibrary &a, SoundSource &source, const OutputCont
       }
     }
     if (free > 0) {
-      const std::size_t frames = static_cast<std::size_t>(free) < pending ? static_cast<std::size_t>(free) : pending;
-      const snd_pcm_sframes_t written = a.snd_pcm_writei(
-          pcm, samples.data() + at * static_cast<std::size_t>(source.channels()), frames);
+      const std::size_t frames =
+          static_cast<std::size_t>(free) < pending ? static_cast<std::size_t>(free) : pending;
+      const snd_pcm_sframes_t written =
+          a.snd_pcm_writei(pcm, samples.data() + at * static_cast<std::size_t>(source.channels()), frames);
       if (written < 0 && written != -EAGAIN) {
         if (a.snd_pcm_recover(pcm, static_cast<int>(written), 1) < 0)
           return fail(started ? OutputEnd::How::Lost : OutputEnd::How::Failed, static_cast<int>(written));

@@ -79,23 +79,23 @@ struct Session {
   static void contextState(pa_context *c, void *user) {
     auto &s = *static_cast<Session *>(user);
     switch (s.pa.pa_context_get_state(c)) {
-      case PA_CONTEXT_READY:
-        s.connected = true;
-        s.openStream();
-        break;
-      case PA_CONTEXT_FAILED:
-      case PA_CONTEXT_TERMINATED: {
-        const int error = s.pa.pa_context_errno(c);
-        if (s.started)
-          s.finish(OutputEnd::How::Lost, "the sound server went away");
-        else if (!s.connected && (error == PA_ERR_CONNECTIONREFUSED || error == PA_ERR_INVALIDSERVER))
-          s.finish(OutputEnd::How::NoServer, "no sound server: " + s.contextError());
-        else
-          s.finish(OutputEnd::How::Failed, "the sound server: " + s.contextError());
-        break;
-      }
-      default:
-        break;
+    case PA_CONTEXT_READY:
+      s.connected = true;
+      s.openStream();
+      break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED: {
+      const int error = s.pa.pa_context_errno(c);
+      if (s.started)
+        s.finish(OutputEnd::How::Lost, "the sound server went away");
+      else if (!s.connected && (error == PA_ERR_CONNECTIONREFUSED || error == PA_ERR_INVALIDSERVER))
+        s.finish(OutputEnd::How::NoServer, "no sound server: " + s.contextError());
+      else
+        s.finish(OutputEnd::How::Failed, "the sound server: " + s.contextError());
+      break;
+    }
+    default:
+      break;
     }
   }
 
@@ -171,7 +171,7 @@ OutputEnd playOnSoundServer(const PulseLibrary &pa, SoundSource &source, const S
   if (pa.pa_context_connect(s.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
     const int error = pa.pa_context_errno(s.context);
     s.finish(error == PA_ERR_CONNECTIONREFUSED || error == PA_ERR_INVALIDSERVER ? OutputEnd::How::NoServer
-                                                                                 : OutputEnd::How::Failed,
+                                                                                : OutputEnd::How::Failed,
              "no sound server: " + s.contextError());
   }
   while (!s.end) {

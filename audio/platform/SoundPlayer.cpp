@@ -46,10 +46,10 @@ struct SoundPlayer::Shared {
   std::uint64_t asked = 0;  // requests made
   std::uint64_t done = 0;   // requests carried out by the thread (the last one it took)
   bool wantSound = false;
-  bool failed = false;      // the sound asked for cannot be heard now, and `failed` said so
+  bool failed = false;  // the sound asked for cannot be heard now, and `failed` said so
   std::string lastError;
   bool threadRunning = false;
-  bool sounding = false;    // the sound asked for reached a server or device
+  bool sounding = false;  // the sound asked for reached a server or device
   // Readable when a request was made: wakes the thread out of its output's wait.
   int wakeFd = -1;
   // Tells the player what happened to a request; cleared when the player goes.
@@ -73,15 +73,15 @@ constexpr std::chrono::seconds RetryInterval{1};
 
 // The sound of `r`, decoded; a file the decoder refuses gives way to `r.fallback` where there is
 // one, and `replaced` says why.
-std::unique_ptr<SoundSource> openSource(const SndfileLibrary &sndfile, SoundRequest &r,
-                                        std::string &error, std::string &replaced) {
+std::unique_ptr<SoundSource> openSource(const SndfileLibrary &sndfile, SoundRequest &r, std::string &error,
+                                        std::string &replaced) {
   if (r.kind == SoundRequest::Kind::Image)
     return SoundSource::fromImage(sndfile, std::move(r.image), error);
   auto source = SoundSource::fromFile(sndfile, r.path, error);
   if (source == nullptr && !r.fallback.empty()) {
     replaced = error;
-    source = SoundSource::fromImage(sndfile, std::vector<std::byte>(r.fallback.begin(), r.fallback.end()),
-                                    error);
+    source =
+        SoundSource::fromImage(sndfile, std::vector<std::byte>(r.fallback.begin(), r.fallback.end()), error);
   }
   return source;
 }
@@ -98,8 +98,8 @@ OutputEnd playOnce(SoundSource &source, const StreamNames &names, const OutputCo
     return end;
   std::string alsaError;
   const AlsaLibrary *alsa = AlsaLibrary::load(alsaError);
-  OutputEnd viaAlsa = alsa != nullptr ? playOnAlsa(*alsa, source, control)
-                                      : OutputEnd{OutputEnd::How::Failed, alsaError};
+  OutputEnd viaAlsa =
+      alsa != nullptr ? playOnAlsa(*alsa, source, control) : OutputEnd{OutputEnd::How::Failed, alsaError};
   if (viaAlsa.how == OutputEnd::How::Failed)
     viaAlsa.reason = end.reason + "; " + viaAlsa.reason;
   return viaAlsa;
@@ -200,15 +200,15 @@ SoundPlayer::SoundPlayer() : shared_(std::make_shared<Shared>()) {
         this,
         [this, what, reason] {
           switch (what) {
-            case Told::Failed:
-              emit failed(QString::fromStdString(reason));
-              break;
-            case Told::FellBack:
-              emit fellBack(QString::fromStdString(reason));
-              break;
-            case Told::Resumed:
-              emit resumed();
-              break;
+          case Told::Failed:
+            emit failed(QString::fromStdString(reason));
+            break;
+          case Told::FellBack:
+            emit fellBack(QString::fromStdString(reason));
+            break;
+          case Told::Resumed:
+            emit resumed();
+            break;
           }
         },
         Qt::QueuedConnection);
@@ -307,8 +307,7 @@ PlayResult SoundPlayer::playImage(std::span<const std::byte> image, std::string_
   return PlayResult::Playing;
 }
 
-PlayResult SoundPlayer::playFile(const std::filesystem::path &path,
-                                 std::span<const std::byte> fallback) {
+PlayResult SoundPlayer::playFile(const std::filesystem::path &path, std::span<const std::byte> fallback) {
   std::string error;
   if (!readWavHeader(path, error))
     return fail(PlayResult::Unplayable, error);

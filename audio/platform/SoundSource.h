@@ -19,8 +19,8 @@ class SoundSource {
 public:
   // The decoder's verdict on a WAV image in memory, or on a file; null with the reason in `error`
   // when it cannot decode it (or it holds no frames).
-  static std::unique_ptr<SoundSource> fromImage(const SndfileLibrary &sndfile,
-                                                std::vector<std::byte> image, std::string &error);
+  static std::unique_ptr<SoundSource> fromImage(const SndfileLibrary &sndfile, std::vector<std::byte> image,
+                                                std::string &error);
   static std::unique_ptr<SoundSource> fromFile(const SndfileLibrary &sndfile,
                                                const std::filesystem::path &path, std::string &error);
   ~SoundSource();

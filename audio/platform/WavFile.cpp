@@ -17,8 +17,7 @@ std::uint32_t u32(const char *p) {
 }
 
 std::uint16_t u16(const char *p) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) |
-                                    static_cast<unsigned char>(p[1]) << 8);
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8);
 }
 
 bool knownFormat(std::uint16_t tag) {
@@ -64,8 +63,8 @@ std::optional<WavFormat> readWavHeader(const std::filesystem::path &path, std::s
       found.formatTag = u16(fmt.data());
       found.channels = u16(fmt.data() + 2);
       found.rate = static_cast<int>(u32(fmt.data() + 4));
-      if (!knownFormat(found.formatTag) || found.channels < 1 || found.channels > 8 ||
-          found.rate < 1000 || found.rate > 384000) {
+      if (!knownFormat(found.formatTag) || found.channels < 1 || found.channels > 8 || found.rate < 1000 ||
+          found.rate > 384000) {
         error = "a WAV format the player does not know";
         return std::nullopt;
       }

@@ -9,9 +9,9 @@ namespace pendrel {
 
 namespace {
 
-constexpr std::array<std::string_view, BuiltInSoundCount> Names = {
-    "alarm01", "alarm02", "alarm03", "alarm04", "alarm05",
-    "alarm06", "alarm07", "alarm08", "alarm09", "alarm10"};
+constexpr std::array<std::string_view, BuiltInSoundCount> Names = {"alarm01", "alarm02", "alarm03", "alarm04",
+                                                                   "alarm05", "alarm06", "alarm07", "alarm08",
+                                                                   "alarm09", "alarm10"};
 constexpr std::array<std::string_view, BuiltInSoundCount> Captions = {
     "Alarm01", "Alarm02", "Alarm03", "Alarm04", "Alarm05",
     "Alarm06", "Alarm07", "Alarm08", "Alarm09", "Alarm10"};
@@ -28,9 +28,7 @@ const std::array<BuiltInSound, BuiltInSoundCount> &table() {
 
 }  // namespace
 
-std::span<const BuiltInSound> builtInSounds() {
-  return table();
-}
+std::span<const BuiltInSound> builtInSounds() { return table(); }
 
 const BuiltInSound *findBuiltInSound(std::string_view name) {
   for (const BuiltInSound &sound : table()) {

@@ -67,12 +67,8 @@ std::vector<MaskSpan> logicalCover(const std::vector<MaskSpan> &deviceSpans, dou
   // Device pixel d covers [d, d + 1) in device units, so logical pixels floor(d / ratio) up to
   // ceil((d + 1) / ratio); a small tolerance keeps exact multiples from reaching one pixel too far.
   constexpr double Tolerance = 1e-9;
-  const auto first = [ratio](int device) {
-    return static_cast<int>(std::floor(device / ratio + Tolerance));
-  };
-  const auto end = [ratio](int device) {
-    return static_cast<int>(std::ceil(device / ratio - Tolerance));
-  };
+  const auto first = [ratio](int device) { return static_cast<int>(std::floor(device / ratio + Tolerance)); };
+  const auto end = [ratio](int device) { return static_cast<int>(std::ceil(device / ratio - Tolerance)); };
   for (const MaskSpan &span : deviceSpans) {
     if (span.width <= 0)
       continue;

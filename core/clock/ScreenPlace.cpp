@@ -28,10 +28,12 @@ void addOutside(const QRect &r, const QRect &cut, std::vector<QRect> &out) {
 // The squared distance from the window's centre to the nearest point of the screen.
 std::int64_t distance2(const QRect &window, const QRect &screen) {
   const QPoint c = window.center();
-  const std::int64_t dx = c.x() < screen.left() ? screen.left() - c.x()
-                          : c.x() > screen.right() ? c.x() - screen.right() : 0;
-  const std::int64_t dy = c.y() < screen.top() ? screen.top() - c.y()
-                          : c.y() > screen.bottom() ? c.y() - screen.bottom() : 0;
+  const std::int64_t dx = c.x() < screen.left()    ? screen.left() - c.x()
+                          : c.x() > screen.right() ? c.x() - screen.right()
+                                                   : 0;
+  const std::int64_t dy = c.y() < screen.top()      ? screen.top() - c.y()
+                          : c.y() > screen.bottom() ? c.y() - screen.bottom()
+                                                    : 0;
   return dx * dx + dy * dy;
 }
 

@@ -16,8 +16,6 @@ constexpr int TickOffsetMs = 1;
 int millisecondsToNextTick(const QTime &now);
 
 // The date hint is rendered again on the first tick of a new day, however late that tick is.
-inline bool dateHintIsStale(const QDate &renderedFor, const QDate &today) {
-  return renderedFor != today;
-}
+inline bool dateHintIsStale(const QDate &renderedFor, const QDate &today) { return renderedFor != today; }
 
 }  // namespace pendrel

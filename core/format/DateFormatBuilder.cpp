@@ -27,9 +27,8 @@ TokenGroup DateFormatBuilder::groupOf(int token) {
 }
 
 bool DateFormatBuilder::isUsed(TokenGroup group) const {
-  return group != TokenGroup::None &&
-         std::any_of(appended_.begin(), appended_.end(),
-                     [group](int token) { return groupOf(token) == group; });
+  return group != TokenGroup::None && std::any_of(appended_.begin(), appended_.end(),
+                                                  [group](int token) { return groupOf(token) == group; });
 }
 
 bool DateFormatBuilder::canAppend(int token) const {

@@ -47,7 +47,7 @@ public:
 
 private:
   std::string text_;
-  std::vector<int> appended_;             // the tokens, in order
+  std::vector<int> appended_;            // the tokens, in order
   std::vector<size_t> appendedLengths_;  // what each added to the text
 };
 

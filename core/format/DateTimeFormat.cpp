@@ -367,8 +367,8 @@ char reduceLocaleSeparator(std::u16string_view text, char fallback) {
     return fallback;
   }
   const auto spaceLike = [](char16_t c) {
-    return c == u'\u0020' || c == u'\u00A0' || c == u'\u2002' || c == u'\u2003' ||
-           c == u'\u2009' || c == u'\u202F';
+    return c == u'\u0020' || c == u'\u00A0' || c == u'\u2002' || c == u'\u2003' || c == u'\u2009' ||
+           c == u'\u202F';
   };
   char16_t found = text.back();
   for (const char16_t c : text) {

@@ -22,10 +22,10 @@ bool sameWord(std::string_view word, std::string_view designator) {
   if (designator.empty()) {
     return false;
   }
-  const bool ascii = std::all_of(word.begin(), word.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
-                     std::all_of(designator.begin(), designator.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii =
+      std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+      std::all_of(designator.begin(), designator.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) {
     return std::equal(word.begin(), word.end(), designator.begin(), designator.end(),
                       [](char x, char y) { return asciiUpper(x) == asciiUpper(y); });
@@ -108,8 +108,7 @@ DateTime parseWith(std::string_view text, const LocaleFormat &locale) {
       ++i;
     } else {
       const std::size_t start = i;
-      while (i < n && text[i] != ' ' && text[i] != timeSep && text[i] != decimalSep &&
-             !isDigit(text[i])) {
+      while (i < n && text[i] != ' ' && text[i] != timeSep && text[i] != decimalSep && !isDigit(text[i])) {
         ++i;
       }
       if (wordMet || numberExpected) {
@@ -152,8 +151,7 @@ DateTime parseWith(std::string_view text, const LocaleFormat &locale) {
   if (hour >= 24 || numbers[1] >= 60 || numbers[2] >= 60 || numbers[3] >= 1000) {
     fail();
   }
-  const std::int64_t ms = hour * 3'600'000LL + numbers[1] * 60'000LL + numbers[2] * 1000LL +
-                          numbers[3];
+  const std::int64_t ms = hour * 3'600'000LL + numbers[1] * 60'000LL + numbers[2] * 1000LL + numbers[3];
   return static_cast<double>(ms) / static_cast<double>(MsPerDay);
 }
 

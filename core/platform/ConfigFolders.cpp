@@ -20,16 +20,20 @@ std::string environmentValue(const char *name) {
 
 // The folder with exactly one trailing "/".
 std::string withSlash(std::string folder) {
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  while (folder.size() > 1 && folder.back() == '/')
+    folder.pop_back();
+  if (folder.empty() || folder.back() != '/')
+    folder += '/';
   return folder;
 }
 
 // The base folder named by an XDG variable, or else $HOME + `homeRelative`; "" when neither is
 // usable. XDG variables holding a relative path are ignored, as the XDG base directory rules say.
 std::string baseFolder(const std::string &xdgValue, const std::string &home, const char *homeRelative) {
-  if (!xdgValue.empty() && xdgValue.front() == '/') return withSlash(xdgValue);
-  if (!home.empty()) return withSlash(home) + homeRelative;
+  if (!xdgValue.empty() && xdgValue.front() == '/')
+    return withSlash(xdgValue);
+  if (!home.empty())
+    return withSlash(home) + homeRelative;
   return {};
 }
 

@@ -7,10 +7,10 @@
 namespace pendrel {
 
 struct FolderEnvironment {
-  std::string home;           // $HOME, may be empty
-  std::string xdgConfigHome;  // $XDG_CONFIG_HOME, may be empty
-  std::string xdgDataHome;    // $XDG_DATA_HOME, may be empty
-  std::string executablePath; // full path of the running executable
+  std::string home;            // $HOME, may be empty
+  std::string xdgConfigHome;   // $XDG_CONFIG_HOME, may be empty
+  std::string xdgDataHome;     // $XDG_DATA_HOME, may be empty
+  std::string executablePath;  // full path of the running executable
 };
 
 // The current process's environment and executable.

@@ -27,9 +27,9 @@ std::string missingDisplayMessage() {
   if (!missing)
     return {};
   return "pendrel: no display to show the clock on (" +
-         std::string(platform == "xcb" ? "DISPLAY is not set"
-                      : platform.startsWith("wayland") ? "WAYLAND_DISPLAY is not set"
-                                                       : "neither DISPLAY nor WAYLAND_DISPLAY is set") +
+         std::string(platform == "xcb"                ? "DISPLAY is not set"
+                     : platform.startsWith("wayland") ? "WAYLAND_DISPLAY is not set"
+                                                      : "neither DISPLAY nor WAYLAND_DISPLAY is set") +
          "). Start it in a desktop session, or in a virtual X server: xvfb-run -a pendrel";
 }
 

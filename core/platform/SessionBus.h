@@ -1,7 +1,6 @@
 #pragma once
 // The D-Bus session bus, which Qt's accessibility bridge asks for when the first window appears.
 
-
 namespace pendrel {
 
 // Whether a session bus is offered to this process: DBUS_SESSION_BUS_ADDRESS, or the per-user

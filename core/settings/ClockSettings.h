@@ -27,7 +27,8 @@ public:
   // windows show every value again, also those that did not change.
   void reload(const ConfigValues &values);
   // Edits a copy of the values with `edit(ConfigValues &)` and takes it.
-  template <class Edit> void change(Edit &&edit) {
+  template <class Edit>
+  void change(Edit &&edit) {
     ConfigValues next = values_;
     std::forward<Edit>(edit)(next);
     set(next);

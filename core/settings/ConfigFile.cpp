@@ -33,14 +33,16 @@ public:
 
   int32_t integer(std::string_view section, std::string_view key, int32_t fallback) const {
     const std::optional<std::string> text = raw(section, key);
-    if (!text) return fallback;
+    if (!text)
+      return fallback;
     return parseInt32(*text).value_or(fallback);
   }
 
   // The value, or `fallback` when the key is missing or its value is empty.
   std::string text(std::string_view section, std::string_view key, std::string_view fallback) const {
     std::optional<std::string> value = raw(section, key);
-    if (!value || value->empty()) return std::string(fallback);
+    if (!value || value->empty())
+      return std::string(fallback);
     return std::move(*value);
   }
 
@@ -55,19 +57,27 @@ void readStyle(const std::string &words, ConfigValues &values) {
   for (size_t comma = list.find(','); comma != std::string::npos;
        start = comma + 1, comma = list.find(',', start)) {
     const std::string_view piece = trimControl(std::string_view(list).substr(start, comma - start));
-    if (sameNameAZ(piece, "BOLD")) values.bold = true;
-    else if (sameNameAZ(piece, "ITALIC")) values.italic = true;
-    else if (sameNameAZ(piece, "STRIKEOUT")) values.strikeOut = true;
-    else if (sameNameAZ(piece, "UNDERLINE")) values.underline = true;
+    if (sameNameAZ(piece, "BOLD"))
+      values.bold = true;
+    else if (sameNameAZ(piece, "ITALIC"))
+      values.italic = true;
+    else if (sameNameAZ(piece, "STRIKEOUT"))
+      values.strikeOut = true;
+    else if (sameNameAZ(piece, "UNDERLINE"))
+      values.underline = true;
   }
 }
 
 std::string styleWords(const ConfigValues &values) {
   std::string words = "Standard";
-  if (values.bold) words += ",Bold";
-  if (values.italic) words += ",Italic";
-  if (values.strikeOut) words += ",StrikeOut";
-  if (values.underline) words += ",Underline";
+  if (values.bold)
+    words += ",Bold";
+  if (values.italic)
+    words += ",Italic";
+  if (values.strikeOut)
+    words += ",StrikeOut";
+  if (values.underline)
+    words += ",Underline";
   return words;
 }
 
@@ -75,8 +85,10 @@ std::string styleWords(const ConfigValues &values) {
 // user is told (an alarm quietly moved to noon would ring at a time nobody set).
 DateTime readAlarmTime(const std::optional<std::string> &text, std::vector<std::string> *notes) {
   const DateTime fallback = loadFallbacks().alarmTime;
-  if (!text || text->empty()) return fallback;
-  if (const std::optional<DateTime> time = parseTimeTextAnySeparator(*text)) return *time;
+  if (!text || text->empty())
+    return fallback;
+  if (const std::optional<DateTime> time = parseTimeTextAnySeparator(*text))
+    return *time;
   if (notes)
     notes->push_back("The alarm time \"" + *text + "\" is not a time of day: the alarm is set to noon");
   return fallback;
@@ -89,11 +101,11 @@ std::string withCrLfLines(std::string_view content) {
   size_t start = 0;
   while (start < content.size()) {
     size_t end = content.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = content.size();
+    if (end == std::string_view::npos)
+      end = content.size();
     out += content.substr(start, end - start);
     out += "\r\n";
-    if (end < content.size() && content[end] == '\r' && end + 1 < content.size() &&
-        content[end + 1] == '\n')
+    if (end < content.size() && content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n')
       ++end;
     start = end + 1;
   }
@@ -108,15 +120,19 @@ std::optional<int32_t> parseInt32(std::string_view text) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  if (text.empty()) return std::nullopt;
+  if (text.empty())
+    return std::nullopt;
   int64_t magnitude = 0;
   for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
+    if (c < '0' || c > '9')
+      return std::nullopt;
     magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > int64_t{2147483648}) return std::nullopt;
+    if (magnitude > int64_t{2147483648})
+      return std::nullopt;
   }
   const int64_t result = negative ? -magnitude : magnitude;
-  if (result > INT32_MAX) return std::nullopt;
+  if (result > INT32_MAX)
+    return std::nullopt;
   return static_cast<int32_t>(result);
 }
 
@@ -153,11 +169,13 @@ ConfigValues readConfigValues(const IniFile &ini, std::vector<std::string> *note
   v.alarmOn = read.boolean("ALARM", "On");
 
   const std::string dateFormat = toAsciiLower(read.raw("FORMAT", "Date").value_or(""));
-  if (!dateFormat.empty()) v.dateFormat = dateFormat;
+  if (!dateFormat.empty())
+    v.dateFormat = dateFormat;
   // One of the editor's time formats, or the first of them.
   const std::string timeFormat = toAsciiLower(read.raw("FORMAT", "Time").value_or(""));
   for (std::string_view accepted : TimeFormatChoices)
-    if (timeFormat == accepted) v.timeFormat = timeFormat;
+    if (timeFormat == accepted)
+      v.timeFormat = timeFormat;
   return v;
 }
 
@@ -173,7 +191,10 @@ void writeConfigValues(IniFile &ini, const ConfigValues &v) {
   ini.setValue("FONT", "ForeColor", std::to_string(v.foreColor));
   ini.setValue("FONT", "BackColor", std::to_string(v.backColor));
   ini.setValue("OPACITY", "Percentage", v.percentage);
-  ini.setValue("ANALOG", "ClockSize", v.clockSize == ClockSizeMedium ? "Medium" : v.clockSize == ClockSizeBig ? "Big" : "Small");
+  ini.setValue("ANALOG", "ClockSize",
+               v.clockSize == ClockSizeMedium ? "Medium"
+               : v.clockSize == ClockSizeBig  ? "Big"
+                                              : "Small");
   ini.setValue("ANALOG", "ColorHour", std::to_string(v.colorHour));
   ini.setValue("ANALOG", "ColorMinute", std::to_string(v.colorMinute));
   ini.setValue("ANALOG", "ColorSecond", std::to_string(v.colorSecond));
@@ -189,9 +210,12 @@ void writeConfigValues(IniFile &ini, const ConfigValues &v) {
 }
 
 int opacityAlpha(const std::string &percentage) {
-  if (percentage == "25") return 64;
-  if (percentage == "50") return 128;
-  if (percentage == "75") return 191;
+  if (percentage == "25")
+    return 64;
+  if (percentage == "50")
+    return 128;
+  if (percentage == "75")
+    return 191;
   return 255;
 }
 
@@ -211,9 +235,7 @@ ShownFontSize shownFontSize(int32_t stored) {
   return shown;
 }
 
-int32_t shownPosition(int32_t stored) {
-  return std::clamp(stored, MinWindowPosition, MaxWindowPosition);
-}
+int32_t shownPosition(int32_t stored) { return std::clamp(stored, MinWindowPosition, MaxWindowPosition); }
 
 void updateConfigFile(const std::string &path, const ConfigValues &values) {
   IniFile ini = IniFile::load(path);
@@ -235,8 +257,8 @@ namespace {
 std::string writeBackup(const std::string &path, std::string_view text, DateTime now) {
   namespace fs = std::filesystem;
   const fs::path file(path);
-  const std::string stem = (file.parent_path() / file.stem()).string() + "_" +
-                           renderDateTime("yyyymmdd_hh_nn_ss", now);
+  const std::string stem =
+      (file.parent_path() / file.stem()).string() + "_" + renderDateTime("yyyymmdd_hh_nn_ss", now);
   for (int n = 1;; ++n) {
     std::string backupPath = n == 1 ? stem + ".cfg" : stem + "_" + std::to_string(n) + ".cfg";
     if (writeNewFile(backupPath, text, path))

@@ -22,8 +22,8 @@ constexpr int32_t ClockSizeBig = 200;
 
 // The six time formats of the clock text, in the order the format editor offers them; the first is
 // the one used for anything else.
-constexpr std::array<std::string_view, 6> TimeFormatChoices = {
-    "hh:mm:ss", "hh:mm:ss am/pm", "h:mm:ss am/pm", "hh:mm", "hh:mm am/pm", "h:mm am/pm"};
+constexpr std::array<std::string_view, 6> TimeFormatChoices = {"hh:mm:ss", "hh:mm:ss am/pm", "h:mm:ss am/pm",
+                                                               "hh:mm",    "hh:mm am/pm",    "h:mm am/pm"};
 
 struct ConfigValues {
   // [CLOCK]

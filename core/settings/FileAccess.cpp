@@ -1,8 +1,8 @@
 #include "core/settings/FileAccess.h"
 
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -49,7 +49,8 @@ bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       return false;
     }
     bytes.remove_prefix(static_cast<size_t>(n));
@@ -69,7 +70,8 @@ bool syncFile(int fd) {
 // sync a folder (EINVAL) or a folder we may not open for reading is no failure of the save.
 void syncFolder(const std::string &folder, const std::string &path) {
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return;
+  if (dirFd < 0)
+    return;
   const bool ok = syncFile(dirFd);
   const int error = errno;
   ::close(dirFd);
@@ -187,11 +189,12 @@ bool isTemporaryOf(const std::string &name, const std::filesystem::path &target)
   if (name.empty() || name[0] != '.' || mark == std::string::npos)
     return false;
   const std::string backup = name.substr(1, mark - 1);
-  if (!isTemporaryName(name, "." + backup + ".tmp") ||
-      backup.size() <= stem.size() + 1 + extension.size() || backup.compare(0, stem.size() + 1, stem + "_") != 0 ||
+  if (!isTemporaryName(name, "." + backup + ".tmp") || backup.size() <= stem.size() + 1 + extension.size() ||
+      backup.compare(0, stem.size() + 1, stem + "_") != 0 ||
       backup.compare(backup.size() - extension.size(), extension.size(), extension) != 0)
     return false;
-  const std::string stamp = backup.substr(stem.size() + 1, backup.size() - stem.size() - 1 - extension.size());
+  const std::string stamp =
+      backup.substr(stem.size() + 1, backup.size() - stem.size() - 1 - extension.size());
   return stamp.find_first_not_of("0123456789_") == std::string::npos;
 }
 
@@ -231,8 +234,7 @@ int createTemporary(const std::filesystem::path &folder, const std::filesystem::
 }
 
 // Writes `bytes` and flushes them; then closes. On failure removes the temporary file and throws.
-void fillTemporary(int &fd, const std::string &tempPath, std::string_view bytes,
-                   const std::string &path) {
+void fillTemporary(int &fd, const std::string &tempPath, std::string_view bytes, const std::string &path) {
   if (!writeAll(fd, bytes) || !syncFile(fd)) {
     discard(fd, tempPath);
     throwFileError("Cannot write file", path, errno);
@@ -248,8 +250,7 @@ void fillTemporary(int &fd, const std::string &tempPath, std::string_view bytes,
 // Rewrites an existing file in place, for a folder where no temporary file can be made. The new
 // content is written over the old and flushed before the old length is cut: an interrupted save
 // leaves the new content followed by the end of the old one, never a shorter file.
-void rewriteInPlace(const std::filesystem::path &target, std::string_view bytes,
-                    const std::string &path) {
+void rewriteInPlace(const std::filesystem::path &target, std::string_view bytes, const std::string &path) {
   int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0)
     throwFileError("Cannot write file", path, errno);
@@ -267,7 +268,8 @@ std::optional<std::string> readWholeFile(const std::string &path) {
   // Not blocking: a FIFO in place of the file must be refused, not waited on.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    if (errno == ENOENT || errno == ENOTDIR)
+      return std::nullopt;
     throwFileError("Cannot open file", path, errno);
   }
   struct stat st {};
@@ -285,17 +287,18 @@ std::optional<std::string> readWholeFile(const std::string &path) {
   if (st.st_size > MaxReadSize) {
     ::close(fd);
     throw FileError(fileMessage("Cannot read file", path,
-                                "Larger than " + std::to_string(MaxReadSize / (1024 * 1024)) +
-                                    " MB"));
+                                "Larger than " + std::to_string(MaxReadSize / (1024 * 1024)) + " MB"));
   }
   std::string content;
   content.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
+    if (n == 0)
+      break;
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       const int error = errno;
       ::close(fd);
       throwFileError("Cannot read file", path, error);
@@ -305,8 +308,7 @@ std::optional<std::string> readWholeFile(const std::string &path) {
     if (static_cast<std::int64_t>(content.size()) > MaxReadSize) {
       ::close(fd);
       throw FileError(fileMessage("Cannot read file", path,
-                                  "Larger than " + std::to_string(MaxReadSize / (1024 * 1024)) +
-                                      " MB"));
+                                  "Larger than " + std::to_string(MaxReadSize / (1024 * 1024)) + " MB"));
     }
   }
   ::close(fd);
@@ -318,7 +320,8 @@ void writeFileAtomically(const std::string &path, std::string_view bytes, bool c
   refuseForeignLinks(path, "Cannot write file");
   const fs::path target = followLinks(fs::path(path));
   fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
+  if (folder.empty())
+    folder = ".";
 
   struct stat oldStat {};
   const bool exists = ::stat(target.c_str(), &oldStat) == 0;
@@ -336,7 +339,8 @@ void writeFileAtomically(const std::string &path, std::string_view bytes, bool c
   if (createFolders) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) throwFileError("Cannot create file", path, ec.value());
+    if (ec)
+      throwFileError("Cannot create file", path, ec.value());
   }
 
   removeStaleTemporaries(folder, target);
@@ -373,7 +377,8 @@ bool writeNewFile(const std::string &path, std::string_view bytes, const std::st
   refuseForeignLinks(path, "Cannot create file");
   const fs::path target(path);
   fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
+  if (folder.empty())
+    folder = ".";
   struct stat model {};
   const bool haveModel = ::stat(permissionsOf.c_str(), &model) == 0;
 

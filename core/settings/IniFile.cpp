@@ -27,15 +27,19 @@ bool isUtf8Text(std::string_view bytes) {
 }
 
 std::string_view trimControl(std::string_view text) {
-  while (!text.empty() && isControl(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isControl(text.back())) text.remove_suffix(1);
+  while (!text.empty() && isControl(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && isControl(text.back()))
+    text.remove_suffix(1);
   return text;
 }
 
 bool sameNameAZ(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size())
+    return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+    if (asciiLower(a[i]) != asciiLower(b[i]))
+      return false;
   return true;
 }
 
@@ -58,7 +62,8 @@ IniFile IniFile::parse(std::string_view bytes) {
   auto addLine = [&ini, &number](std::string_view raw) {
     ++number;
     const std::string_view text = trimControl(raw);
-    if (text.empty()) return;
+    if (text.empty())
+      return;
     if (!isUtf8Text(text)) {
       if (ini.unreadLines_.empty() || ini.unreadLines_.back() != number)
         ini.unreadLines_.push_back(number);
@@ -72,8 +77,7 @@ IniFile IniFile::parse(std::string_view bytes) {
     } else if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
       ini.sections_.push_back(Section{std::string(text.substr(1, text.size() - 2)), {}});
       return;
-    } else if (const size_t eq = text.find('=');
-               !ini.sections_.empty() && eq != std::string_view::npos) {
+    } else if (const size_t eq = text.find('='); !ini.sections_.empty() && eq != std::string_view::npos) {
       line.kind = Line::Kind::Entry;
       line.key = trimControl(text.substr(0, eq));
       line.value = trimControl(text.substr(eq + 1));
@@ -87,7 +91,8 @@ IniFile IniFile::parse(std::string_view bytes) {
   size_t start = 0;
   while (start < bytes.size()) {
     size_t end = bytes.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = bytes.size();
+    if (end == std::string_view::npos)
+      end = bytes.size();
     addLine(bytes.substr(start, end - start));
     if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
       ++end;
@@ -123,14 +128,17 @@ std::string IniFile::serialize() const {
     }
     out += LineEnd;
   };
-  for (const Line &line : preamble_) writeLine(line);
+  for (const Line &line : preamble_)
+    writeLine(line);
   for (size_t i = 0; i < sections_.size(); ++i) {
-    if (i > 0) out += LineEnd;
+    if (i > 0)
+      out += LineEnd;
     out += '[';
     out += sections_[i].name;
     out += ']';
     out += LineEnd;
-    for (const Line &line : sections_[i].lines) writeLine(line);
+    for (const Line &line : sections_[i].lines)
+      writeLine(line);
   }
   if (out.starts_with(ByteOrderMark)) {
     // The first line itself begins with the bytes of a byte-order mark (after control characters
@@ -147,7 +155,8 @@ void IniFile::save(const std::string &path) const { writeFileAtomically(path, se
 
 const IniFile::Section *IniFile::findSection(std::string_view name) const {
   for (const Section &section : sections_)
-    if (sameNameAZ(section.name, name)) return &section;
+    if (sameNameAZ(section.name, name))
+      return &section;
   return nullptr;
 }
 
@@ -157,10 +166,12 @@ IniFile::Section *IniFile::findSection(std::string_view name) {
 
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
   const Section *found = findSection(section);
-  if (!found) return std::nullopt;
+  if (!found)
+    return std::nullopt;
   key = trimControl(key);
   for (const Line &line : found->lines)
-    if (line.kind == Line::Kind::Entry && sameNameAZ(line.key, key)) return line.value;
+    if (line.kind == Line::Kind::Entry && sameNameAZ(line.key, key))
+      return line.value;
   return std::nullopt;
 }
 
@@ -178,13 +189,13 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
 
   // A line that is no text would be left out when the file is read: broken sequences become
   // U+FFFD, NUL bytes blanks.
-  std::string stored = isUtf8Text(value)
-                           ? std::string(value)
-                           : QString::fromUtf8(value.data(), qsizetype(value.size()))
-                                 .replace(QChar(0), QChar(u' '))
-                                 .toStdString();
+  std::string stored = isUtf8Text(value) ? std::string(value)
+                                         : QString::fromUtf8(value.data(), qsizetype(value.size()))
+                                               .replace(QChar(0), QChar(u' '))
+                                               .toStdString();
   for (char &c : stored)
-    if (c == '\r' || c == '\n') c = ' ';
+    if (c == '\r' || c == '\n')
+      c = ' ';
   stored = trimControl(stored);
 
   Section *found = findSection(section);

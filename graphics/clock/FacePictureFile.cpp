@@ -99,15 +99,13 @@ QImage loadFacePictureFile(const std::string &path) {
   }
   const QByteArray format = pictureFormatForExtension(suffix);
   if (format.isEmpty())
-    throw std::runtime_error("Unknown picture file extension (." + info.suffix().toStdString() +
-                             ")");
+    throw std::runtime_error("Unknown picture file extension (." + info.suffix().toStdString() + ")");
   QImageReader reader(file, format);
   reader.setDecideFormatFromContent(false);
   const QSize full = reader.size();
   if (full.isValid() && qint64(full.width()) * full.height() > MaxFacePicturePixels)
-    throw std::runtime_error("Cannot read picture file \"" + path + "\": " +
-                             std::to_string(full.width()) + " x " + std::to_string(full.height()) +
-                             " pixels is larger than the " +
+    throw std::runtime_error("Cannot read picture file \"" + path + "\": " + std::to_string(full.width()) +
+                             " x " + std::to_string(full.height()) + " pixels is larger than the " +
                              std::to_string(MaxFacePicturePixels / 1000000) + " megapixels a face may have");
   // A PNG is shrunk as it is read, a row at a time: of any size and depth it takes little memory.
   // One the row reader cannot take (damaged) goes to Qt's reader as other formats do.

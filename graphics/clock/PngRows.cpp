@@ -93,8 +93,8 @@ void emitRow(const Sums &sums, uchar *out, int width) {
   }
 }
 
-bool readRows(Reading &reading, const Layout &layout, png_byte *row, const int *column,
-              const Sums &sums, QImage &image) {
+bool readRows(Reading &reading, const Layout &layout, png_byte *row, const int *column, const Sums &sums,
+              QImage &image) {
   png_structp png = reading.png;
   if (setjmp(png_jmpbuf(png)))
     return false;
@@ -122,8 +122,8 @@ bool readRows(Reading &reading, const Layout &layout, png_byte *row, const int *
 // whole; without libpng's interlace handling (which needs the whole picture in memory) its rows
 // are those of the passes. Each pixel is added to the target pixel it falls in, for the whole
 // target at once: `sums` holds width x height cells of the target, row by row.
-bool readPasses(Reading &reading, const Layout &layout, png_byte *row, const int *column,
-                const Sums &sums, int outWidth, int outHeight) {
+bool readPasses(Reading &reading, const Layout &layout, png_byte *row, const int *column, const Sums &sums,
+                int outWidth, int outHeight) {
   png_structp png = reading.png;
   if (setjmp(png_jmpbuf(png)))
     return false;
@@ -135,12 +135,12 @@ bool readPasses(Reading &reading, const Layout &layout, png_byte *row, const int
     for (png_uint_32 passRow = 0; passRow < passHeight; ++passRow) {
       png_read_row(png, row, nullptr);
       const png_uint_32 y = PNG_ROW_FROM_PASS_ROW(passRow, pass);
-      const std::size_t first =
-          std::size_t{y} * static_cast<unsigned>(outHeight) / layout.height *
-          static_cast<std::size_t>(outWidth);
+      const std::size_t first = std::size_t{y} * static_cast<unsigned>(outHeight) / layout.height *
+                                static_cast<std::size_t>(outWidth);
       for (png_uint_32 passColumn = 0; passColumn < passWidth; ++passColumn) {
         const png_byte *p = row + 4 * passColumn;
-        const std::size_t c = first + static_cast<std::size_t>(column[PNG_COL_FROM_PASS_COL(passColumn, pass)]);
+        const std::size_t c =
+            first + static_cast<std::size_t>(column[PNG_COL_FROM_PASS_COL(passColumn, pass)]);
         sums.add(c, p);
       }
     }
@@ -175,8 +175,10 @@ QImage readPngShrunk(const std::string &path, int maxSide, std::string &error) {
   }
   if (layout.width == 0 || layout.height == 0)
     return {};
-  const int outWidth = static_cast<int>(std::min<png_uint_32>(layout.width, static_cast<png_uint_32>(maxSide)));
-  const int outHeight = static_cast<int>(std::min<png_uint_32>(layout.height, static_cast<png_uint_32>(maxSide)));
+  const int outWidth =
+      static_cast<int>(std::min<png_uint_32>(layout.width, static_cast<png_uint_32>(maxSide)));
+  const int outHeight =
+      static_cast<int>(std::min<png_uint_32>(layout.height, static_cast<png_uint_32>(maxSide)));
   QImage image(outWidth, outHeight, QImage::Format_ARGB32);
   std::vector<png_byte> row(std::size_t{layout.width} * 4);
   std::vector<int> column(layout.width);

@@ -99,9 +99,9 @@ struct UndecodableCase {
 
 // Files whose header the player takes and whose samples the decoder refuses.
 inline std::vector<UndecodableCase> undecodableWavs() {
-  const std::string adpcmExtension("\x02\x00\xF9\x01", 4);  // 505 samples a block
+  const std::string adpcmExtension("\x02\x00\xF9\x01", 4);        // 505 samples a block
   std::string extensible("\x16\x00\x10\x00\x03\x00\x00\x00", 8);  // 16 valid bits, left, right
-  extensible += std::string(16, '\x77');  // a sub-format GUID no decoder knows
+  extensible += std::string(16, '\x77');                          // a sub-format GUID no decoder knows
   return {{"zero_bits", undecodableWav(1, 0, 0)},
           {"ADPCM_block_0", undecodableWav(0x11, 0, 4, adpcmExtension)},
           {"MS_ADPCM_block_0", undecodableWav(2, 0, 4, adpcmExtension)},
@@ -197,8 +197,8 @@ protected:
     const auto *info = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     std::replace(name.begin(), name.end(), '/', '_');
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pendrel-sound-" + std::to_string(getpid()) + "-" + name);
+    dir_ =
+        std::filesystem::temp_directory_path() / ("pendrel-sound-" + std::to_string(getpid()) + "-" + name);
     std::filesystem::create_directories(dir_);
     output_ = dir_ / "heard.raw";
     SoundServer &server = testSoundServer();
@@ -240,7 +240,8 @@ protected:
   void markRecording() { mark_ = recorder_->bytes() / 4; }
   std::vector<Frame> playedSinceMark() const {
     auto frames = played();
-    frames.erase(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(std::min(mark_, frames.size())));
+    frames.erase(frames.begin(),
+                 frames.begin() + static_cast<std::ptrdiff_t>(std::min(mark_, frames.size())));
     return frames;
   }
 
@@ -255,9 +256,9 @@ protected:
     const auto tail = static_cast<std::size_t>(seconds * RecordedRate / 2);
     for (std::size_t i = frames.size() - tail; i < frames.size(); ++i)
       if (frames[i] != Frame{0, 0})
-        return testing::AssertionFailure() << "sound " << frames[i].first << "," << frames[i].second
-                                           << " heard " << (frames.size() - i) * 1000 / RecordedRate
-                                           << " ms before the recording's end";
+        return testing::AssertionFailure()
+               << "sound " << frames[i].first << "," << frames[i].second << " heard "
+               << (frames.size() - i) * 1000 / RecordedRate << " ms before the recording's end";
     return testing::AssertionSuccess();
   }
 

@@ -1,7 +1,7 @@
 #include "audio/alarm/AlarmSound.h"
 
-#include "core/alarm/BuiltInSounds.h"
 #include "audio/platform/SoundPlayer.h"
+#include "core/alarm/BuiltInSounds.h"
 
 #include "SoundFixture.h"
 
@@ -13,16 +13,13 @@ namespace {
 // The frames of a built-in sound's data chunk (which starts at byte 44 of every image).
 std::vector<Frame> builtInFrames(std::string_view name) {
   const auto image = findBuiltInSound(name)->image;
-  const auto dataBytes = std::to_integer<std::size_t>(image[40]) |
-                         std::to_integer<std::size_t>(image[41]) << 8 |
-                         std::to_integer<std::size_t>(image[42]) << 16 |
-                         std::to_integer<std::size_t>(image[43]) << 24;
+  const auto dataBytes =
+      std::to_integer<std::size_t>(image[40]) | std::to_integer<std::size_t>(image[41]) << 8 |
+      std::to_integer<std::size_t>(image[42]) << 16 | std::to_integer<std::size_t>(image[43]) << 24;
   return framesOf(std::string(reinterpret_cast<const char *>(image.data()) + 44, dataBytes));
 }
 
-bool playing() {
-  return SoundPlayer::instance().isPlaying();
-}
+bool playing() { return SoundPlayer::instance().isPlaying(); }
 
 constexpr int ShortSound = 1103;  // 50 ms at 22,050 Hz
 
@@ -104,8 +101,7 @@ struct BadFileCase {
   friend void PrintTo(const BadFileCase &c, std::ostream *os) { *os << c.what; }
 };
 
-class AlarmSoundBadFileTest : public AlarmSoundTest,
-                              public testing::WithParamInterface<BadFileCase> {};
+class AlarmSoundBadFileTest : public AlarmSoundTest, public testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(AlarmSoundBadFileTest, GivesFalseAndSilence) {
   const BadFileCase &c = GetParam();
@@ -124,10 +120,8 @@ TEST_P(AlarmSoundBadFileTest, GivesFalseAndSilence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, AlarmSoundBadFileTest,
-    testing::Values(BadFileCase{"NoPath", Entry::None, ""},
-                    BadFileCase{"Missing", Entry::Missing, ""},
-                    BadFileCase{"Folder", Entry::Folder, ""},
-                    BadFileCase{"Empty", Entry::File, ""},
+    testing::Values(BadFileCase{"NoPath", Entry::None, ""}, BadFileCase{"Missing", Entry::Missing, ""},
+                    BadFileCase{"Folder", Entry::Folder, ""}, BadFileCase{"Empty", Entry::File, ""},
                     BadFileCase{"Text", Entry::File, "Wake up at seven, then tea.\n"},
                     BadFileCase{"CutHeader", Entry::File, std::string("RIFF\x24\x10\0\0WAVEfmt ", 16)}),
     [](const auto &test) { return std::string(test.param.what); });

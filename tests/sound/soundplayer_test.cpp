@@ -4,9 +4,9 @@
 
 #include <atomic>
 #include <csignal>
-#include <memory>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -15,12 +15,12 @@
 #include <QObject>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <filesystem>
 
 using namespace pendrel;
 using namespace pendrel::test;
@@ -43,9 +43,9 @@ testing::AssertionResult loops(const std::vector<Frame> &played, const std::vect
   for (std::size_t k = 0; k < played.size(); ++k) {
     if (played[k] != sound[k % sound.size()])
       return testing::AssertionFailure()
-             << "frame " << k << " (pass " << k / sound.size() << ") is " << played[k].first
-             << "," << played[k].second << ", the sound has " << sound[k % sound.size()].first
-             << "," << sound[k % sound.size()].second;
+             << "frame " << k << " (pass " << k / sound.size() << ") is " << played[k].first << ","
+             << played[k].second << ", the sound has " << sound[k % sound.size()].first << ","
+             << sound[k % sound.size()].second;
   }
   return testing::AssertionSuccess();
 }
@@ -78,7 +78,8 @@ struct Signals {
     QObject::connect(&player, &SoundPlayer::resumed, &context, [this] { ++resumed; });
   }
   // Runs the event loop until `condition` holds; false after 20 s.
-  template <typename Condition> static bool until(const Condition &condition) {
+  template <typename Condition>
+  static bool until(const Condition &condition) {
     QElapsedTimer waited;
     waited.start();
     while (!condition()) {
@@ -156,7 +157,8 @@ TEST_F(SoundPlayerTest, ASecondSoundReplacesTheFirst) {
   const auto before = soundedPart({heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(switched)});
   EXPECT_GE(before.size(), std::size_t{ShortSound});
   EXPECT_TRUE(loopsFromTheStart(before, first));
-  EXPECT_TRUE(loopsFromTheStart({heard.begin() + static_cast<std::ptrdiff_t>(switched), heard.end()}, second));
+  EXPECT_TRUE(
+      loopsFromTheStart({heard.begin() + static_cast<std::ptrdiff_t>(switched), heard.end()}, second));
 }
 
 TEST_F(SoundPlayerTest, StopSilencesAndLeavesNoThreadOrConnection) {
@@ -222,7 +224,7 @@ TEST_F(SoundPlayerTest, FollowsTheServersDefaultOutput) {
 TEST_F(SoundPlayerTest, LeavesSigtermAndSigintToTheProgram) {
   // The test starts from the default dispositions, whatever it inherited (nohup or a background
   // job ignore SIGINT), after checking that no handler is there already from an earlier sound.
-  struct sigaction inherited[2] {};
+  struct sigaction inherited[2]{};
   const int watchedSignals[2] = {SIGTERM, SIGINT};
   for (int i = 0; i < 2; ++i) {
     ASSERT_EQ(sigaction(watchedSignals[i], nullptr, &inherited[i]), 0);
@@ -352,8 +354,7 @@ struct BrokenImageCase {
   friend void PrintTo(const BrokenImageCase &c, std::ostream *os) { *os << c.what; }
 };
 
-class SoundPlayerBrokenImageTest : public SoundTest,
-                                   public testing::WithParamInterface<BrokenImageCase> {};
+class SoundPlayerBrokenImageTest : public SoundTest, public testing::WithParamInterface<BrokenImageCase> {};
 
 TEST_P(SoundPlayerBrokenImageTest, IsUnplayableAndEndsTheSoundBefore) {
   SoundPlayer &player = SoundPlayer::instance();
@@ -373,7 +374,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BrokenImageCase{"Empty", ""},
         BrokenImageCase{"Text", "RIFF? No, just a line of text that is long enough to be read.\n"},
-        BrokenImageCase{"Png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 29)},
+        BrokenImageCase{"Png",
+                        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 29)},
         BrokenImageCase{"CutInTheHeader", wavImage(rampFrames(ShortSound, 100)).substr(0, 30)},
         BrokenImageCase{"NoDataChunk", wavImage({}).substr(0, 36)},
         BrokenImageCase{"NoFrames", wavImage({})}),
@@ -454,8 +456,9 @@ TEST_F(SoundPlayerTest, AHugeFileIsStreamedNotReadWhole) {
 
   constexpr std::uint32_t DataBytes = 1u << 30;
   std::string header = wavImage(rampFrames(1, 0)).substr(0, 44);
-  header.replace(4, 4, std::string{char((DataBytes + 36) & 0xff), char(((DataBytes + 36) >> 8) & 0xff),
-                                   char(((DataBytes + 36) >> 16) & 0xff), char((DataBytes + 36) >> 24)});
+  header.replace(4, 4,
+                 std::string{char((DataBytes + 36) & 0xff), char(((DataBytes + 36) >> 8) & 0xff),
+                             char(((DataBytes + 36) >> 16) & 0xff), char((DataBytes + 36) >> 24)});
   header.replace(40, 4, std::string{0, 0, 0, char(DataBytes >> 24)});
   const auto path = writeFile("huge.wav", header);
   std::filesystem::resize_file(path, 44 + std::uintmax_t{DataBytes});

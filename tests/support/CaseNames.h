@@ -8,7 +8,8 @@
 namespace pendrel::testing_support {
 
 struct CaseName {
-  template <class Info> std::string operator()(const Info &info) const {
+  template <class Info>
+  std::string operator()(const Info &info) const {
     std::string name = info.param.what;
     for (char &ch : name)
       if (!std::isalnum(static_cast<unsigned char>(ch)))

@@ -4,8 +4,8 @@
 // the test's own, and the errors the clock reports collected in a list instead of shown in a box.
 // The time source and the error report are put back when it goes.
 
-#include "ui/common/ErrorReport.h"
 #include "core/platform/SystemClock.h"
+#include "ui/common/ErrorReport.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -32,7 +32,8 @@ public:
   ClockSurroundings &operator=(const ClockSurroundings &) = delete;
 
   // Makes `time` the clock's time source; returns it, to be set from the test.
-  template <class Source> Source *useTime(std::unique_ptr<Source> time) {
+  template <class Source>
+  Source *useTime(std::unique_ptr<Source> time) {
     Source *kept = time.get();
     setTimeSource(std::move(time));
     return kept;

@@ -130,21 +130,21 @@ public:
     std::error_code ec;
     std::filesystem::remove(socket(), ec);
     const std::string home = "HOME=" + dir_.string();
-    pid_ = spawnProcess({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-                         "--use-pid-file=no", "--system=no",
-                         "-L", "module-null-sink sink_name=null rate=22050 channels=2 format=s16le",
-                         "-L", "module-native-protocol-unix socket=" + socket().string() + " auth-anonymous=1"},
-                        dir_ / "server.log",
-                        {home, "XDG_RUNTIME_DIR=" + dir_.string(), "PULSE_RUNTIME_PATH=" + dir_.string(),
-                         "XDG_CONFIG_HOME=" + dir_.string()});
+    pid_ = spawnProcess(
+        {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no",
+         "--system=no", "-L", "module-null-sink sink_name=null rate=22050 channels=2 format=s16le", "-L",
+         "module-native-protocol-unix socket=" + socket().string() + " auth-anonymous=1"},
+        dir_ / "server.log",
+        {home, "XDG_RUNTIME_DIR=" + dir_.string(), "PULSE_RUNTIME_PATH=" + dir_.string(),
+         "XDG_CONFIG_HOME=" + dir_.string()});
     if (!waitFor([this] { return answers(); }))
       return false;
     // A null sink renders two seconds at a time until someone asks for less, and only then passes
     // what it rendered to its monitor. A recorder that asks for little, for as long as the server
     // runs, keeps it rendering in small steps, so each test's own recorder hears the sink at once.
-    keeper_ = spawnProcess({"parec", "--server=" + address(), "--device=null.monitor", "--raw",
-                            "--latency-msec=20"},
-                           "/dev/null", {}, dir_ / "keeper.err");
+    keeper_ = spawnProcess(
+        {"parec", "--server=" + address(), "--device=null.monitor", "--raw", "--latency-msec=20"},
+        "/dev/null", {}, dir_ / "keeper.err");
     return true;
   }
   void stop() {
@@ -159,17 +159,15 @@ public:
   // Runs pactl against this server; its output.
   std::string pactl(const std::string &arguments) const {
     const auto out = dir_ / ("pactl-" + std::to_string(++commands_));
-    const std::string command = "PULSE_SERVER=" + address() + " timeout 10 pactl " + arguments + " >" +
-                                out.string() + " 2>&1";
+    const std::string command =
+        "PULSE_SERVER=" + address() + " timeout 10 pactl " + arguments + " >" + out.string() + " 2>&1";
     const int status = std::system(command.c_str());
     const std::string text = wholeFile(out);
     return status == 0 ? text : "pactl failed: " + text;
   }
   bool answers() const { return pactl("info").rfind("pactl failed", 0) != 0; }
 
-  std::string log() const {
-    return wholeFile(dir_ / "server.log.err");
-  }
+  std::string log() const { return wholeFile(dir_ / "server.log.err"); }
 
 private:
   std::filesystem::path dir_;
@@ -201,9 +199,7 @@ public:
     const auto size = std::filesystem::file_size(file_, ec);
     return ec ? 0 : size;
   }
-  std::string contents() const {
-    return wholeFile(file_);
-  }
+  std::string contents() const { return wholeFile(file_); }
 
 private:
   std::filesystem::path file_;

@@ -1,8 +1,8 @@
 #include "core/alarm/AlarmClock.h"
 
+#include "SetTime.h"
 #include "core/alarm/AlarmSchedule.h"
 #include "core/platform/SystemClock.h"
-#include "SetTime.h"
 
 #include <QTimeZone>
 
@@ -27,9 +27,7 @@ QDateTime at(int day, int h, int m, int s = 0, int ms = 0) {
   return QDateTime(QDate(2025, 3, day), QTime(h, m, s, ms), QTimeZone::utc());
 }
 
-double timeOfDay(int h, int m, int s = 0, int ms = 0) {
-  return timeOfDayFraction(QTime(h, m, s, ms));
-}
+double timeOfDay(int h, int m, int s = 0, int ms = 0) { return timeOfDayFraction(QTime(h, m, s, ms)); }
 
 // The checks the clock's tick makes, in order, with whether each one rings.
 struct Check {
@@ -129,8 +127,7 @@ TEST_F(AlarmClockTest, SnoozeRingsFiveMinutesAfterTheClickAcrossMidnightToo) {
     settings_.change([&](ConfigValues &v) { v.alarmOn = false; });
     alarm_.snooze(c.click);
     EXPECT_TRUE(settings_->alarmOn);
-    EXPECT_EQ(settings_->alarmTime, c.alarmTime)
-        << c.click.toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_EQ(settings_->alarmTime, c.alarmTime) << c.click.toString(Qt::ISODateWithMs).toStdString();
     EXPECT_EQ(alarm_.dueMoment(), c.due);
   }
   // The last one, through the night: not at once although 00:02:30 is "earlier" than 23:57.
@@ -168,14 +165,19 @@ TEST_F(AlarmClockTest, WallClockStepsKeepASnoozeInRealTimeAndAnAlarmAtItsNextSho
   };
   const Step steps[] = {
       {"snooze, clock put back an hour", true, at(5, 8, 5, 1), 1000, at(5, 8, 9, 59), at(5, 8, 10, 0, 1)},
-      {"snooze, clock put forward an hour", true, at(5, 10, 5, 1), 1000, at(5, 10, 9, 59), at(5, 10, 10, 0, 1)},
+      {"snooze, clock put forward an hour", true, at(5, 10, 5, 1), 1000, at(5, 10, 9, 59),
+       at(5, 10, 10, 0, 1)},
       {"snooze, 8 hours asleep", true, at(5, 17, 5, 1), 8 * 3'600'000 + 1000, {}, at(5, 17, 5, 1)},
       {"snooze, 2 s of drift", true, at(5, 9, 5, 3), 1000, at(5, 9, 9, 59), at(5, 9, 10, 0, 1)},
       {"alarm, date put back a day", false, at(4, 9, 5, 1), 1000, at(4, 10, 29, 59), at(4, 10, 30, 0, 1)},
       {"alarm, clock put back an hour", false, at(5, 8, 5, 1), 1000, at(5, 10, 29, 59), at(5, 10, 30, 0, 1)},
       {"alarm, clock put forward over its time", false, at(5, 11, 0), 1000, {}, at(5, 11, 0)},
       // Read 86 minutes later, 10 s of them not shown by the wall clock: it passed 10:30 anyway.
-      {"alarm, a late reading after the clock went back a little", false, at(5, 10, 31), 5'170'000, {},
+      {"alarm, a late reading after the clock went back a little",
+       false,
+       at(5, 10, 31),
+       5'170'000,
+       {},
        at(5, 10, 31)},
   };
   for (const Step &s : steps) {
@@ -263,8 +265,10 @@ TEST_F(AlarmClockTest, TellsTheWindowsOfEveryChangeOfTheSettings) {
   alarm_.disarm();
   alarm_.disarm();  // no change, nothing told
   const DateTime snoozed = timeOfDay(7, 5, 2);
-  const std::vector<std::pair<bool, DateTime>> expected = {
-      {false, timeOfDay(7, 0)}, {true, timeOfDay(7, 0)}, {false, timeOfDay(7, 0)},
-      {true, snoozed}, {false, snoozed}};
+  const std::vector<std::pair<bool, DateTime>> expected = {{false, timeOfDay(7, 0)},
+                                                           {true, timeOfDay(7, 0)},
+                                                           {false, timeOfDay(7, 0)},
+                                                           {true, snoozed},
+                                                           {false, snoozed}};
   EXPECT_EQ(seen, expected);
 }

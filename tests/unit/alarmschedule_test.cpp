@@ -20,9 +20,7 @@ QT_BEGIN_NAMESPACE
 inline void PrintTo(const QDateTime &m, std::ostream *os) {
   *os << m.toString(Qt::ISODateWithMs).toStdString();
 }
-inline void PrintTo(const QTime &t, std::ostream *os) {
-  *os << t.toString(Qt::ISODateWithMs).toStdString();
-}
+inline void PrintTo(const QTime &t, std::ostream *os) { *os << t.toString(Qt::ISODateWithMs).toStdString(); }
 QT_END_NAMESPACE
 
 namespace {
@@ -95,8 +93,7 @@ TEST_P(AlarmDueMomentTest, IsTheFirstPassingOfTheAlarmTimeAfterArming) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AlarmDueMomentTest,
     testing::Values(
-        DueCase{"evening for the morning", utc(2024, 5, 6, 22, 0), fraction(6, 30),
-                utc(2024, 5, 7, 6, 30)},
+        DueCase{"evening for the morning", utc(2024, 5, 6, 22, 0), fraction(6, 30), utc(2024, 5, 7, 6, 30)},
         DueCase{"after midnight for the morning", utc(2024, 5, 6, 0, 5), fraction(6, 30),
                 utc(2024, 5, 6, 6, 30)},
         DueCase{"to the millisecond: still ahead", utc(2024, 5, 6, 6, 30), fraction(6, 30),
@@ -105,15 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                 utc(2024, 5, 7, 6, 30)},
         DueCase{"a millisecond early: today", utc(2024, 5, 6, 6, 29, 59, 999), fraction(6, 30),
                 utc(2024, 5, 6, 6, 30)},
-        DueCase{"midnight, armed just before", utc(2024, 5, 6, 23, 59, 59, 999), 0.0,
-                utc(2024, 5, 7, 0, 0)},
+        DueCase{"midnight, armed just before", utc(2024, 5, 6, 23, 59, 59, 999), 0.0, utc(2024, 5, 7, 0, 0)},
         DueCase{"midnight, armed at midnight", utc(2024, 5, 6, 0, 0), 0.0, utc(2024, 5, 6, 0, 0)},
         DueCase{"milliseconds of the alarm time kept", utc(2024, 5, 6, 7, 0), fraction(7, 0, 0, 250),
                 utc(2024, 5, 6, 7, 0, 0, 250)},
         DueCase{"into a leap day", utc(2024, 2, 28, 12, 0), fraction(11, 0), utc(2024, 2, 29, 11, 0)},
         DueCase{"into a new year", utc(2024, 12, 31, 23, 0), fraction(6, 0), utc(2025, 1, 1, 6, 0)},
-        DueCase{"an offset kept", atOffset(QDate(2024, 5, 6), QTime(22, 0), 3600),
-                fraction(6, 30), atOffset(QDate(2024, 5, 7), QTime(6, 30), 3600)}),
+        DueCase{"an offset kept", atOffset(QDate(2024, 5, 6), QTime(22, 0), 3600), fraction(6, 30),
+                atOffset(QDate(2024, 5, 7), QTime(6, 30), 3600)}),
     pendrel::testing_support::CaseName());
 
 TEST(AlarmDueMoment, InvalidWhenArmedAtNoMoment) {
@@ -136,18 +132,14 @@ TEST_P(AlarmIsDueTest, OnlyStrictlyAfterTheDueMoment) {
 INSTANTIATE_TEST_SUITE_P(
     Ticks, AlarmIsDueTest,
     testing::Values(CheckCase{utc(2024, 5, 7, 6, 59, 59, 600), false},
-                    CheckCase{utc(2024, 5, 7, 7, 0), false},
-                    CheckCase{utc(2024, 5, 7, 7, 0, 0, 1), true},
+                    CheckCase{utc(2024, 5, 7, 7, 0), false}, CheckCase{utc(2024, 5, 7, 7, 0, 0, 1), true},
                     CheckCase{utc(2024, 5, 7, 7, 0, 0, 600), true},
                     // A clock put forward or a machine woken past the moment rings at once.
                     CheckCase{utc(2024, 5, 7, 11, 0), true}, CheckCase{utc(2024, 5, 9, 6, 0), true},
                     // Yesterday's 07:00 is long gone, today's not yet.
-                    CheckCase{utc(2024, 5, 6, 7, 0, 0, 600), false},
-                    CheckCase{QDateTime(), false}));
+                    CheckCase{utc(2024, 5, 6, 7, 0, 0, 600), false}, CheckCase{QDateTime(), false}));
 
-TEST(AlarmIsDue, NeverWithoutADueMoment) {
-  EXPECT_FALSE(alarmIsDue(utc(2024, 5, 7, 7, 0), QDateTime()));
-}
+TEST(AlarmIsDue, NeverWithoutADueMoment) { EXPECT_FALSE(alarmIsDue(utc(2024, 5, 7, 7, 0), QDateTime())); }
 
 // The whole night of an alarm armed in the evening, tick by tick around the moments that matter:
 // comparing times of day alone would ring at the first tick after arming.
@@ -183,8 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                    fraction(11, 2, 30, 250)},
         SnoozeCase{utc(2024, 5, 7, 10, 54, 59), utc(2024, 5, 7, 10, 59, 59), fraction(10, 59, 59)},
         SnoozeCase{utc(2024, 5, 7, 10, 55, 0), utc(2024, 5, 7, 11, 0), fraction(11, 0)},
-        SnoozeCase{utc(2024, 5, 7, 23, 57, 30, 250), utc(2024, 5, 8, 0, 2, 30, 250),
-                   fraction(0, 2, 30, 250)},
+        SnoozeCase{utc(2024, 5, 7, 23, 57, 30, 250), utc(2024, 5, 8, 0, 2, 30, 250), fraction(0, 2, 30, 250)},
         SnoozeCase{utc(2024, 5, 7, 23, 55, 0), utc(2024, 5, 8, 0, 0), 0.0},
         SnoozeCase{utc(2024, 12, 31, 23, 59, 59, 999), utc(2025, 1, 1, 0, 4, 59, 999),
                    fraction(0, 4, 59, 999)}));
@@ -214,12 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
     Times, ProposedAlarmTimeTest,
     testing::Values(ProposalCase{QTime(10, 5, 17), QTime(10, 30)},
                     ProposalCase{QTime(10, 29, 59, 999), QTime(10, 30)},
-                    ProposalCase{QTime(10, 30), QTime(11, 0)},
-                    ProposalCase{QTime(10, 59, 40), QTime(11, 0)},
-                    ProposalCase{QTime(0, 0), QTime(0, 30)},
-                    ProposalCase{QTime(22, 45), QTime(23, 0)},
-                    ProposalCase{QTime(23, 29, 59), QTime(23, 30)},
-                    ProposalCase{QTime(23, 30), QTime(0, 0)},
+                    ProposalCase{QTime(10, 30), QTime(11, 0)}, ProposalCase{QTime(10, 59, 40), QTime(11, 0)},
+                    ProposalCase{QTime(0, 0), QTime(0, 30)}, ProposalCase{QTime(22, 45), QTime(23, 0)},
+                    ProposalCase{QTime(23, 29, 59), QTime(23, 30)}, ProposalCase{QTime(23, 30), QTime(0, 0)},
                     ProposalCase{QTime(23, 45), QTime(0, 0)},
                     ProposalCase{QTime(23, 59, 59, 999), QTime(0, 0)}));
 
@@ -251,8 +239,7 @@ TEST_F(AlarmDueAcrossClockChangesTest, PutBackRingsAtTheFirstShowingAfterArming)
   const QDateTime secondShowing = utc(2024, 10, 27, 1, 30);  // 02:30 winter time
   EXPECT_EQ(alarmDueMoment(local(2024, 10, 26, 22, 0), fraction(2, 30)), firstShowing);
   // Armed in the hour that comes again, after the first 02:30 but before the second.
-  EXPECT_EQ(alarmDueMoment(utc(2024, 10, 27, 1, 10).toTimeZone(zone_), fraction(2, 30)),
-            secondShowing);
+  EXPECT_EQ(alarmDueMoment(utc(2024, 10, 27, 1, 10).toTimeZone(zone_), fraction(2, 30)), secondShowing);
   EXPECT_EQ(alarmDueMoment(local(2024, 10, 26, 22, 0), fraction(6, 30)), utc(2024, 10, 27, 5, 30));
 }
 

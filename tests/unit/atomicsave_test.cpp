@@ -54,9 +54,12 @@ TEST(AtomicSave, KilledWriterLeavesOneCompleteContent) {
   ASSERT_GT(firstText.size(), 2 * secondText.size());
   // Kills should land anywhere within a few saves; how long one save takes depends on the disk.
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 4; ++i) (i % 2 == 0 ? first : second).save(path);
-  const auto perSave = std::chrono::duration_cast<std::chrono::microseconds>(
-                           std::chrono::steady_clock::now() - start).count() / 4;
+  for (int i = 0; i < 4; ++i)
+    (i % 2 == 0 ? first : second).save(path);
+  const auto perSave =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+          .count() /
+      4;
   const int longestPause = static_cast<int>(std::clamp<long long>(3 * perSave, 300, 30000));
   first.save(path);
 
@@ -78,7 +81,8 @@ TEST(AtomicSave, KilledWriterLeavesOneCompleteContent) {
       try {
         for (long i = 0;; ++i) {
           ((i % 2 == 0) == secondFirst ? second : first).save(path);
-          if (i == 0) (void)!::write(ready[1], "x", 1);
+          if (i == 0)
+            (void)!::write(ready[1], "x", 1);
         }
       } catch (...) {
         ::_exit(2);

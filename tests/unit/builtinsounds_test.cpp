@@ -14,13 +14,12 @@ namespace {
 
 std::uint32_t u32(std::span<const std::byte> b, std::size_t at) {
   return std::to_integer<std::uint32_t>(b[at]) | std::to_integer<std::uint32_t>(b[at + 1]) << 8 |
-         std::to_integer<std::uint32_t>(b[at + 2]) << 16 |
-         std::to_integer<std::uint32_t>(b[at + 3]) << 24;
+         std::to_integer<std::uint32_t>(b[at + 2]) << 16 | std::to_integer<std::uint32_t>(b[at + 3]) << 24;
 }
 
 std::uint16_t u16(std::span<const std::byte> b, std::size_t at) {
-  return static_cast<std::uint16_t>(std::to_integer<unsigned>(b[at]) |
-                                    std::to_integer<unsigned>(b[at + 1]) << 8);
+  return static_cast<std::uint16_t>(std::to_integer<unsigned>(b[at]) | std::to_integer<unsigned>(b[at + 1])
+                                                                           << 8);
 }
 
 std::int16_t sample(std::span<const std::byte> b, std::size_t at) {
@@ -42,11 +41,10 @@ struct SoundCase {
 
 // The sizes the program promises for its sounds; each trailing chunk is 8 + 68 bytes.
 constexpr SoundCase Sounds[] = {
-    {"alarm01", 491516, 491472, 0}, {"alarm02", 331108, 330608, 6},
-    {"alarm03", 355588, 355392, 2}, {"alarm04", 409152, 408804, 4},
-    {"alarm05", 728396, 728200, 2}, {"alarm06", 600252, 599904, 4},
-    {"alarm07", 560944, 560672, 3}, {"alarm08", 505788, 505592, 2},
-    {"alarm09", 483904, 483632, 3}, {"alarm10", 335564, 335292, 3},
+    {"alarm01", 491516, 491472, 0}, {"alarm02", 331108, 330608, 6}, {"alarm03", 355588, 355392, 2},
+    {"alarm04", 409152, 408804, 4}, {"alarm05", 728396, 728200, 2}, {"alarm06", 600252, 599904, 4},
+    {"alarm07", 560944, 560672, 3}, {"alarm08", 505788, 505592, 2}, {"alarm09", 483904, 483632, 3},
+    {"alarm10", 335564, 335292, 3},
 };
 
 }  // namespace
@@ -79,12 +77,12 @@ TEST_P(BuiltInImageTest, IsAStandardWavWithTheSharedFormat) {
   EXPECT_EQ(tag(image, 8), "WAVE");
   EXPECT_EQ(tag(image, 12), "fmt ");
   EXPECT_EQ(u32(image, 16), 16u);
-  EXPECT_EQ(u16(image, 20), 1);        // PCM
-  EXPECT_EQ(u16(image, 22), 2);        // channels
-  EXPECT_EQ(u32(image, 24), 22050u);   // frames a second
-  EXPECT_EQ(u32(image, 28), 88200u);   // bytes a second
-  EXPECT_EQ(u16(image, 32), 4);        // block align
-  EXPECT_EQ(u16(image, 34), 16);       // bits a sample
+  EXPECT_EQ(u16(image, 20), 1);       // PCM
+  EXPECT_EQ(u16(image, 22), 2);       // channels
+  EXPECT_EQ(u32(image, 24), 22050u);  // frames a second
+  EXPECT_EQ(u32(image, 28), 88200u);  // bytes a second
+  EXPECT_EQ(u16(image, 32), 4);       // block align
+  EXPECT_EQ(u16(image, 34), 16);      // bits a sample
   EXPECT_EQ(tag(image, 36), "data");
   EXPECT_EQ(u32(image, 40), c.dataBytes);
 }
@@ -120,7 +118,7 @@ TEST_P(BuiltInImageTest, LoopsWithoutAClickAndStaysClearOfFullScale) {
   }
   const double peakDb = 20 * std::log10(peak / 32768.0);
   const double rmsDb = 10 * std::log10(energy / (data.size() / 2) / (32768.0 * 32768.0));
-  EXPECT_LE(peakDb, -3.0);  // headroom: never clips
+  EXPECT_LE(peakDb, -3.0);   // headroom: never clips
   EXPECT_GE(peakDb, -15.0);  // and is loud enough to wake someone
   EXPECT_GE(rmsDb, -30.0);   // sounds for a good part of its pass, not one short tick
 }

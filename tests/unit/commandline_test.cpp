@@ -23,8 +23,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{{"\\reset"}, "reset", true},
                     SwitchCase{{" reset"}, "reset", true},  // a quoted argument with a blank
                     SwitchCase{{"-RESET"}, "reset", false}, SwitchCase{{"reset"}, "reset", false},
-                    SwitchCase{{"--reset"}, "reset", false},
-                    SwitchCase{{"-reset=1"}, "reset", false},
+                    SwitchCase{{"--reset"}, "reset", false}, SwitchCase{{"-reset=1"}, "reset", false},
                     SwitchCase{{"-rese"}, "reset", false}, SwitchCase{{"-"}, "reset", false},
                     SwitchCase{{""}, "reset", false}, SwitchCase{{}, "reset", false},
                     SwitchCase{{"+reset"}, "reset", false},
@@ -69,7 +68,8 @@ TEST(ProgramOptions, HelpAndVersionTakeTheUsualSpellingsOnly) {
 
 TEST(ProgramOptions, UsageNamesEverySwitchTheSettingsFileAndTheManPage) {
   const std::string usage = pendrel::usageText();
-  for (const char *part : {"-local", "-reset", "-nosplash", "--help", "--version", "pendrel.cfg", "man pendrel"})
+  for (const char *part :
+       {"-local", "-reset", "-nosplash", "--help", "--version", "pendrel.cfg", "man pendrel"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   EXPECT_EQ(pendrel::versionText().rfind("pendrel ", 0), 0u);
 }

@@ -1,9 +1,9 @@
-#include "TestSupport.h"
 #include "core/settings/ConfigFile.h"
-#include "core/settings/IniFile.h"
-#include "core/settings/SettingsDefaults.h"
+#include "TestSupport.h"
 #include "core/format/DateTimeFormat.h"
 #include "core/platform/ConfigFolders.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/SettingsDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -75,15 +75,31 @@ TEST(ConfigInteger, AcceptsSignedDecimal32BitOnly) {
     std::optional<int32_t> expected;
   };
   const Case cases[] = {
-      {"0", 0}, {"-1", -1}, {"+5", 5}, {"007", 7}, {"-0", 0},
-      {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
-      {"2147483648", std::nullopt}, {"-2147483649", std::nullopt},
-      {"99999999999999999999", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt},
-      {"+", std::nullopt}, {"+-1", std::nullopt}, {"--1", std::nullopt}, {"1 ", std::nullopt},
-      {" 1", std::nullopt}, {"12a", std::nullopt}, {"0x10", std::nullopt}, {"$10", std::nullopt},
-      {"1e3", std::nullopt}, {"1.0", std::nullopt},
+      {"0", 0},
+      {"-1", -1},
+      {"+5", 5},
+      {"007", 7},
+      {"-0", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"+", std::nullopt},
+      {"+-1", std::nullopt},
+      {"--1", std::nullopt},
+      {"1 ", std::nullopt},
+      {" 1", std::nullopt},
+      {"12a", std::nullopt},
+      {"0x10", std::nullopt},
+      {"$10", std::nullopt},
+      {"1e3", std::nullopt},
+      {"1.0", std::nullopt},
   };
-  for (const Case &c : cases) EXPECT_EQ(parseInt32(c.text), c.expected) << '"' << c.text << '"';
+  for (const Case &c : cases)
+    EXPECT_EQ(parseInt32(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(ConfigRead, MissingFileGivesEveryFallback) {
@@ -112,9 +128,8 @@ TEST(ConfigRead, BooleansAreTrueOnlyForMinusOne) {
                       {"CLOCK", "Analog", &ConfigValues::analogOn},
                       {"ALARM", "Fixed", &ConfigValues::alarmFixed},
                       {"ALARM", "On", &ConfigValues::alarmOn}};
-  const std::pair<const char *, bool> values[] = {{"-1", true},  {" -1 ", true}, {"1", false},
-                                                  {"true", false}, {"", false},  {"0", false},
-                                                  {"-01", false}};
+  const std::pair<const char *, bool> values[] = {
+      {"-1", true}, {" -1 ", true}, {"1", false}, {"true", false}, {"", false}, {"0", false}, {"-01", false}};
   for (const Key &k : keys) {
     for (const auto &[text, expected] : values) {
       const ConfigValues v = readText(std::string("[") + k.section + "]\n" + k.key + "=" + text + "\n");
@@ -165,8 +180,8 @@ TEST(ConfigRead, SectionsAndKeysIgnoreLetterCase) {
 
 TEST(ConfigRead, OpacityIsComparedAsText) {
   const std::pair<const char *, const char *> cases[] = {
-      {"Percentage=100\n", "100"}, {"Percentage=\n", "100"},   {"Percentage=30\n", "100"},
-      {"Percentage= 75 \n", "75"}, {"Percentage=50\n", "50"},  {"Percentage=25\n", "25"},
+      {"Percentage=100\n", "100"}, {"Percentage=\n", "100"},    {"Percentage=30\n", "100"},
+      {"Percentage= 75 \n", "75"}, {"Percentage=50\n", "50"},   {"Percentage=25\n", "25"},
       {"Percentage=075\n", "100"}, {"Percentage=25%\n", "100"}, {"", "100"},
   };
   for (const auto &[line, expected] : cases)
@@ -174,13 +189,14 @@ TEST(ConfigRead, OpacityIsComparedAsText) {
 
   const std::pair<const char *, int> alpha[] = {{"100", 255}, {"75", 191}, {"50", 128},
                                                 {"25", 64},   {"", 255},   {"30", 255}};
-  for (const auto &[text, expected] : alpha) EXPECT_EQ(opacityAlpha(text), expected) << text;
+  for (const auto &[text, expected] : alpha)
+    EXPECT_EQ(opacityAlpha(text), expected) << text;
 }
 
 TEST(ConfigRead, ClockSizeWords) {
   const std::pair<const char *, int32_t> cases[] = {
-      {"big", 200}, {"BIG", 200}, {"Medium", 160}, {"mEdIuM", 160}, {"Huge", 120},
-      {"Small", 120}, {"", 120}, {"160", 120}, {"Big ", 200},
+      {"big", 200},   {"BIG", 200}, {"Medium", 160}, {"mEdIuM", 160}, {"Huge", 120},
+      {"Small", 120}, {"", 120},    {"160", 120},    {"Big ", 200},
   };
   for (const auto &[word, expected] : cases)
     EXPECT_EQ(readText(std::string("[ANALOG]\nClockSize=") + word + "\n").clockSize, expected) << word;
@@ -231,7 +247,8 @@ TEST_F(DefaultLocale, AlarmTimeFallsBackToNoon) {
       {"[ALARM]\nTime=0:00:00\n", 0.0},
       {"[FORMAT]\nTime=7:30:00\n", 0.5},  // the other section's "Time"
   };
-  for (const auto &[text, expected] : cases) EXPECT_NEAR(readText(text).alarmTime, expected, 1e-9) << text;
+  for (const auto &[text, expected] : cases)
+    EXPECT_NEAR(readText(text).alarmTime, expected, 1e-9) << text;
 }
 
 // A file written under another locale keeps its alarm time; only a time no form reads goes to
@@ -242,8 +259,8 @@ TEST_F(DefaultLocale, AlarmTimeOfAnotherLocaleIsKeptAndNoonIsTold) {
     DateTime expected;
     bool told;
   } cases[] = {
-      {"07:30:00", 0.3125, false}, {"07.30.00", 0.3125, false}, {"7,30,00", 0.3125, false},
-      {"07 30 00", 0.3125, false}, {"7:30:00 PM", 0.8125, false}, {"", 0.5, false},
+      {"07:30:00", 0.3125, false},    {"07.30.00", 0.3125, false},   {"7,30,00", 0.3125, false},
+      {"07 30 00", 0.3125, false},    {"7:30:00 PM", 0.8125, false}, {"", 0.5, false},
       {"half past seven", 0.5, true}, {"07h30", 0.5, true},
   };
   for (const auto &c : cases) {
@@ -273,11 +290,16 @@ TEST(ConfigRead, FormatsAreLowerCasedAndTimeIsOneOfSix) {
     EXPECT_EQ(readText(std::string("[FORMAT]\n") + line).dateFormat, expected) << line;
 
   const std::pair<const char *, const char *> times[] = {
-      {"HH:MM AM/PM", "hh:mm am/pm"},     {"hh:mm:ss am/pm", "hh:mm:ss am/pm"},
-      {"hh:mm", "hh:mm"},                 {"H:MM:SS AM/PM", "h:mm:ss am/pm"},
-      {"h:mm am/pm", "h:mm am/pm"},       {"h:mm:ss", "hh:mm:ss"},
-      {"hh:mm:ss", "hh:mm:ss"},           {"", "hh:mm:ss"},
-      {"hh:nn", "hh:mm:ss"},              {"hh:mm  am/pm", "hh:mm:ss"},
+      {"HH:MM AM/PM", "hh:mm am/pm"},
+      {"hh:mm:ss am/pm", "hh:mm:ss am/pm"},
+      {"hh:mm", "hh:mm"},
+      {"H:MM:SS AM/PM", "h:mm:ss am/pm"},
+      {"h:mm am/pm", "h:mm am/pm"},
+      {"h:mm:ss", "hh:mm:ss"},
+      {"hh:mm:ss", "hh:mm:ss"},
+      {"", "hh:mm:ss"},
+      {"hh:nn", "hh:mm:ss"},
+      {"hh:mm  am/pm", "hh:mm:ss"},
   };
   for (const auto &[value, expected] : times)
     EXPECT_EQ(readText(std::string("[FORMAT]\nTime=") + value + "\n").timeFormat, expected) << value;
@@ -386,8 +408,7 @@ TEST_F(ConfigDir, ResetBacksUpTheOldFileAndWritesTheDefaults) {
   writeBytes(dir_ / "pendrel.cfg", bom + "; mine\n[CLOCK]\n\n  OnTop=0\r\nx\ry\r\nlast line");
   writeBytes(dir_ / "pendrel_20250314_09_05_07.cfg", "an older backup of the same name, much longer");
 
-  const std::string backup =
-      resetConfigFile((dir_ / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7));
+  const std::string backup = resetConfigFile((dir_ / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7));
 
   // The older backup of the same name is kept; this one takes the next free name.
   EXPECT_EQ(backup, (dir_ / "pendrel_20250314_09_05_07_2.cfg").string());
@@ -395,9 +416,8 @@ TEST_F(ConfigDir, ResetBacksUpTheOldFileAndWritesTheDefaults) {
             "an older backup of the same name, much longer");
   EXPECT_EQ(readBytes(backup), bom + "; mine\r\n[CLOCK]\r\n\r\n  OnTop=0\r\nx\r\ny\r\nlast line\r\n");
   EXPECT_EQ(readBytes(dir_ / "pendrel.cfg"), DefaultText);
-  EXPECT_EQ(fileNames(dir_),
-            (std::vector<std::string>{"pendrel.cfg", "pendrel_20250314_09_05_07.cfg",
-                                      "pendrel_20250314_09_05_07_2.cfg"}));
+  EXPECT_EQ(fileNames(dir_), (std::vector<std::string>{"pendrel.cfg", "pendrel_20250314_09_05_07.cfg",
+                                                       "pendrel_20250314_09_05_07_2.cfg"}));
 
   // A normal start after the reset gets the reset file's values.
   const ConfigValues v = readConfigValues(IniFile::load(dir_ / "pendrel.cfg"));
@@ -432,8 +452,7 @@ TEST_F(ConfigDir, ResetDoesNotCreateAMissingDirectory) {
 
 TEST_F(ConfigDir, ResetFailsWhenTheOldFileCannotBeRead) {
   fs::create_directory(dir_ / "pendrel.cfg");
-  EXPECT_THROW(resetConfigFile((dir_ / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7)),
-               FileError);
+  EXPECT_THROW(resetConfigFile((dir_ / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7)), FileError);
   EXPECT_EQ(fileNames(dir_), std::vector<std::string>{"pendrel.cfg"});
 }
 
@@ -444,15 +463,20 @@ TEST(ConfigFolders, FollowXdgVariablesThenHomeThenTheExecutable) {
     const char *global, *local;
   };
   const Case cases[] = {
-      {"home only", {"/home/u", "", "", "/opt/p/pendrel"},
-       "/home/u/.config/pendrel/", "/home/u/.local/share/pendrel/"},
-      {"both XDG set", {"/home/u", "/cfg", "/data/", "/opt/p/pendrel"},
-       "/cfg/pendrel/", "/data/pendrel/"},
-      {"relative XDG ignored", {"/home/u/", "cfg", "./data", "/opt/p/pendrel"},
-       "/home/u/.config/pendrel/", "/home/u/.local/share/pendrel/"},
+      {"home only",
+       {"/home/u", "", "", "/opt/p/pendrel"},
+       "/home/u/.config/pendrel/",
+       "/home/u/.local/share/pendrel/"},
+      {"both XDG set", {"/home/u", "/cfg", "/data/", "/opt/p/pendrel"}, "/cfg/pendrel/", "/data/pendrel/"},
+      {"relative XDG ignored",
+       {"/home/u/", "cfg", "./data", "/opt/p/pendrel"},
+       "/home/u/.config/pendrel/",
+       "/home/u/.local/share/pendrel/"},
       {"no home, no XDG", {"", "", "", "/opt/p/pendrel"}, "/opt/p/", "/opt/p/"},
-      {"no home, XDG config only", {"", "/cfg", "", "/opt/p/Pendrel.bin.exe"},
-       "/cfg/pendrel.bin/", "/opt/p/"},
+      {"no home, XDG config only",
+       {"", "/cfg", "", "/opt/p/Pendrel.bin.exe"},
+       "/cfg/pendrel.bin/",
+       "/opt/p/"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(configDirectory(true, c.env), c.global) << c.name;
@@ -464,10 +488,13 @@ TEST(ConfigFolders, FollowXdgVariablesThenHomeThenTheExecutable) {
 
 // The name in any letter case gives the same file, as the reset's file name is "pendrel.cfg".
 TEST(ConfigFolders, ApplicationNameDropsFolderAndLastExtensionInLowerCase) {
-  const std::pair<const char *, const char *> cases[] = {
-      {"/usr/bin/pendrel", "pendrel"}, {"/a.b/pendrel.exe", "pendrel"},
-      {"pendrel.bin.exe", "pendrel.bin"}, {"/x/Pendrel", "pendrel"}, {"/x/PENDREL.EXE", "pendrel"}};
-  for (const auto &[path, expected] : cases) EXPECT_EQ(applicationName(path), expected) << path;
+  const std::pair<const char *, const char *> cases[] = {{"/usr/bin/pendrel", "pendrel"},
+                                                         {"/a.b/pendrel.exe", "pendrel"},
+                                                         {"pendrel.bin.exe", "pendrel.bin"},
+                                                         {"/x/Pendrel", "pendrel"},
+                                                         {"/x/PENDREL.EXE", "pendrel"}};
+  for (const auto &[path, expected] : cases)
+    EXPECT_EQ(applicationName(path), expected) << path;
 }
 
 TEST(ConfigFolders, CurrentEnvironmentNamesThisExecutable) {
@@ -486,9 +513,8 @@ TEST(ConfigShownValues, SizesAndPlacesBeyondTheWindowSystem) {
     int point, pixel;
     bool keep;
   };
-  const SizeCase sizes[] = {{16, 16, 0, false},         {1500, 1500, 0, false},
-                            {1501, 1500, 0, true},      {INT32_MAX, 1500, 0, true},
-                            {-20, 0, 20, false},        {-2001, 0, 2000, true},
+  const SizeCase sizes[] = {{16, 16, 0, false},         {1500, 1500, 0, false}, {1501, 1500, 0, true},
+                            {INT32_MAX, 1500, 0, true}, {-20, 0, 20, false},    {-2001, 0, 2000, true},
                             {INT32_MIN, 0, 2000, true}, {0, 0, 0, true}};
   for (const SizeCase &c : sizes) {
     const ShownFontSize shown = shownFontSize(c.stored);

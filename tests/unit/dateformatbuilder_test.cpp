@@ -37,14 +37,19 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, Building,
     testing::Values(
         // A day name brings its own space.
-        BuildCase{"LongDate", {Dddd, Dd, Space, Mmmm, Space, Yyyy},
-                  {true, true, true, true, true, true}, "dddd dd mmmm yyyy"},
+        BuildCase{"LongDate",
+                  {Dddd, Dd, Space, Mmmm, Space, Yyyy},
+                  {true, true, true, true, true, true},
+                  "dddd dd mmmm yyyy"},
         BuildCase{"SecondDayRefused", {Dd, Slash, D, Mm}, {true, true, false, true}, "dd/mm"},
         BuildCase{"EveryGroupOnce",
                   {Ddd, Dddd, D, Dd, Mmm, M, Yy, Yyyy},
-                  {true, false, true, false, true, false, true, false}, "ddd dmmmyy"},
-        BuildCase{"SeparatorsAnyNumber", {Hyphen, Hyphen, Slash, Space, Slash},
-                  {true, true, true, true, true}, "--/ /"},
+                  {true, false, true, false, true, false, true, false},
+                  "ddd dmmmyy"},
+        BuildCase{"SeparatorsAnyNumber",
+                  {Hyphen, Hyphen, Slash, Space, Slash},
+                  {true, true, true, true, true},
+                  "--/ /"},
         BuildCase{"NoSuchToken", {-1, 13, Yy}, {false, false, true}, "yy"},
         // A day name dropped right after a day number is kept apart from it: "ddddd" would be the
         // short date, "dddddd" the long one.

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "core/format/DateTimeFormat.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include <string>
 
 using pendrel::ConvertError;
+using pendrel::DateTime;
 using pendrel::localeFormat;
+using pendrel::LocaleFormat;
 using pendrel::parseTimeText;
 using pendrel::parseTimeTextAnySeparator;
 using pendrel::reduceLocaleSeparator;
 using pendrel::renderDateTime;
-using pendrel::DateTime;
-using pendrel::LocaleFormat;
 
 using pendrel::test::LocaleGuard;
 using pendrel::test::momentAt;
@@ -65,22 +65,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ReferenceRow{"hh:mm:ss", "09:05:07", "21:45:30"},
         ReferenceRow{"hh:mm:ss am/pm", "09:05:07 am", "09:45:30 pm"},
-        ReferenceRow{"h:mm:ss am/pm", "9:05:07 am", "9:45:30 pm"},
-        ReferenceRow{"hh:mm", "09:05", "21:45"},
-        ReferenceRow{"hh:mm am/pm", "09:05 am", "09:45 pm"},
-        ReferenceRow{"h:mm am/pm", "9:05 am", "9:45 pm"},
+        ReferenceRow{"h:mm:ss am/pm", "9:05:07 am", "9:45:30 pm"}, ReferenceRow{"hh:mm", "09:05", "21:45"},
+        ReferenceRow{"hh:mm am/pm", "09:05 am", "09:45 pm"}, ReferenceRow{"h:mm am/pm", "9:05 am", "9:45 pm"},
         ReferenceRow{"dddd dd mmmm yyyy", "Wednesday 05 March 2025", "Wednesday 05 March 2025"},
         ReferenceRow{"dddd d mmmm yyyy", "Wednesday 5 March 2025", "Wednesday 5 March 2025"},
         ReferenceRow{"ddd d/m/yy", "Wed 5/3/25", "Wed 5/3/25"},
         ReferenceRow{"yyyymmdd_hh_nn_ss", "20250305_09_05_07", "20250305_21_45_30"},
-        ReferenceRow{"tt", "9:05:07", "21:45:30"},
-        ReferenceRow{"c", "3/5/2025 9:05:07", "3/5/2025 21:45:30"},
+        ReferenceRow{"tt", "9:05:07", "21:45:30"}, ReferenceRow{"c", "3/5/2025 9:05:07", "3/5/2025 21:45:30"},
         ReferenceRow{"", "3/5/2025 9:05:07", "3/5/2025 21:45:30"},
         ReferenceRow{"dddddd", "Wednesday, March 5, 2025", "Wednesday, March 5, 2025"},
-        ReferenceRow{"h:nn:ss.zzz", "9:05:07.045", "21:45:30.000"},
-        ReferenceRow{"hh mm", "09 03", "21 03"}, ReferenceRow{"h:m", "9:5", "21:45"},
-        ReferenceRow{"ampm h", "AM 9", "PM 9"}, ReferenceRow{"t am/pm", "9:05 am", "21:45 pm"},
-        ReferenceRow{"week x", "WEEK X", "WEEK X"}));
+        ReferenceRow{"h:nn:ss.zzz", "9:05:07.045", "21:45:30.000"}, ReferenceRow{"hh mm", "09 03", "21 03"},
+        ReferenceRow{"h:m", "9:5", "21:45"}, ReferenceRow{"ampm h", "AM 9", "PM 9"},
+        ReferenceRow{"t am/pm", "9:05 am", "21:45 pm"}, ReferenceRow{"week x", "WEEK X", "WEEK X"}));
 
 TEST_F(RenderTest, CombinedTokensShowTheTimeOnlyWhenItIsNotMidnight) {
   const DateTime midnight = momentAt(2025, 3, 5);
@@ -118,49 +114,50 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"hh mm", "09 03"}, FormatCase{"mm:ss", "03:07"}, FormatCase{"h:m", "9:5"},
         FormatCase{"h:mmmm", "9:05"}, FormatCase{"h:mmm", "9:05"}, FormatCase{"h'h'mm", "9h05"},
         FormatCase{"h\"-\"m", "9-5"}, FormatCase{"h/mm", "9/05"}, FormatCase{"hh.mm", "09.05"},
-        FormatCase{"hhmm", "0905"}, FormatCase{"ham/pmm", "9am5"},
-        FormatCase{"h am/pm mm", "9 am 03"},
+        FormatCase{"hhmm", "0905"}, FormatCase{"ham/pmm", "9am5"}, FormatCase{"h am/pm mm", "9 am 03"},
         FormatCase{"h d m", "9 5 3"}, FormatCase{"m", "3"}, FormatCase{"mmm", "Mar"},
-        FormatCase{"mmmmmmm", "March"}, FormatCase{"n nn nnnn", "5 05 05"},
-        FormatCase{"MmM", "Mar"}));
+        FormatCase{"mmmmmmm", "March"}, FormatCase{"n nn nnnn", "5 05 05"}, FormatCase{"MmM", "Mar"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, MorningFormatTest,
-    testing::Values(FormatCase{"d dd", "5 05"}, FormatCase{"y|yy|yyy|yyyy|yyyyyy", "25|25|2025|2025|2025"},
-                    FormatCase{"s ss sss", "7 07 07"}, FormatCase{"z zz zzzz", "45 045 045"},
-                    FormatCase{"h hh hhh", "9 09 09"}, FormatCase{"dD", "05"},
-                    FormatCase{"ddd dddd", "Wed Wednesday"}));
+INSTANTIATE_TEST_SUITE_P(Numbers, MorningFormatTest,
+                         testing::Values(FormatCase{"d dd", "5 05"},
+                                         FormatCase{"y|yy|yyy|yyyy|yyyyyy", "25|25|2025|2025|2025"},
+                                         FormatCase{"s ss sss", "7 07 07"},
+                                         FormatCase{"z zz zzzz", "45 045 045"},
+                                         FormatCase{"h hh hhh", "9 09 09"}, FormatCase{"dD", "05"},
+                                         FormatCase{"ddd dddd", "Wed Wednesday"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    OtherCharacters, MorningFormatTest,
-    testing::Values(FormatCase{"x", "X"}, FormatCase{"week", "WEEK"}, FormatCase{"[d]", "[5]"},
-                    FormatCase{"E G", "E G"}, FormatCase{"2x3!", "2X3!"},
-                    FormatCase{"\xC3\xA9t\xC3\xA9", "\xC3\xA9" "9:05" "\xC3\xA9"},  // "été"
-                    FormatCase{"b_q", "B_Q"}));
+INSTANTIATE_TEST_SUITE_P(OtherCharacters, MorningFormatTest,
+                         testing::Values(FormatCase{"x", "X"}, FormatCase{"week", "WEEK"},
+                                         FormatCase{"[d]", "[5]"}, FormatCase{"E G", "E G"},
+                                         FormatCase{"2x3!", "2X3!"},
+                                         FormatCase{"\xC3\xA9t\xC3\xA9",
+                                                    "\xC3\xA9"
+                                                    "9:05"
+                                                    "\xC3\xA9"},  // "été"
+                                         FormatCase{"b_q", "B_Q"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Quotes, MorningFormatTest,
-    testing::Values(FormatCase{"'dd' d", "dd 5"}, FormatCase{"\"dd\" d", "dd 5"},
-                    FormatCase{"'day", "day"}, FormatCase{"d 'unclosed am", "5 unclosed am"},
+    testing::Values(FormatCase{"'dd' d", "dd 5"}, FormatCase{"\"dd\" d", "dd 5"}, FormatCase{"'day", "day"},
+                    FormatCase{"d 'unclosed am", "5 unclosed am"},
                     // Two quotes in a row are an empty text: in it''s, "t" and "s" are tokens.
-                    FormatCase{"it''s", "I9:057"}, FormatCase{"''", ""},
-                    FormatCase{"\"it's\"", "it's"}, FormatCase{"'say \"hi\"'", "say \"hi\""},
-                    FormatCase{"'a'", "a"}, FormatCase{"'x'x", "xX"}));
+                    FormatCase{"it''s", "I9:057"}, FormatCase{"''", ""}, FormatCase{"\"it's\"", "it's"},
+                    FormatCase{"'say \"hi\"'", "say \"hi\""}, FormatCase{"'a'", "a"},
+                    FormatCase{"'x'x", "xX"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Designators, MorningFormatTest,
-    testing::Values(FormatCase{"hh a/p", "09 a"}, FormatCase{"A/P", "A"},
-                    FormatCase{"AM/pm", "AM"}, FormatCase{"Am/Pm", "Am"},
-                    FormatCase{"AMPM", "AM"}, FormatCase{"hh ampm", "09 AM"},
-                    // 12-hour mode ignores a designator in quotes.
-                    FormatCase{"h 'am/pm'", "9 am/pm"}));
+INSTANTIATE_TEST_SUITE_P(Designators, MorningFormatTest,
+                         testing::Values(FormatCase{"hh a/p", "09 a"}, FormatCase{"A/P", "A"},
+                                         FormatCase{"AM/pm", "AM"}, FormatCase{"Am/Pm", "Am"},
+                                         FormatCase{"AMPM", "AM"}, FormatCase{"hh ampm", "09 AM"},
+                                         // 12-hour mode ignores a designator in quotes.
+                                         FormatCase{"h 'am/pm'", "9 am/pm"}));
 
 TEST_F(RenderTest, TwelveHourModeShowsMidnightAndNoonAsTwelve) {
   const struct {
     int hour;
     const char *expected;
-  } cases[] = {{0, "12:30 am 00"}, {12, "12:30 pm 12"}, {9, "09:30 am 09"}, {13, "01:30 pm 13"},
-               {23, "11:30 pm 23"}};
+  } cases[] = {
+      {0, "12:30 am 00"}, {12, "12:30 pm 12"}, {9, "09:30 am 09"}, {13, "01:30 pm 13"}, {23, "11:30 pm 23"}};
   for (const auto &c : cases) {
     // The second "hh" sits in a nested pattern, which does not inherit the mode.
     localeFormat.shortTimePattern = "hh";
@@ -235,8 +232,8 @@ TEST_P(StrayATest, FailsWithTheIllegalCharacterMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, StrayATest,
-                         testing::Values("day", "a", "A", "am", "amp", "am/p", "a/", "ap",
-                                         "hh:mm pa", "'q' a", "ampm a", "\"x\"\"y\"a"));
+                         testing::Values("day", "a", "A", "am", "amp", "am/p", "a/", "ap", "hh:mm pa",
+                                         "'q' a", "ampm a", "\"x\"\"y\"a"));
 
 TEST_F(RenderTest, StrayAInALocalePatternFails) {
   localeFormat.shortDatePattern = "d.m.yyyy a";
@@ -290,15 +287,11 @@ TEST_F(RenderTest, TimeOfDayIsRoundedToTheNearestMillisecond) {
   EXPECT_EQ(renderDateTime(format, 45721.0 + 1.0 / 2048), "2025-03-05 00:00:42.188");
   EXPECT_EQ(renderDateTime(format, 45721.0 + 2047.0 / 2048), "2025-03-05 23:59:17.813");
   EXPECT_EQ(renderDateTime(format, -1.0 - 1.0 / 2048), "1899-12-29 00:00:42.188");
-  EXPECT_EQ(renderDateTime(format, momentAt(2025, 3, 5, 23, 59, 59, 999)),
-            "2025-03-05 23:59:59.999");
-  EXPECT_EQ(renderDateTime(format, momentAt(1900, 1, 1, 23, 59, 59, 999.4)),
-            "1900-01-01 23:59:59.999");
+  EXPECT_EQ(renderDateTime(format, momentAt(2025, 3, 5, 23, 59, 59, 999)), "2025-03-05 23:59:59.999");
+  EXPECT_EQ(renderDateTime(format, momentAt(1900, 1, 1, 23, 59, 59, 999.4)), "1900-01-01 23:59:59.999");
   // Rounding up to a whole day moves the date on too, so date and time agree.
-  EXPECT_EQ(renderDateTime(format, momentAt(1900, 1, 1, 23, 59, 59, 999.6)),
-            "1900-01-02 00:00:00.000");
-  EXPECT_EQ(renderDateTime(format, momentAt(2025, 3, 5, 23, 59, 59, 999.9)),
-            "2025-03-06 00:00:00.000");
+  EXPECT_EQ(renderDateTime(format, momentAt(1900, 1, 1, 23, 59, 59, 999.6)), "1900-01-02 00:00:00.000");
+  EXPECT_EQ(renderDateTime(format, momentAt(2025, 3, 5, 23, 59, 59, 999.9)), "2025-03-06 00:00:00.000");
   EXPECT_EQ(renderDateTime("c", momentAt(2025, 12, 31, 23, 59, 59, 999.9)), "1/1/2026");
 }
 
@@ -338,10 +331,8 @@ TEST_F(RenderTest, YearsBelowOneThousand) {
 TEST_F(RenderTest, MomentsOutsideTheCalendarRangeRenderAsItsNearestDay) {
   EXPECT_EQ(renderDateTime("yyyy-mm-dd", 1e12), "9999-12-31");
   EXPECT_EQ(renderDateTime("yyyy-mm-dd", -1e300), "0001-01-01");
-  EXPECT_EQ(renderDateTime("yyyy-mm-dd hh", std::numeric_limits<double>::quiet_NaN()),
-            "1899-12-30 00");
-  EXPECT_EQ(renderDateTime("yyyy-mm-dd hh", std::numeric_limits<double>::infinity()),
-            "9999-12-31 00");
+  EXPECT_EQ(renderDateTime("yyyy-mm-dd hh", std::numeric_limits<double>::quiet_NaN()), "1899-12-30 00");
+  EXPECT_EQ(renderDateTime("yyyy-mm-dd hh", std::numeric_limits<double>::infinity()), "9999-12-31 00");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -379,9 +370,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"12 AM", 0, 0, 0, 0}, ParseCase{"1 am", 1, 0, 0, 0},
                     ParseCase{"9:05:07.5", 9, 5, 7, 5}, ParseCase{"9:05:07.123", 9, 5, 7, 123},
                     ParseCase{"9:05:07.009", 9, 5, 7, 9}, ParseCase{"23:59:59.999", 23, 59, 59, 999},
-                    ParseCase{"  9 : 05 : 07 . 5  ", 9, 5, 7, 5},
-                    ParseCase{"0009:0005", 9, 5, 0, 0}, ParseCase{"9:5:7", 9, 5, 7, 0},
-                    ParseCase{"9:05:07.5 pm", 21, 5, 7, 5}, ParseCase{"am 12:00:00.000", 0, 0, 0, 0}));
+                    ParseCase{"  9 : 05 : 07 . 5  ", 9, 5, 7, 5}, ParseCase{"0009:0005", 9, 5, 0, 0},
+                    ParseCase{"9:5:7", 9, 5, 7, 0}, ParseCase{"9:05:07.5 pm", 21, 5, 7, 5},
+                    ParseCase{"am 12:00:00.000", 0, 0, 0, 0}));
 
 class ParseRejectedTest : public testing::TestWithParam<const char *> {
 protected:
@@ -398,13 +389,12 @@ TEST_P(ParseRejectedTest, FailsWithTheTextInTheMessage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ParseRejectedTest,
-    testing::Values("", "   ", "13:00 pm", "0:30 am", "24:00", "9:", "100:00", "9:60", "9:05:60",
-                    "9:05:07.1234", "9:05:07.1000", ":05", ".5", " :5", "9:05.5", "9.5",
-                    "9:05:07:01", "9::05", "1 2", "9:05:07.", "9:05:07.5.5", "pm", "9 pm am",
-                    "9 xm", "noon", "9 pm 5", "9 pm:05", "pm:9", "9:05 p m", "9:05 ampm",
-                    "9:05 a.m.", "9h05"));
+INSTANTIATE_TEST_SUITE_P(Texts, ParseRejectedTest,
+                         testing::Values("", "   ", "13:00 pm", "0:30 am", "24:00", "9:", "100:00", "9:60",
+                                         "9:05:60", "9:05:07.1234", "9:05:07.1000", ":05", ".5", " :5",
+                                         "9:05.5", "9.5", "9:05:07:01", "9::05", "1 2", "9:05:07.",
+                                         "9:05:07.5.5", "pm", "9 pm am", "9 xm", "noon", "9 pm 5", "9 pm:05",
+                                         "pm:9", "9:05 p m", "9:05 ampm", "9:05 a.m.", "9h05"));
 
 TEST_F(ParseTest, UsesTheLocaleSeparators) {
   localeFormat = LocaleFormat{};
@@ -435,12 +425,9 @@ struct WrittenUnder {
 };
 
 TEST_F(ParseTest, ReadsTheLongTimeOfAnyLocaleWhereItsOwnParseFails) {
-  const WrittenUnder locales[] = {{"English", ':', '.', "h:nn:ss ampm"},
-                                  {"Danish", '.', ',', "hh.nn.ss"},
-                                  {"Finnish", '.', ',', "h.nn.ss"},
-                                  {"German", ':', ',', "hh:nn:ss"},
-                                  {"comma", ',', '.', "hh,nn,ss"},
-                                  {"blanks", ':', '.', "hh nn ss"}};
+  const WrittenUnder locales[] = {{"English", ':', '.', "h:nn:ss ampm"}, {"Danish", '.', ',', "hh.nn.ss"},
+                                  {"Finnish", '.', ',', "h.nn.ss"},      {"German", ':', ',', "hh:nn:ss"},
+                                  {"comma", ',', '.', "hh,nn,ss"},       {"blanks", ':', '.', "hh nn ss"}};
   const DateTime moment = momentAt(2025, 3, 5, 19, 30, 5);
   const DateTime expected = (19 * 3600000.0 + 30 * 60000.0 + 5000.0) / 86400000.0;
   for (const WrittenUnder &writer : locales) {
@@ -508,20 +495,18 @@ TEST_P(ReduceSeparatorTest, GivesOneByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ReduceSeparatorTest,
-    testing::Values(
-        SeparatorCase{u"", '#'}, SeparatorCase{u".", '.'}, SeparatorCase{u"-", '-'},
-        SeparatorCase{u"/", '/'}, SeparatorCase{u". ", '.'}, SeparatorCase{u" .", '.'},
-        SeparatorCase{u" . ", '.'}, SeparatorCase{u"\u00A0.", '.'}, SeparatorCase{u"  ", ' '},
-        SeparatorCase{u"   ", ' '}, SeparatorCase{u"\u00A0\u00A0", ' '},
-        SeparatorCase{u"\u202F", ' '}, SeparatorCase{u"\u2009", ' '},
-        SeparatorCase{u"\u2002", ' '}, SeparatorCase{u"\u2003", ' '},
-        SeparatorCase{u"\u00A0", ' '}, SeparatorCase{u"\u00B7", '.'},
-        SeparatorCase{u"\u02D9", '\''}, SeparatorCase{u"\u066C", '\''},
-        SeparatorCase{u"\u2396", '\''}, SeparatorCase{u"\u066B", ','},
-        SeparatorCase{u"\u2014", '-'}, SeparatorCase{u"\u2013", '#'},  // en dash
-        SeparatorCase{u"\u00E9", '#'},
-        SeparatorCase{u"ab", 'a'}, SeparatorCase{u" \u2014", '-'},
-        SeparatorCase{u" \u2013", '#'}, SeparatorCase{u"....", '#'},  // too long
-        SeparatorCase{u"  \u00B7", '.'}, SeparatorCase{u"\u007F", '\x7F'}));
+    testing::Values(SeparatorCase{u"", '#'}, SeparatorCase{u".", '.'}, SeparatorCase{u"-", '-'},
+                    SeparatorCase{u"/", '/'}, SeparatorCase{u". ", '.'}, SeparatorCase{u" .", '.'},
+                    SeparatorCase{u" . ", '.'}, SeparatorCase{u"\u00A0.", '.'}, SeparatorCase{u"  ", ' '},
+                    SeparatorCase{u"   ", ' '}, SeparatorCase{u"\u00A0\u00A0", ' '},
+                    SeparatorCase{u"\u202F", ' '}, SeparatorCase{u"\u2009", ' '},
+                    SeparatorCase{u"\u2002", ' '}, SeparatorCase{u"\u2003", ' '},
+                    SeparatorCase{u"\u00A0", ' '}, SeparatorCase{u"\u00B7", '.'},
+                    SeparatorCase{u"\u02D9", '\''}, SeparatorCase{u"\u066C", '\''},
+                    SeparatorCase{u"\u2396", '\''}, SeparatorCase{u"\u066B", ','},
+                    SeparatorCase{u"\u2014", '-'}, SeparatorCase{u"\u2013", '#'},  // en dash
+                    SeparatorCase{u"\u00E9", '#'}, SeparatorCase{u"ab", 'a'}, SeparatorCase{u" \u2014", '-'},
+                    SeparatorCase{u" \u2013", '#'}, SeparatorCase{u"....", '#'},  // too long
+                    SeparatorCase{u"  \u00B7", '.'}, SeparatorCase{u"\u007F", '\x7F'}));
 
 }  // namespace

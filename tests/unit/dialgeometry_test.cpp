@@ -1,5 +1,5 @@
-#include "CaseNames.h"
 #include "core/clock/DialGeometry.h"
+#include "CaseNames.h"
 #include "core/clock/TickSchedule.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +26,11 @@ TEST_P(HandEndPointsTest, EndPointsRoundHalfToEven) {
   EXPECT_EQ(ends[2], c.secondEnd);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dials, HandEndPointsTest,
-    testing::Values(HandCase{120, 3, 0, 0, {84, 60}, {60, 24}, {60, 12}},
-                    HandCase{160, 10, 10, 30, {53, 63}, {122, 56}, {80, 144}},
-                    HandCase{200, 15, 47, 12, {137, 114}, {41, 88}, {176, 75}},
-                    HandCase{120, 23, 59, 59, {59, 36}, {56, 24}, {55, 12}}));
+INSTANTIATE_TEST_SUITE_P(Dials, HandEndPointsTest,
+                         testing::Values(HandCase{120, 3, 0, 0, {84, 60}, {60, 24}, {60, 12}},
+                                         HandCase{160, 10, 10, 30, {53, 63}, {122, 56}, {80, 144}},
+                                         HandCase{200, 15, 47, 12, {137, 114}, {41, 88}, {176, 75}},
+                                         HandCase{120, 23, 59, 59, {59, 36}, {56, 24}, {55, 12}}));
 
 TEST(HandAngles, HourHandMovesInThreeDegreeStepsEverySixMinutes) {
   EXPECT_EQ(hourHandAngle(6, 0), hourHandAngle(6, 5));

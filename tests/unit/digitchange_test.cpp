@@ -10,8 +10,9 @@ TEST(DigitChange, TellsATextWhoseDigitsAloneChanged) {
     bool digitsOnly;
   };
   const Case cases[] = {
-      {"09:26:59", "09:27:00", true},     {"09:26:59", "09:26:59", true},
-      {"9:59:59 am", "10:00:00 am", false},  // one character more
+      {"09:26:59", "09:27:00", true},
+      {"09:26:59", "09:26:59", true},
+      {"9:59:59 am", "10:00:00 am", false},   // one character more
       {"11:59:59 am", "12:00:00 pm", false},  // a letter changed
       {"09:26:59", "09.26.59", false},        // the separator changed
       {"", "", true},

@@ -58,8 +58,8 @@ TEST(DisplayPlatform, X11IsChosenWhereOfferedAndAMissingDisplayIsNamed) {
       {":0", nullptr, "wayland-egl", "wayland-egl", "WAYLAND_DISPLAY is not set"},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(std::string(c.display ? c.display : "-") + " " + (c.wayland ? c.wayland : "-") +
-                 " " + (c.platform ? c.platform : "-"));
+    SCOPED_TRACE(std::string(c.display ? c.display : "-") + " " + (c.wayland ? c.wayland : "-") + " " +
+                 (c.platform ? c.platform : "-"));
     DisplayEnvironment env(c.display, c.wayland, c.platform);
     preferX11WhereOffered();
     const char *chosen = std::getenv("QT_QPA_PLATFORM");

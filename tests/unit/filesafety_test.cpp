@@ -164,8 +164,7 @@ TEST_F(FileSafety, LoadRefusesWhatIsNoRegularFileAtOnce) {
   });
   ASSERT_EQ(load.wait_for(std::chrono::seconds(5)), std::future_status::ready)
       << "the load blocked on a FIFO";
-  EXPECT_EQ(load.get(),
-            "Cannot open file \"" + (dir / "pendrel.cfg").string() + "\". Not a regular file");
+  EXPECT_EQ(load.get(), "Cannot open file \"" + (dir / "pendrel.cfg").string() + "\". Not a regular file");
   EXPECT_THROW(readWholeFile("/dev/zero"), FileError);
 }
 

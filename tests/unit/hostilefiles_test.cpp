@@ -79,8 +79,7 @@ TEST_F(HostileFiles, TextThatIsNotUtf8CostsItsLinesOrTheWholeFile) {
         IniFile::load(file.string());
         ADD_FAILURE() << "loaded";
       } catch (const FileError &e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot read file \"" + file.string() + "\". Not a UTF-8 text file");
+        EXPECT_EQ(std::string(e.what()), "Cannot read file \"" + file.string() + "\". Not a UTF-8 text file");
       }
     } else {
       const IniFile ini = IniFile::load(file.string());
@@ -126,22 +125,21 @@ TEST_F(HostileFiles, StaleTemporaryFilesOfInterruptedSavesAreRemoved) {
     writeBytes(dir_ / name, "half a save");
     fs::last_write_time(dir_ / name, fs::file_time_type::clock::now() - age);
   };
-  make(".pendrel.cfg.tmp4242_1", std::chrono::seconds(3600));   // ours, old: removed
-  make(".pendrel.cfg.tmp4242_2", std::chrono::seconds(120));    // ours, old: removed
-  make(".pendrel.cfg.tmp777_9", std::chrono::seconds(5));       // ours, a save running now: kept
-  make(".pendrel.cfg.tmpx_1", std::chrono::seconds(3600));      // not our pattern: kept
-  make(".other.cfg.tmp4242_1", std::chrono::seconds(3600));     // another file's: kept
-  make("pendrel.cfg.tmp4242_1", std::chrono::seconds(3600));    // no leading dot: kept
+  make(".pendrel.cfg.tmp4242_1", std::chrono::seconds(3600));  // ours, old: removed
+  make(".pendrel.cfg.tmp4242_2", std::chrono::seconds(120));   // ours, old: removed
+  make(".pendrel.cfg.tmp777_9", std::chrono::seconds(5));      // ours, a save running now: kept
+  make(".pendrel.cfg.tmpx_1", std::chrono::seconds(3600));     // not our pattern: kept
+  make(".other.cfg.tmp4242_1", std::chrono::seconds(3600));    // another file's: kept
+  make("pendrel.cfg.tmp4242_1", std::chrono::seconds(3600));   // no leading dot: kept
   // A reset killed while it wrote the backup.
   make(".pendrel_20250314_09_05_07.cfg.tmp4242_1", std::chrono::seconds(3600));    // removed
   make(".pendrel_20250314_09_05_07_2.cfg.tmp4242_1", std::chrono::seconds(3600));  // removed
   make(".pendrel_notes.cfg.tmp4242_1", std::chrono::seconds(3600));                // not a backup: kept
 
   writeFileAtomically(file.string(), "[CLOCK]\r\nOnTop=-1\r\n", true);
-  EXPECT_EQ(fileNames(dir_),
-            (std::vector<std::string>{".other.cfg.tmp4242_1", ".pendrel.cfg.tmp777_9",
-                                      ".pendrel.cfg.tmpx_1", ".pendrel_notes.cfg.tmp4242_1", "pendrel.cfg",
-                                      "pendrel.cfg.tmp4242_1"}));
+  EXPECT_EQ(fileNames(dir_), (std::vector<std::string>{".other.cfg.tmp4242_1", ".pendrel.cfg.tmp777_9",
+                                                       ".pendrel.cfg.tmpx_1", ".pendrel_notes.cfg.tmp4242_1",
+                                                       "pendrel.cfg", "pendrel.cfg.tmp4242_1"}));
 
   // A save that fails leaves nothing of its own behind: here the file's place is a folder.
   fs::create_directory(dir_ / "taken.cfg");
@@ -223,8 +221,7 @@ TEST_F(HostileFiles, RootNeverWritesThroughAnotherUsersLink) {
       writeFileAtomically(path, "[CLOCK]\r\n", false);
       ADD_FAILURE() << "written through the link";
     } catch (const FileError &e) {
-      EXPECT_NE(std::string(e.what()).find("belongs to another user and is not followed"),
-                std::string::npos)
+      EXPECT_NE(std::string(e.what()).find("belongs to another user and is not followed"), std::string::npos)
           << e.what();
     }
     EXPECT_THROW(resetConfigFile(path, momentAt(2025, 3, 5, 9, 5, 7)), FileError);

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "core/settings/IniFile.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -73,18 +73,18 @@ TEST(IniFileRead, LooksUpValuesByTheFileRules) {
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"clock", "ontop", "-1"},             // A-Z case ignored; first occurrence wins
+      {"clock", "ontop", "-1"},  // A-Z case ignored; first occurrence wins
       {"CLOCK", "Position-X", "60"},
       {"CLOCK", "Text", "\"quoted\" value"},  // quotes belong to the value
       {"CLOCK", "Empty", ""},
       {"CLOCK", "", "no key"},
-      {"CLOCK", "Formula", "a=b"},          // split at the first "="
-      {"CLOCK", "Hidden", std::nullopt},    // a comment is no entry
+      {"CLOCK", "Formula", "a=b"},        // split at the first "="
+      {"CLOCK", "Hidden", std::nullopt},  // a comment is no entry
       {"CLOCK", ";Hidden", std::nullopt},
       {"CLOCK", "no equals sign here", std::nullopt},
       {"CLOCK", "Position-Y", std::nullopt},  // only in the second [clock], which is not read
       {"", "Stray", std::nullopt},
-      {"FONT", "Name", "Arial"},            // "[ FONT ]" is the section " FONT "
+      {"FONT", "Name", "Arial"},  // "[ FONT ]" is the section " FONT "
       {" FONT ", "Name", "spaced"},
       {"\xC3\x84RGER", "K", "1"},
       {"\xC3\xA4rger", "k", std::nullopt},  // only A to Z are case-folded
@@ -100,7 +100,7 @@ TEST(IniFileRead, AcceptsEveryLineEndAndTrimsControlCharacters) {
       canonical,
       "[A]\nk=v\n; note\n[B]\nx=1\n",
       "[A]\rk=v\r; note\r[B]\rx=1\r",
-      "[A]\r\nk=v\n; note\r[B]\r\nx=1",             // mixed, no final line end
+      "[A]\r\nk=v\n; note\r[B]\r\nx=1",  // mixed, no final line end
       "\n\n  [A]  \r\n\r\n\tk\t=\tv\x01\n\x1f; note\n\n\n[B]\r\r\nx=1\n\n",
       "[A]\nk=v\0\n; note\n[B]\nx=1\n"s,  // NUL is a control character too
   };
@@ -192,24 +192,19 @@ TEST(IniFileWrite, SetValuePlacesEntriesByTheFileRules) {
     std::string after;
   };
   const Case cases[] = {
-      {"replaces in place, keeps the file's spelling of the key",
-       "[A]\nOne=1\nTwo=2\nThree=3\n", "a", "TWO", "22",
-       "[A]\r\nOne=1\r\nTwo=22\r\nThree=3\r\n"},
-      {"adds a missing key after the last line of its section",
-       "[A]\nOne=1\n;trailing comment\n[B]\nx=1\n", "A", "New", "n",
-       "[A]\r\nOne=1\r\n;trailing comment\r\nNew=n\r\n\r\n[B]\r\nx=1\r\n"},
-      {"adds a missing section with the key at the end of the file",
-       "; only a comment\n[A]\nOne=1\n", "B", "Key", "v",
-       "; only a comment\r\n[A]\r\nOne=1\r\n\r\n[B]\r\nKey=v\r\n"},
-      {"writes the first of two equal keys only",
-       "[A]\nk=1\nK=2\n", "A", "k", "3", "[A]\r\nk=3\r\nK=2\r\n"},
-      {"writes into the first of two equal sections",
-       "[A]\nx=1\n[B]\n[a]\nk=old\n", "A", "k", "new",
+      {"replaces in place, keeps the file's spelling of the key", "[A]\nOne=1\nTwo=2\nThree=3\n", "a", "TWO",
+       "22", "[A]\r\nOne=1\r\nTwo=22\r\nThree=3\r\n"},
+      {"adds a missing key after the last line of its section", "[A]\nOne=1\n;trailing comment\n[B]\nx=1\n",
+       "A", "New", "n", "[A]\r\nOne=1\r\n;trailing comment\r\nNew=n\r\n\r\n[B]\r\nx=1\r\n"},
+      {"adds a missing section with the key at the end of the file", "; only a comment\n[A]\nOne=1\n", "B",
+       "Key", "v", "; only a comment\r\n[A]\r\nOne=1\r\n\r\n[B]\r\nKey=v\r\n"},
+      {"writes the first of two equal keys only", "[A]\nk=1\nK=2\n", "A", "k", "3", "[A]\r\nk=3\r\nK=2\r\n"},
+      {"writes into the first of two equal sections", "[A]\nx=1\n[B]\n[a]\nk=old\n", "A", "k", "new",
        "[A]\r\nx=1\r\nk=new\r\n\r\n[B]\r\n\r\n[a]\r\nk=old\r\n"},
       {"a line without '=' is no key", "[A]\nk\n", "A", "k", "v", "[A]\r\nk\r\nk=v\r\n"},
       {"into an empty file", "", "A", "k", "", "[A]\r\nk=\r\n"},
-      {"stores the value as the file gives it back",
-       "[A]\n", "A", "Text", " two\r\nlines\t", "[A]\r\nText=two  lines\r\n"},
+      {"stores the value as the file gives it back", "[A]\n", "A", "Text", " two\r\nlines\t",
+       "[A]\r\nText=two  lines\r\n"},
   };
   for (const Case &c : cases) {
     IniFile ini = IniFile::parse(c.before);
@@ -270,7 +265,8 @@ TEST_F(IniFileOnDisk, LoadOfAFolderThrowsNamingTheFile) {
 }
 
 TEST_F(IniFileOnDisk, LoadWithoutReadPermissionThrowsNamingTheFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "root reads files without read permission";
   const fs::path locked = dir_ / "locked.cfg";
   writeBytes(locked, "[A]\n");
   fs::permissions(locked, fs::perms::none);
@@ -340,7 +336,8 @@ TEST_F(IniFileOnDisk, SaveFailureThrowsNamingTheFileAndLeavesNoTemporaryFile) {
 // A file that does not exist yet cannot be made in a folder the user may not write. (An existing,
 // writable file there is rewritten in place: see filesafety_test.)
 TEST_F(IniFileOnDisk, SaveOfANewFileIntoAReadOnlyFolderFails) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "root writes into read-only folders";
   const fs::path locked = dir_ / "locked";
   fs::create_directory(locked);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);

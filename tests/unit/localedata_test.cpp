@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "core/platform/LocaleData.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +10,19 @@
 #include <string>
 
 using pendrel::ConvertError;
+using pendrel::DateTime;
 using pendrel::fillLocaleFormat;
 using pendrel::loadSystemLocaleFormat;
 using pendrel::localeFormat;
-using pendrel::renderDateTime;
-using pendrel::DateTime;
 using pendrel::LocaleFormat;
+using pendrel::renderDateTime;
 using pendrel::translateQtDatePattern;
 
 using pendrel::test::LocaleGuard;
 
 namespace {
 
-DateTime toMoment(QDate date) {
-  return static_cast<DateTime>(QDate(1899, 12, 30).daysTo(date));
-}
+DateTime toMoment(QDate date) { return static_cast<DateTime>(QDate(1899, 12, 30).daysTo(date)); }
 
 // Wednesday 5 March 2025 and Saturday 28 November 2009 (two-digit day and month).
 const QDate Dates[] = {QDate(2025, 3, 5), QDate(2009, 11, 28), QDate(800, 1, 9)};
@@ -63,8 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TranslateCase{"dddd, d. MMMM yyyy", "dddd, d. mmmm yyyy"},
                     TranslateCase{"dddd 'den' d. MMMM yyyy", "dddd 'den' d. mmmm yyyy"},
                     TranslateCase{"d.MM.yy '\xD0\xB3'.", "d.mm.yy '\xD0\xB3'."},
-                    TranslateCase{"yyyy\xE5\xB9\xB4M\xE6\x9C\x88" "d\xE6\x97\xA5",
-                                  "yyyy\xE5\xB9\xB4m\xE6\x9C\x88" "d\xE6\x97\xA5"},  // 年 月 日
+                    TranslateCase{"yyyy\xE5\xB9\xB4M\xE6\x9C\x88"
+                                  "d\xE6\x97\xA5",
+                                  "yyyy\xE5\xB9\xB4m\xE6\x9C\x88"
+                                  "d\xE6\x97\xA5"},  // 年 月 日
                     // Qt cuts long runs into its tokens; they must not merge again here.
                     TranslateCase{"dddddd", "dddd''dd"}, TranslateCase{"MMMMM", "mmmm''m"},
                     TranslateCase{"yyyyyy", "yyyy''yy"}, TranslateCase{"yyy", "yy'y'"},
@@ -81,10 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
 // pattern Qt has, including the odd ones (QLocale::c() names, ASCII digits).
 TEST_F(LocaleDataTest, TranslationRendersAsQtDoes) {
   const char *const patterns[] = {
-      "d dd ddd dddd ddddd dddddd ddddddddd", "M MM MMM MMMM MMMMM MMMMMMMMM",
-      "y yy yyy yyyy yyyyy yyyyyy",           "h H m s z a ap AP A t x e E c f n",
-      "'it''s' '' \"q\" d",                   "'unclosed d",
-      "dd/MM/yyyy",                           "'d'd'M'M 'y'yy",
+      "d dd ddd dddd ddddd dddddd ddddddddd",
+      "M MM MMM MMMM MMMMM MMMMMMMMM",
+      "y yy yyy yyyy yyyyy yyyyyy",
+      "h H m s z a ap AP A t x e E c f n",
+      "'it''s' '' \"q\" d",
+      "'unclosed d",
+      "dd/MM/yyyy",
+      "'d'd'M'M 'y'yy",
   };
   for (const char *pattern : patterns) {
     for (const QDate date : Dates) {

@@ -35,7 +35,7 @@ TEST(ProgramEnvironment, OtherProgramsGetTheEnvironmentAsTheUserGaveIt) {
   setOwnVariable("PENDREL_TEST_USERS", "ours again");
   EXPECT_EQ(environmentForOtherPrograms().value(QStringLiteral("PENDREL_TEST_USERS")),
             QStringLiteral("theirs"));
-  for (const char *name : {"PENDREL_TEST_UNSET", "PENDREL_TEST_USERS", "PENDREL_TEST_CHANGED",
-                           "PENDREL_TEST_UNTOUCHED"})
+  for (const char *name :
+       {"PENDREL_TEST_UNSET", "PENDREL_TEST_USERS", "PENDREL_TEST_CHANGED", "PENDREL_TEST_UNTOUCHED"})
     ::unsetenv(name);
 }

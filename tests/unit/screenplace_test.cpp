@@ -8,7 +8,7 @@ namespace {
 
 const QRect Laptop(0, 0, 1280, 800);
 const QRect Monitor(1280, 0, 1920, 1080);  // to the laptop's right
-const QRect Panel(0, 0, 1280, 776);          // the laptop less a 24-pixel panel at the bottom
+const QRect Panel(0, 0, 1280, 776);        // the laptop less a 24-pixel panel at the bottom
 
 struct Case {
   const char *what;

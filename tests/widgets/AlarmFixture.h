@@ -6,12 +6,12 @@
 #include "ClockFixture.h"
 
 #include "../sound/SoundFixture.h"
+#include "audio/alarm/AlarmSound.h"
+#include "audio/platform/SoundPlayer.h"
 #include "core/alarm/AlarmClock.h"
 #include "core/alarm/AlarmSchedule.h"
 #include "ui/alarm/AlarmSettingsDialog.h"
-#include "audio/alarm/AlarmSound.h"
 #include "ui/alarm/AlarmWindow.h"
-#include "audio/platform/SoundPlayer.h"
 
 #include <QTimer>
 
@@ -20,9 +20,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace pendrel::testing_support {
@@ -38,7 +38,9 @@ public:
       const auto frames = test::framesOf(recorder_.contents());
       if (frames.size() < Quiet)
         return false;
-      if (!std::all_of(frames.end() - Quiet, frames.end(), [](test::Frame f) { return f == test::Frame{0, 0}; }))
+      if (!std::all_of(frames.end() - Quiet, frames.end(), [](test::Frame f) {
+            return f == test::Frame{0, 0};
+          }))
         return false;
       start_ = frames.size();
       return true;
@@ -54,7 +56,8 @@ public:
   // The frames recorded since the sink fell silent, from the first one that is not silent.
   std::vector<test::Frame> sounded() const {
     auto frames = test::framesOf(recorder_.contents());
-    frames.erase(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(std::min(start_, frames.size())));
+    frames.erase(frames.begin(),
+                 frames.begin() + static_cast<std::ptrdiff_t>(std::min(start_, frames.size())));
     return test::withoutLeadingSilence(std::move(frames));
   }
 

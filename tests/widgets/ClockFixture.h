@@ -4,14 +4,14 @@
 
 #include "ClockSurroundings.h"
 #include "Controls.h"
-#include "ui/common/ErrorReport.h"
+#include "LocaleGuard.h"
+#include "QtPrinters.h"
+#include "SetTime.h"
+#include "app/program/ClockProgram.h"
+#include "core/platform/SystemClock.h"
 #include "ui/clock/ClockMenu.h"
 #include "ui/clock/ClockWindow.h"
-#include "core/platform/SystemClock.h"
-#include "app/program/ClockProgram.h"
-#include "LocaleGuard.h"
-#include "SetTime.h"
-#include "QtPrinters.h"
+#include "ui/common/ErrorReport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -31,8 +31,7 @@ namespace pendrel::testing_support {
 // A mouse event at `local` in `target`, with the screen position where it is now.
 inline void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoint local,
                       Qt::MouseButtons held) {
-  QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held,
-                    Qt::NoModifier);
+  QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held, Qt::NoModifier);
   QApplication::sendEvent(target, &event);
 }
 
@@ -57,7 +56,8 @@ protected:
     argv.insert(argv.end(), args.begin(), args.end());
     if (!splash)
       argv.push_back("-nosplash");
-    program_ = std::make_unique<ClockProgram>(parseProgramOptions(static_cast<int>(argv.size()), argv.data()));
+    program_ =
+        std::make_unique<ClockProgram>(parseProgramOptions(static_cast<int>(argv.size()), argv.data()));
     window_ = &program_->clock();
     programMade();
   }
@@ -77,8 +77,7 @@ protected:
     QWidget *label = child<QLabel>(window_, "timeLabel");
     const QPoint grip(5, 5);
     sendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, grip, Qt::LeftButton);
-    sendMouse(label, QEvent::MouseMove, Qt::NoButton, grip + place - window_->pos(),
-              Qt::LeftButton);
+    sendMouse(label, QEvent::MouseMove, Qt::NoButton, grip + place - window_->pos(), Qt::LeftButton);
     sendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, grip, Qt::NoButton);
   }
 

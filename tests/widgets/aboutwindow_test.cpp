@@ -1,8 +1,8 @@
-#include "Controls.h"
-#include "ui/common/ErrorReport.h"
 #include "ui/info/AboutWindow.h"
-#include "ui/platform/UrlOpener.h"
+#include "Controls.h"
 #include "QtPrinters.h"
+#include "ui/common/ErrorReport.h"
+#include "ui/platform/UrlOpener.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -82,7 +82,11 @@ TEST_F(AboutWindowTest, IsAYellowFixedWindowWithItsLabelsInPlace) {
       {child<QLabel>(about_, "makerLabel"), {16, 56, 128, 30}, 21, true, false, blue},
       {child<QLabel>(about_, "copyrightLabel"), {16, 96, 128, 30}, 21, true, false, blue},
       {child<QLabel>(about_, "websiteLabel"), {16, 136, 128, 30}, 21, true, true, blue},
-      {child<QLabel>(about_, "closeLabel"), {16, 184, 128, 24}, 16, false, false,
+      {child<QLabel>(about_, "closeLabel"),
+       {16, 184, 128, 24},
+       16,
+       false,
+       false,
        QApplication::palette().color(QPalette::Highlight)},
   };
   for (const auto &l : labels) {
@@ -100,8 +104,9 @@ TEST_F(AboutWindowTest, IsAYellowFixedWindowWithItsLabelsInPlace) {
 
   // Every text, in both languages, fits its label on one line.
   for (int i = 0; i < 2; ++i) {
-    for (QLabel *label : {child<QLabel>(about_, "titleLabel"), child<QLabel>(about_, "makerLabel"), child<QLabel>(about_, "copyrightLabel"),
-                          child<QLabel>(about_, "websiteLabel"), child<QLabel>(about_, "closeLabel")}) {
+    for (QLabel *label : {child<QLabel>(about_, "titleLabel"), child<QLabel>(about_, "makerLabel"),
+                          child<QLabel>(about_, "copyrightLabel"), child<QLabel>(about_, "websiteLabel"),
+                          child<QLabel>(about_, "closeLabel")}) {
       const QFontMetrics metrics(label->font());
       EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width())
           << label->text().toStdString() << " in " << QFontInfo(label->font()).family().toStdString();
@@ -203,7 +208,8 @@ TEST_F(AboutWindowTest, ABrowserThatCannotStartShowsNothing) {
 
 TEST_F(AboutWindowTest, ClickingTheOtherLabelsOpensNothing) {
   about_.show();
-  for (QLabel *label : {child<QLabel>(about_, "titleLabel"), child<QLabel>(about_, "makerLabel"), child<QLabel>(about_, "copyrightLabel")})
+  for (QLabel *label : {child<QLabel>(about_, "titleLabel"), child<QLabel>(about_, "makerLabel"),
+                        child<QLabel>(about_, "copyrightLabel")})
     QTest::mouseClick(label, Qt::LeftButton);
   // A right click on the address is no click either.
   QTest::mouseClick(child<QLabel>(about_, "websiteLabel"), Qt::RightButton);
@@ -258,7 +264,8 @@ TEST_F(AboutWindowTest, TabReachesTheAddressThenCloseAndKeysPressThem) {
     EXPECT_EQ(button->text(QAccessible::Name), child<QLabel>(about_, name)->text()) << name;
     EXPECT_TRUE(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
   }
-  EXPECT_TRUE(about_.focusWidget() == nullptr || about_.focusWidget() == &about_) << "no button focused at first";
+  EXPECT_TRUE(about_.focusWidget() == nullptr || about_.focusWidget() == &about_)
+      << "no button focused at first";
   QTest::keyClick(&about_, Qt::Key_Tab);
   ASSERT_EQ(about_.focusWidget(), child<QLabel>(about_, "websiteLabel"));
   QTest::keyClick(about_.focusWidget(), Qt::Key_Space);

@@ -1,7 +1,7 @@
 // The alarm check of the clock's tick: when the alarm rings, with the real tick, window and dialog.
 
-#include "Controls.h"
 #include "AlarmFixture.h"
+#include "Controls.h"
 #include "ShowCounter.h"
 
 #include <QCheckBox>
@@ -12,8 +12,8 @@
 #include <QTimeEdit>
 
 using namespace pendrel;
-using pendrel::testing_support::child;
 using pendrel::testing_support::AlarmFixture;
+using pendrel::testing_support::child;
 using pendrel::testing_support::ShowCounter;
 
 class AlarmCheck : public AlarmFixture {
@@ -72,8 +72,8 @@ TEST_F(AlarmCheck, ArmedInTheEveningForTheMorningRingsInTheMorningNotAtOnce) {
   // Armed after midnight for the same night.
   at(0, 5, 0, 0, Tomorrow.addDays(1));
   armFor(6, 30);
-  expectTicks({{QTime(0, 5, 1), false, Tomorrow.addDays(1)},
-               {QTime(6, 30, 0, 600), true, Tomorrow.addDays(1)}});
+  expectTicks(
+      {{QTime(0, 5, 1), false, Tomorrow.addDays(1)}, {QTime(6, 30, 0, 600), true, Tomorrow.addDays(1)}});
 }
 
 TEST_F(AlarmCheck, SnoozeLateInTheEveningRingsJustAfterMidnight) {
@@ -113,8 +113,8 @@ TEST_F(AlarmCheck, WhatTheAlarmWindowDidIsNotUndoneByTheOpenSettingsDialog) {
     auto *time = child<QTimeEdit>(settingsDialog_, "timeEdit");
     EXPECT_TRUE(alarmOn->isChecked());
     at(7, 0, 0, 100);
-    ASSERT_TRUE(tickOpensAlarm(
-        [&] { QTest::mouseClick(child<QLabel>(alarmWindow_, c.button), Qt::LeftButton); }));
+    ASSERT_TRUE(
+        tickOpensAlarm([&] { QTest::mouseClick(child<QLabel>(alarmWindow_, c.button), Qt::LeftButton); }));
     EXPECT_EQ(alarmOn->isChecked(), c.armedAfter);
     if (c.armedAfter) {
       EXPECT_EQ(time->time().toString(u"hh:mm:ss"), "07:05:00");
@@ -212,10 +212,8 @@ TEST_F(AlarmCheck, TheClockTicksOnWhileTheAlarmRingsAndANestedTickOpensNoSecondW
 
 TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence) {
   const auto dir = std::filesystem::path(home_.path().toStdString());
-  std::ofstream(dir / "preview.wav", std::ios::binary)
-      << test::wavImage(test::rampFrames(4000, 1000));
-  std::ofstream(dir / "alarm.wav", std::ios::binary)
-      << test::wavImage(test::rampFrames(4000, 20000));
+  std::ofstream(dir / "preview.wav", std::ios::binary) << test::wavImage(test::rampFrames(4000, 1000));
+  std::ofstream(dir / "alarm.wav", std::ios::binary) << test::wavImage(test::rampFrames(4000, 20000));
   testing_support::HeardSound audio(dir / "played.raw");
   start();
   at(6, 0, 0);
@@ -248,9 +246,9 @@ TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence)
   ASSERT_NE(alarmStart, during.end()) << "the alarm's sound was not heard";
   EXPECT_LT(alarmStart->first, 20000 + static_cast<int>(test::MonitorMissesAtMost))
       << "the alarm's sound from its start";
-  EXPECT_TRUE(std::all_of(alarmStart, during.end(),
-                          [](test::Frame f) { return f.first >= 20000 || f == test::Frame{0, 0}; }))
-      << "the preview's sound after the alarm's began";
+  EXPECT_TRUE(std::all_of(alarmStart, during.end(), [](test::Frame f) {
+    return f.first >= 20000 || f == test::Frame{0, 0};
+  })) << "the preview's sound after the alarm's began";
   EXPECT_FALSE(SoundPlayer::instance().isPlaying());
   // The dialog still offers to stop; that now only puts its button back.
   EXPECT_TRUE(settingsDialog_->isVisible());

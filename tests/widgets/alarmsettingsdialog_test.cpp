@@ -1,8 +1,8 @@
 // The alarm settings dialog: its controls, how it fills itself, the sound choices and the
 // preview, and what OK and Cancel write.
 
-#include "Controls.h"
 #include "AlarmFixture.h"
+#include "Controls.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -15,8 +15,8 @@
 #include <QTimeEdit>
 
 using namespace pendrel;
-using pendrel::testing_support::child;
 using pendrel::testing_support::AlarmFixture;
+using pendrel::testing_support::child;
 
 namespace {
 
@@ -51,8 +51,7 @@ protected:
     return *settingsDialog_;
   }
 
-  void setStored(const std::string &sound, bool on, QTime time, const std::string &text,
-                 bool fixed) {
+  void setStored(const std::string &sound, bool on, QTime time, const std::string &text, bool fixed) {
     settings().change([&](ConfigValues &v) { v.alarmSound = sound; });
     settings().change([&](ConfigValues &v) { v.alarmOn = on; });
     settings().change([&](ConfigValues &v) { v.alarmTime = timeOfDayFraction(time); });
@@ -115,17 +114,18 @@ TEST_F(AlarmSettingsDialogTest, HasEveryControlAtItsPlaceInTabOrder) {
     for (const Control &b : controls) {
       if (a.widget != b.widget) {
         EXPECT_FALSE(a.widget->geometry().intersects(b.widget->geometry()))
-            << a.widget->objectName().toStdString() << " / "
-            << b.widget->objectName().toStdString();
+            << a.widget->objectName().toStdString() << " / " << b.widget->objectName().toStdString();
       }
     }
   }
   EXPECT_EQ(child<QLabel>(d, "soundLabel")->pos(), QPoint(8, 160));
 
   // The keyboard order.
-  const QWidget *order[] = {child<QListWidget>(d, "soundList"),       child<QPushButton>(d, "otherSoundButton"), child<QPushButton>(d, "playButton"),
-                            child<QTimeEdit>(d, "timeEdit"),        child<QCheckBox>(d, "fixedCheckBox"),    child<QLineEdit>(d, "textEdit"),
-                            child<QCheckBox>(d, "alarmOnCheckBox"), child<QPushButton>(d, "okButton"),         child<QPushButton>(d, "cancelButton")};
+  const QWidget *order[] = {child<QListWidget>(d, "soundList"),     child<QPushButton>(d, "otherSoundButton"),
+                            child<QPushButton>(d, "playButton"),    child<QTimeEdit>(d, "timeEdit"),
+                            child<QCheckBox>(d, "fixedCheckBox"),   child<QLineEdit>(d, "textEdit"),
+                            child<QCheckBox>(d, "alarmOnCheckBox"), child<QPushButton>(d, "okButton"),
+                            child<QPushButton>(d, "cancelButton")};
   for (std::size_t i = 1; i < std::size(order); ++i) {
     // The next tab stop: labels take no focus, and the time picker's own line edit sits inside
     // it in the chain.
@@ -151,8 +151,8 @@ TEST_F(AlarmSettingsDialogTest, ShowingFillsTheControlsFromTheSettings) {
   EXPECT_TRUE(child<QCheckBox>(d, "alarmOnCheckBox")->isChecked());
   EXPECT_TRUE(child<QCheckBox>(d, "fixedCheckBox")->isChecked());
   EXPECT_EQ(entries(child<QListWidget>(d, "soundList")),
-            QStringList({"Alarm01", "Alarm02", "Alarm03", "Alarm04", "Alarm05", "Alarm06",
-                         "Alarm07", "Alarm08", "Alarm09", "Alarm10"}));
+            QStringList({"Alarm01", "Alarm02", "Alarm03", "Alarm04", "Alarm05", "Alarm06", "Alarm07",
+                         "Alarm08", "Alarm09", "Alarm10"}));
   // Alarm01 is selected whatever the sound is; the selection does not choose it.
   EXPECT_EQ(selectedEntries(child<QListWidget>(d, "soundList")), QStringList({"Alarm01"}));
   EXPECT_EQ(child<QPushButton>(d, "playButton")->text(), "Play alarm");
@@ -177,21 +177,20 @@ TEST_F(AlarmSettingsDialogTest, ADisarmedAlarmWithoutFixedTimeIsOfferedTheNextHa
     QTime offered;
   };
   const Case cases[] = {
-      {QTime(10, 5, 17), QTime(10, 30)},  {QTime(10, 29, 59), QTime(10, 30)},
-      {QTime(10, 30, 0), QTime(11, 0)},   {QTime(10, 59, 40), QTime(11, 0)},
-      {QTime(23, 29, 59), QTime(23, 30)}, {QTime(23, 30, 0), QTime(0, 0)},
-      {QTime(23, 45, 0), QTime(0, 0)},    {QTime(0, 0, 0), QTime(0, 30)},
+      {QTime(10, 5, 17), QTime(10, 30)}, {QTime(10, 29, 59), QTime(10, 30)}, {QTime(10, 30, 0), QTime(11, 0)},
+      {QTime(10, 59, 40), QTime(11, 0)}, {QTime(23, 29, 59), QTime(23, 30)}, {QTime(23, 30, 0), QTime(0, 0)},
+      {QTime(23, 45, 0), QTime(0, 0)},   {QTime(0, 0, 0), QTime(0, 30)},
   };
   for (const Case &c : cases) {
     setStored("Alarm01", false, QTime(6, 45), "x", false);
     at(c.now.hour(), c.now.minute(), c.now.second());
     open();
-    EXPECT_EQ(child<QTimeEdit>(settingsDialog_, "timeEdit")->time(), c.offered) << c.now.toString().toStdString();
+    EXPECT_EQ(child<QTimeEdit>(settingsDialog_, "timeEdit")->time(), c.offered)
+        << c.now.toString().toStdString();
     settingsDialog_->reject();
   }
   // Armed, or with "Fixed": the stored time.
-  for (const auto &[on, fixed] :
-       {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
+  for (const auto &[on, fixed] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
     setStored("Alarm01", on, QTime(6, 45, 10), "x", fixed);
     at(10, 5, 17);
     open();
@@ -219,15 +218,12 @@ TEST_F(AlarmSettingsDialogTest, TheListAndTheFileDialogChooseTheSound) {
   QListWidget *list = child<QListWidget>(d, "soundList");
 
   // A click on an entry, on the one selected at showing too.
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                    list->visualItemRect(list->item(0)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
   EXPECT_EQ(d.selectedSound(), "Alarm01");
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                    list->visualItemRect(list->item(3)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
   EXPECT_EQ(d.selectedSound(), "Alarm04");
   EXPECT_EQ(child<QLabel>(d, "soundLabel")->text(), "Alarm04");
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                    list->visualItemRect(list->item(0)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
   EXPECT_EQ(d.selectedSound(), "Alarm01");
   // The arrow keys.
   list->setFocus();
@@ -241,7 +237,8 @@ TEST_F(AlarmSettingsDialogTest, TheListAndTheFileDialogChooseTheSound) {
   EXPECT_TRUE(list->selectedItems().isEmpty());
   EXPECT_EQ(child<QLabel>(d, "soundLabel")->text(), "bell.wav");
   EXPECT_EQ(child<QLabel>(d, "soundLabel")->toolTip(), home_.path() + "/Sounds/");
-  EXPECT_EQ(child<QLabel>(d, "soundLabel")->width(), child<QLabel>(d, "soundLabel")->sizeHint().width()) << "sized to its text";
+  EXPECT_EQ(child<QLabel>(d, "soundLabel")->width(), child<QLabel>(d, "soundLabel")->sizeHint().width())
+      << "sized to its text";
 
   // Cancelled: nothing changes.
   chosenFile_.clear();
@@ -249,8 +246,7 @@ TEST_F(AlarmSettingsDialogTest, TheListAndTheFileDialogChooseTheSound) {
   EXPECT_EQ(child<QLabel>(d, "soundLabel")->text(), "bell.wav");
 
   // Back to a built-in sound.
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                    list->visualItemRect(list->item(6)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(6)).center());
   EXPECT_EQ(d.selectedSound(), "Alarm07");
   EXPECT_TRUE(child<QLabel>(d, "soundLabel")->toolTip().isEmpty());
 
@@ -355,8 +351,7 @@ TEST_F(AlarmSettingsDialogTest, OkStoresTheFiveFieldsAndArmsTheAlarmCancelStores
   at(22, 0, 0);
   AlarmSettingsDialog &d = open();
   QListWidget *list = child<QListWidget>(d, "soundList");
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                    list->visualItemRect(list->item(8)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(8)).center());
   child<QTimeEdit>(d, "timeEdit")->setTime(QTime(6, 30, 15));
   child<QLineEdit>(d, "textEdit")->setText("");
   child<QCheckBox>(d, "alarmOnCheckBox")->setChecked(true);
@@ -371,8 +366,7 @@ TEST_F(AlarmSettingsDialogTest, OkStoresTheFiveFieldsAndArmsTheAlarmCancelStores
 
   open();
   EXPECT_EQ(d.selectedSound(), "Alarm05") << "the choice not confirmed is gone";
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                    list->visualItemRect(list->item(8)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(8)).center());
   child<QTimeEdit>(d, "timeEdit")->setTime(QTime(6, 30, 15));
   child<QLineEdit>(d, "textEdit")->setText("");
   child<QCheckBox>(d, "alarmOnCheckBox")->setChecked(true);

@@ -1,21 +1,21 @@
 // The alarm window: how it looks, what it shows and plays, and how each way of closing it ends.
 
-#include "Controls.h"
 #include "AlarmFixture.h"
+#include "Controls.h"
 
 #include "core/alarm/BuiltInSounds.h"
 
 #include <QAccessible>
-#include <QTest>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTest>
 
 #include <optional>
 
 using namespace pendrel;
-using pendrel::testing_support::child;
 using pendrel::testing_support::AlarmFixture;
+using pendrel::testing_support::child;
 using pendrel::testing_support::HeardSound;
 
 namespace {
@@ -32,8 +32,7 @@ std::vector<test::Frame> builtInFrames(const char *name, std::size_t count) {
   const BuiltInSound *sound = findBuiltInSound(name);
   const auto *bytes = reinterpret_cast<const char *>(sound->image.data());
   // Every built-in image has its samples right after the 44-byte header.
-  const std::string data(bytes + 44,
-                         std::min<std::size_t>(sound->image.size() - 44, count * 4 + 40000));
+  const std::string data(bytes + 44, std::min<std::size_t>(sound->image.size() - 44, count * 4 + 40000));
   std::vector<test::Frame> frames = test::withoutLeadingSilence(test::framesOf(data));
   frames.resize(std::min(frames.size(), count));
   return frames;
@@ -106,7 +105,8 @@ TEST_F(AlarmWindowTest, LoopsTheSoundWhileOpenAndEveryWayOfClosingStopsIt) {
   };
   const Case cases[] = {
       {"OK", [](AlarmWindow &w) { QTest::mouseClick(child<QLabel>(w, "okLabel"), Qt::LeftButton); }, false},
-      {"Snooze", [](AlarmWindow &w) { QTest::mouseClick(child<QLabel>(w, "snoozeLabel"), Qt::LeftButton); }, true},
+      {"Snooze", [](AlarmWindow &w) { QTest::mouseClick(child<QLabel>(w, "snoozeLabel"), Qt::LeftButton); },
+       true},
       {"close box", [](AlarmWindow &w) { w.close(); }, false},
   };
   for (const Case &c : cases) {
@@ -130,7 +130,8 @@ TEST_F(AlarmWindowTest, LoopsTheSoundWhileOpenAndEveryWayOfClosingStopsIt) {
 TEST_F(AlarmWindowTest, NoKeyClosesSnoozesOrDisarmsIt) {
   bool openAfterKeys = false, playingAfterKeys = false;
   ring([&] {
-    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_S, Qt::Key_O})
+    for (const Qt::Key key :
+         {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_S, Qt::Key_O})
       QTest::keyClick(alarmWindow_, key);
     openAfterKeys = alarmWindow_->isVisible();
     playingAfterKeys = SoundPlayer::instance().isPlaying();
@@ -211,7 +212,8 @@ TEST_F(AlarmWindowTest, TheProblemLineGoesWhenTheSoundComesBack) {
     settings().change([&](ConfigValues &v) { v.alarmSound = c.sound; });
     server.stop();
     alarmWindow_->show();
-    QTRY_VERIFY_WITH_TIMEOUT(line->isVisible() && line->text().startsWith("No sound could be played: "), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(line->isVisible() && line->text().startsWith("No sound could be played: "),
+                             20000);
     ASSERT_TRUE(server.start()) << server.log();
     QTRY_VERIFY_WITH_TIMEOUT(SoundPlayer::instance().isPlaying(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!line->text().startsWith("No sound could be played: "), 10000);
@@ -234,7 +236,8 @@ TEST_F(AlarmWindowTest, TheTextTakesTwoLinesAndIsCutAtTheEndBeyondThat) {
   };
   for (const Case &c : {Case{"Then call the dentist about Thursday", false},
                         Case{"Then call the dentist about Thursday and ask whether the appointment can move "
-                             "to Friday afternoon, or else next week", true}}) {
+                             "to Friday afternoon, or else next week",
+                             true}}) {
     SCOPED_TRACE(c.text);
     settings().change([&](ConfigValues &v) { v.alarmText = c.text; });
     alarmWindow_->show();
@@ -261,8 +264,11 @@ TEST_F(AlarmWindowTest, TabReachesSnoozeThenOkAndSpaceOrReturnPressesThem) {
     int tabs;
     Qt::Key press;
     bool armedAfter;
-  } cases[] = {{1, Qt::Key_Space, true}, {1, Qt::Key_Return, true}, {2, Qt::Key_Space, false},
-               {2, Qt::Key_Enter, false}, {3, Qt::Key_Return, true}};
+  } cases[] = {{1, Qt::Key_Space, true},
+               {1, Qt::Key_Return, true},
+               {2, Qt::Key_Space, false},
+               {2, Qt::Key_Enter, false},
+               {3, Qt::Key_Return, true}};
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.tabs << " tabs, key " << c.press);
     settings().change([](ConfigValues &v) { v.alarmOn = true; });
@@ -304,7 +310,8 @@ TEST_F(AlarmWindowTest, IsAnAlertWithItsTextAndPushButtonsToAScreenReader) {
     ASSERT_NE(window, nullptr);
     name = window->text(QAccessible::Name);
     description = window->text(QAccessible::Description);
-    QAccessibleInterface *snooze = QAccessible::queryAccessibleInterface(child<QLabel>(alarmWindow_, "snoozeLabel"));
+    QAccessibleInterface *snooze =
+        QAccessible::queryAccessibleInterface(child<QLabel>(alarmWindow_, "snoozeLabel"));
     QAccessibleInterface *ok = QAccessible::queryAccessibleInterface(child<QLabel>(alarmWindow_, "okLabel"));
     ASSERT_NE(snooze, nullptr);
     ASSERT_NE(ok, nullptr);

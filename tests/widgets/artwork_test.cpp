@@ -22,10 +22,11 @@ constexpr double Centre = FacePictureSize / 2.0;
 // Distance of a pixel's middle from the dial centre.
 double radius(int x, int y) { return std::hypot(x + 0.5 - Centre, y + 0.5 - Centre); }
 
-int opaqueCount(const QImage& image) {
+int opaqueCount(const QImage &image) {
   int count = 0;
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) count += qAlpha(image.pixel(x, y)) != 0;
+    for (int x = 0; x < image.width(); ++x)
+      count += qAlpha(image.pixel(x, y)) != 0;
   return count;
 }
 
@@ -77,7 +78,8 @@ TEST_P(Face, InsideIsTransparentExceptOnTheWhiteFace) {
   for (int y = 0; y < face.height(); ++y) {
     for (int x = 0; x < face.width(); ++x) {
       const double r = radius(x, y);
-      if (r < 14 || r > 45) continue;
+      if (r < 14 || r > 45)
+        continue;
       const QRgb p = face.pixel(x, y);
       ++total;
       opaque += qAlpha(p) == 255;
@@ -117,7 +119,8 @@ TEST_P(Face, OuterZoneIsCentred) {
   int n = 0;
   for (int y = 0; y < face.height(); ++y) {
     for (int x = 0; x < face.width(); ++x) {
-      if (radius(x, y) < 100 || qAlpha(face.pixel(x, y)) == 0) continue;
+      if (radius(x, y) < 100 || qAlpha(face.pixel(x, y)) == 0)
+        continue;
       sx += x + 0.5;
       sy += y + 0.5;
       ++n;
@@ -130,8 +133,7 @@ TEST_P(Face, OuterZoneIsCentred) {
 
 // The faces are drawn at build time: what the program carries is the SVG picture as drawn now.
 TEST_P(Face, IsItsSvgPictureAsDrawn) {
-  const QString svg =
-      QStringLiteral(":/face-sources/face%1.svg").arg(GetParam());
+  const QString svg = QStringLiteral(":/face-sources/face%1.svg").arg(GetParam());
   EXPECT_EQ(faceImage(GetParam()), drawFace(svg, FacePictureSize));
 }
 
@@ -152,7 +154,7 @@ TEST(Faces, IndexPastTheListThrowsTheListIndexError) {
     try {
       faceImage(index);
       ADD_FAILURE() << "no error for index " << index;
-    } catch (const std::out_of_range& error) {
+    } catch (const std::out_of_range &error) {
       EXPECT_EQ(std::string(error.what()), "List index (" + std::to_string(index) + ") out of bounds");
     }
   }
@@ -212,11 +214,13 @@ QColor meanColour(int index) {
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
       const QRgb p = image.pixel(x, y);
-      if (qAlpha(p) < 200) continue;
+      if (qAlpha(p) < 200)
+        continue;
       r += qRed(p), g += qGreen(p), b += qBlue(p), ++n;
     }
   }
-  if (n == 0) return {};
+  if (n == 0)
+    return {};
   return QColor(static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n));
 }
 
@@ -237,7 +241,8 @@ TEST(Icons, ShowWhatTheMenuNeeds) {
   QList<QRgb> colours;
   for (int y = 3; y < 16; y += 5)
     for (int x = 3; x < 16; x += 5)
-      if (!colours.contains(grid.pixel(x, y))) colours.append(grid.pixel(x, y));
+      if (!colours.contains(grid.pixel(x, y)))
+        colours.append(grid.pixel(x, y));
   EXPECT_GE(colours.size(), 6);
 }
 
@@ -246,7 +251,7 @@ TEST(Icons, IndexOutsideTheListThrows) {
     try {
       menuIcon(index);
       ADD_FAILURE() << "no error for index " << index;
-    } catch (const std::out_of_range& error) {
+    } catch (const std::out_of_range &error) {
       EXPECT_EQ(std::string(error.what()), "List index (" + std::to_string(index) + ") out of bounds");
     }
   }
@@ -260,7 +265,8 @@ TEST(ApplicationIcon, IsItsSvgPictureAtEachSize) {
   for (const int pixels : {16, 32, 48}) {
     SCOPED_TRACE(pixels);
     const QImage shown = icon.pixmap(QSize(pixels, pixels)).toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage drawn = drawSvg(QStringLiteral(":/pictures/pendrel.svg"), pixels).convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn =
+        drawSvg(QStringLiteral(":/pictures/pendrel.svg"), pixels).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(shown.size(), QSize(pixels, pixels));
     EXPECT_EQ(shown, drawn);
     EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0) << "transparent at the corner";

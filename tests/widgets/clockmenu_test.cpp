@@ -1,14 +1,13 @@
-#include "Controls.h"
 #include "ClockFixture.h"
+#include "Controls.h"
 
+#include "core/clock/DialGeometry.h"
 #include "ui/clock/Artwork.h"
 #include "ui/clock/ColorValue.h"
-#include "core/clock/DialGeometry.h"
 #include "ui/clock/FacePicture.h"
 #include "ui/clock/TimeFont.h"
 
 #include <QAccessible>
-#include <QTest>
 #include <QAction>
 #include <QColorDialog>
 #include <QContextMenuEvent>
@@ -16,6 +15,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -55,22 +55,30 @@ using ClockMenuTest = ClockFixture;
 
 TEST_F(ClockMenuTest, HasTheItemsInTheirOrderWithTheirMarks) {
   EXPECT_EQ(captions(window_->menu()),
-            QStringList({"OnTop", "Analog", "Opacity", "Font", "Open alarm settings",
-                         "Format Date/Time", "-", "About", "-", "Close"}));
-  EXPECT_EQ(captions(child<QMenu>(window_->menu(), "analogMenu")), QStringList({"On", "Size", "Colors", "Clockface"}));
+            QStringList({"OnTop", "Analog", "Opacity", "Font", "Open alarm settings", "Format Date/Time", "-",
+                         "About", "-", "Close"}));
+  EXPECT_EQ(captions(child<QMenu>(window_->menu(), "analogMenu")),
+            QStringList({"On", "Size", "Colors", "Clockface"}));
   EXPECT_EQ(captions(child<QMenu>(window_->menu(), "sizeMenu")), QStringList({"Small", "Medium", "Big"}));
-  EXPECT_EQ(captions(child<QMenu>(window_->menu(), "handColorsMenu")), QStringList({"Hour", "Minute", "Second"}));
-  EXPECT_EQ(captions(child<QMenu>(window_->menu(), "opacityMenu")), QStringList({"100%", "75%", "50%", "25%"}));
-  EXPECT_EQ(captions(child<QMenu>(window_->menu(), "fontMenu")), QStringList({"Font", "BackColor", "ForeColor"}));
+  EXPECT_EQ(captions(child<QMenu>(window_->menu(), "handColorsMenu")),
+            QStringList({"Hour", "Minute", "Second"}));
+  EXPECT_EQ(captions(child<QMenu>(window_->menu(), "opacityMenu")),
+            QStringList({"100%", "75%", "50%", "25%"}));
+  EXPECT_EQ(captions(child<QMenu>(window_->menu(), "fontMenu")),
+            QStringList({"Font", "BackColor", "ForeColor"}));
   // The marks at creation.
   EXPECT_TRUE(child<QAction>(window_->menu(), "onTopAction")->isChecked());
   EXPECT_TRUE(child<QAction>(window_->menu(), "smallAction")->isChecked());
   EXPECT_TRUE(child<QAction>(window_->menu(), "opacity75Action")->isChecked());
   EXPECT_FALSE(child<QAction>(window_->menu(), "analogOnAction")->isChecked());
-  for (QAction *withIcon : {child<QMenu>(window_->menu(), "analogMenu")->menuAction(), child<QMenu>(window_->menu(), "opacityMenu")->menuAction(),
-                            child<QMenu>(window_->menu(), "fontMenu")->menuAction(), child<QAction>(window_->menu(), "fontAction"),
-                            child<QAction>(window_->menu(), "backColorAction"), child<QAction>(window_->menu(), "alarmSettingsAction"),
-                            child<QAction>(window_->menu(), "formatAction"), child<QAction>(window_->menu(), "aboutAction"), child<QAction>(window_->menu(), "closeAction")})
+  for (QAction *withIcon :
+       {child<QMenu>(window_->menu(), "analogMenu")->menuAction(),
+        child<QMenu>(window_->menu(), "opacityMenu")->menuAction(),
+        child<QMenu>(window_->menu(), "fontMenu")->menuAction(),
+        child<QAction>(window_->menu(), "fontAction"), child<QAction>(window_->menu(), "backColorAction"),
+        child<QAction>(window_->menu(), "alarmSettingsAction"),
+        child<QAction>(window_->menu(), "formatAction"), child<QAction>(window_->menu(), "aboutAction"),
+        child<QAction>(window_->menu(), "closeAction")})
     EXPECT_FALSE(withIcon->icon().isNull()) << withIcon->text().toStdString();
 }
 
@@ -79,17 +87,20 @@ TEST_F(ClockMenuTest, HasTheItemsInTheirOrderWithTheirMarks) {
 TEST_F(ClockMenuTest, IconsShowTheirArtwork) {
   start();
   ClockMenu *menu = window_->menu();
-  const std::pair<QAction *, int> icons[] = {
-      {child<QMenu>(menu, "analogMenu")->menuAction(), 4}, {child<QMenu>(menu, "opacityMenu")->menuAction(), 3},
-      {child<QAction>(menu, "fontAction"), 1},               {child<QAction>(menu, "backColorAction"), 2},
-      {child<QAction>(menu, "alarmSettingsAction"), 5},      {child<QAction>(menu, "formatAction"), 9},
-      {child<QAction>(menu, "aboutAction"), 6},              {child<QAction>(menu, "closeAction"), 0}};
+  const std::pair<QAction *, int> icons[] = {{child<QMenu>(menu, "analogMenu")->menuAction(), 4},
+                                             {child<QMenu>(menu, "opacityMenu")->menuAction(), 3},
+                                             {child<QAction>(menu, "fontAction"), 1},
+                                             {child<QAction>(menu, "backColorAction"), 2},
+                                             {child<QAction>(menu, "alarmSettingsAction"), 5},
+                                             {child<QAction>(menu, "formatAction"), 9},
+                                             {child<QAction>(menu, "aboutAction"), 6},
+                                             {child<QAction>(menu, "closeAction"), 0}};
   for (const auto &[action, index] : icons) {
     for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected}) {
-      const QImage shown = action->icon().pixmap(QSize(16, 16), mode).toImage().convertToFormat(
-          QImage::Format_ARGB32);
-      const QImage artwork = QIcon(menuIcon(index)).pixmap(QSize(16, 16), mode).toImage().convertToFormat(
-          QImage::Format_ARGB32);
+      const QImage shown =
+          action->icon().pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+      const QImage artwork =
+          QIcon(menuIcon(index)).pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
       EXPECT_EQ(shown, artwork) << action->text().toStdString() << " mode " << mode;
     }
   }
@@ -98,8 +109,7 @@ TEST_F(ClockMenuTest, IconsShowTheirArtwork) {
 TEST_F(ClockMenuTest, OpensOnARightClick) {
   start();
   window_->show();
-  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
-                          window_->mapToGlobal(QPoint(5, 5)));
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), window_->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(child<QLabel>(window_, "timeLabel"), &event);
   EXPECT_TRUE(window_->menu()->isVisible());
   window_->menu()->close();
@@ -114,7 +124,8 @@ TEST_F(ClockMenuTest, OpensAtTheClockOnTheMenuKeyAndShiftF10) {
       [&] { QTest::keyClick(window_, Qt::Key_Menu); },
       [&] { QTest::keyClick(window_, Qt::Key_F10, Qt::ShiftModifier); },
       [&] {
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), window_->mapToGlobal(QPoint(0, 0)));
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                window_->mapToGlobal(QPoint(0, 0)));
         QApplication::sendEvent(window_, &event);
       },
   };
@@ -141,7 +152,8 @@ TEST_F(ClockMenuTest, OpacityItemsFormAGroupAndSetTheAlpha) {
                {child<QAction>(window_->menu(), "opacity50Action"), 128},
                {child<QAction>(window_->menu(), "opacity75Action"), 191},
                {child<QAction>(window_->menu(), "opacity100Action"), 255},
-               {child<QAction>(window_->menu(), "opacity100Action"), 255}};  // clicking the ticked item keeps it ticked
+               {child<QAction>(window_->menu(), "opacity100Action"),
+                255}};  // clicking the ticked item keeps it ticked
   for (const auto &c : cases) {
     c.item->trigger();
     EXPECT_TRUE(c.item->isChecked());
@@ -195,11 +207,11 @@ TEST_F(ClockMenuTest, AnalogModeWithBigGivesARoundDialOf200) {
   program_->tick();
   EXPECT_EQ(window_->mask(), window_->expectedMask());
   // The disc touches the middle of every edge and leaves the corners out.
-  for (QPoint inside : {QPoint(100, 100), QPoint(0, 100), QPoint(199, 100), QPoint(100, 0),
-                        QPoint(100, 199), QPoint(31, 31), QPoint(168, 168)})
+  for (QPoint inside : {QPoint(100, 100), QPoint(0, 100), QPoint(199, 100), QPoint(100, 0), QPoint(100, 199),
+                        QPoint(31, 31), QPoint(168, 168)})
     EXPECT_TRUE(window_->mask().contains(inside)) << inside.x() << "," << inside.y();
-  for (QPoint outside : {QPoint(2, 2), QPoint(197, 197), QPoint(0, 80), QPoint(28, 28),
-                         QPoint(171, 171), QPoint(199, 0)})
+  for (QPoint outside :
+       {QPoint(2, 2), QPoint(197, 197), QPoint(0, 80), QPoint(28, 28), QPoint(171, 171), QPoint(199, 0)})
     EXPECT_FALSE(window_->mask().contains(outside)) << outside.x() << "," << outside.y();
   // Back to digital: the label's size and the frame-cut shape.
   child<QAction>(window_->menu(), "analogOnAction")->trigger();
@@ -268,8 +280,9 @@ TEST_F(ClockMenuTest, AcceptedColoursReachTheSettingsAndTheWindow) {
   child<QAction>(window_->menu(), "minuteColorAction")->trigger();
   EXPECT_EQ(initial, QColor(0, 0, 255)) << "the dialog starts from the hand's colour";
   EXPECT_EQ(settings()->colorMinute, 0xFF00FF);
-  EXPECT_EQ(child<QAction>(window_->menu(), "minuteColorAction")->icon().pixmap(16, 16).toImage().pixelColor(8, 8),
-            QColor(255, 0, 255));
+  EXPECT_EQ(
+      child<QAction>(window_->menu(), "minuteColorAction")->icon().pixmap(16, 16).toImage().pixelColor(8, 8),
+      QColor(255, 0, 255));
 
   whenDialogOpens([](QDialog *dialog) {
     qobject_cast<QColorDialog *>(dialog)->setCurrentColor(Qt::red);

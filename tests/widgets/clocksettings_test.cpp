@@ -1,21 +1,21 @@
-#include "Controls.h"
 #include "ClockFixture.h"
+#include "Controls.h"
 #include "core/format/DateTimeFormat.h"
 
+#include "core/clock/ScreenPlace.h"
 #include "core/settings/CommandLine.h"
 #include "core/settings/ConfigFile.h"
 #include "core/settings/SettingsDefaults.h"
 #include "ui/clock/ColorValue.h"
 #include "ui/clock/FacePicture.h"
-#include "core/clock/ScreenPlace.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QMenu>
+#include <QScreen>
 
 using namespace pendrel;
 using pendrel::testing_support::child;
@@ -58,13 +58,37 @@ std::vector<QRect> screenAreas() {
 }  // namespace
 
 TEST_F(ClockSettingsFile, LoadingSetsTheWindowTheMenuAndTheSettings) {
-  write(lines({"; my clock", "[clock]", "ontop=-1", "Position-X=-40", "Position-Y=5000",
-               "Analog=-1", "Extra=1", "", "[FONT]", "Name=DejaVu Serif", "Size=20",
-               "Style=bold, italic", "ForeColor=255", "BackColor=65280", "[OPACITY]",
-               "Percentage= 50 ", "[ANALOG]", "ClockSize=big", "ColorHour=255",
-               "ColorMinute=65280", "ColorSecond=16711680", "ClockFace=6", "[ALARM]",
-               "Sound=Alarm03", "Text=\"Tea\"", "Time=7:30", "Fixed=-1", "On=-1", "[FORMAT]",
-               "Date=DDDD D MMMM", "Time=HH:MM AM/PM"}));
+  write(lines({"; my clock",
+               "[clock]",
+               "ontop=-1",
+               "Position-X=-40",
+               "Position-Y=5000",
+               "Analog=-1",
+               "Extra=1",
+               "",
+               "[FONT]",
+               "Name=DejaVu Serif",
+               "Size=20",
+               "Style=bold, italic",
+               "ForeColor=255",
+               "BackColor=65280",
+               "[OPACITY]",
+               "Percentage= 50 ",
+               "[ANALOG]",
+               "ClockSize=big",
+               "ColorHour=255",
+               "ColorMinute=65280",
+               "ColorSecond=16711680",
+               "ClockFace=6",
+               "[ALARM]",
+               "Sound=Alarm03",
+               "Text=\"Tea\"",
+               "Time=7:30",
+               "Fixed=-1",
+               "On=-1",
+               "[FORMAT]",
+               "Date=DDDD D MMMM",
+               "Time=HH:MM AM/PM"}));
   start();
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join("|").toStdString();
   EXPECT_TRUE(window_->stayOnTop());
@@ -89,10 +113,12 @@ TEST_F(ClockSettingsFile, LoadingSetsTheWindowTheMenuAndTheSettings) {
   EXPECT_EQ(settings()->clockSize, 200);
   EXPECT_TRUE(child<QAction>(window_->menu(), "bigAction")->isChecked());
   EXPECT_FALSE(child<QAction>(window_->menu(), "smallAction")->isChecked());
-  EXPECT_EQ(child<QAction>(window_->menu(), "hourColorAction")->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
-            QColor(255, 0, 0));
-  EXPECT_EQ(child<QAction>(window_->menu(), "secondColorAction")->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
-            QColor(0, 0, 255));
+  EXPECT_EQ(
+      child<QAction>(window_->menu(), "hourColorAction")->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
+      QColor(255, 0, 0));
+  EXPECT_EQ(
+      child<QAction>(window_->menu(), "secondColorAction")->icon().pixmap(16, 16).toImage().pixelColor(3, 3),
+      QColor(0, 0, 255));
   EXPECT_EQ(settings()->clockFace, 6);
   EXPECT_EQ(child<FacePicture>(window_, "dial")->picture().pixelColor(112, 60), QColor(Qt::white));
   EXPECT_EQ(settings()->alarmSound, "Alarm03");
@@ -159,8 +185,9 @@ TEST_F(ClockSettingsFile, AFileThatCannotBeReadIsReportedAndLeftAlone) {
 }
 
 TEST_F(ClockSettingsFile, LinesThatAreNoTextAreLeftOutAndTheFileKeptUntilAChange) {
-  const QByteArray original = "\xFF\xFE" + lines({"[ALARM]", "On=-1", "Time=07.30.00", "[FONT]",
-                                                  "Name=Caf\xE9", "Size=12"}) + QByteArray(2, '\0');
+  const QByteArray original =
+      "\xFF\xFE" + lines({"[ALARM]", "On=-1", "Time=07.30.00", "[FONT]", "Name=Caf\xE9", "Size=12"}) +
+      QByteArray(2, '\0');
   write(original);
   start();
   ASSERT_EQ(errors_.size(), 1) << errors_.join("|").toStdString();
@@ -221,8 +248,8 @@ TEST_F(ClockSettingsFile, ASaveThatFailsIsReportedAndTheClockStaysOpen) {
 }
 
 TEST_F(ClockSettingsFile, ErrorsWhileLoadingAreReportedAndLoadingGoesOn) {
-  write(lines({"[ANALOG]", "FaceFile=/nowhere/face.png", "[ALARM]", "Text=Go", "[FORMAT]",
-               "Date=day d", "Time=hh:mm"}));
+  write(lines({"[ANALOG]", "FaceFile=/nowhere/face.png", "[ALARM]", "Text=Go", "[FORMAT]", "Date=day d",
+               "Time=hh:mm"}));
   start();
   ASSERT_EQ(errors_.size(), 2) << errors_.join("|").toStdString();
   EXPECT_TRUE(errors_[0].contains("/nowhere/face.png"));
@@ -273,7 +300,7 @@ TEST_F(ClockSettingsFile, FontSizesTheFontCannotTakeAreShownNearestAndWrittenBac
     const char *size;
     int pointSize, pixelSize;  // -1: not set that way
   };
-  const Case cases[] = {{"-20", -1, 20},          {"0", -1, -1},
+  const Case cases[] = {{"-20", -1, 20},           {"0", -1, -1},
                         {"-2147483648", -1, 2000}, {"2147483647", 1500, -1},
                         {"1700000000", 1500, -1},  {"1500", 1500, -1}};
   for (const Case &c : cases) {
@@ -301,8 +328,7 @@ TEST_F(ClockSettingsFile, AStoredPlaceTheWindowSystemCannotReachIsKept) {
   start();
   EXPECT_TRUE(wholeOnScreens(window_->geometry(), screenAreas())) << window_->x() << "," << window_->y();
   ASSERT_TRUE(settingsFile().save());
-  EXPECT_TRUE(read().contains("\r\nPosition-X=40000\r\nPosition-Y=-2147483648\r\n"))
-      << read().toStdString();
+  EXPECT_TRUE(read().contains("\r\nPosition-X=40000\r\nPosition-Y=-2147483648\r\n")) << read().toStdString();
   dragTo(QPoint(100, 50));
   EXPECT_EQ(window_->pos(), QPoint(100, 50));
   ASSERT_TRUE(settingsFile().save());

@@ -1,16 +1,16 @@
-#include "Controls.h"
 #include "ClockFixture.h"
+#include "Controls.h"
 
-#include "ui/clock/FacePicture.h"
 #include "core/clock/TickSchedule.h"
 #include "core/format/DateTimeFormat.h"
+#include "ui/clock/FacePicture.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -24,10 +24,7 @@ using pendrel::testing_support::child;
 using pendrel::testing_support::ClockFixture;
 using pendrel::testing_support::sendMouse;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 using ClockWindowTest = ClockFixture;
 
@@ -100,6 +97,7 @@ TEST_F(ClockWindowTest, TheLabelIsResizedOnlyWhenItsTextsWidthChanged) {
   class ResizeCount : public QObject {
   public:
     int count = 0;
+
   protected:
     bool eventFilter(QObject *, QEvent *event) override {
       count += event->type() == QEvent::Resize;
@@ -187,8 +185,7 @@ TEST_F(ClockWindowTest, AnotherButtonEndsTheDrag) {
   window_->move(100, 100);
   QWidget *label = child<QLabel>(window_, "timeLabel");
   sendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, {10, 5}, Qt::LeftButton);
-  sendMouse(label, QEvent::MouseButtonPress, Qt::RightButton, {10, 5},
-            Qt::LeftButton | Qt::RightButton);
+  sendMouse(label, QEvent::MouseButtonPress, Qt::RightButton, {10, 5}, Qt::LeftButton | Qt::RightButton);
   sendMouse(label, QEvent::MouseMove, Qt::NoButton, {40, 40}, Qt::LeftButton);
   EXPECT_EQ(window_->pos(), QPoint(100, 100));
 }
@@ -248,13 +245,13 @@ TEST_F(ClockWindowTest, TheTickGoesOnWhileAModalWindowOpenedFromATickIsOpen) {
     QTimer::singleShot(3300, &dialog, &QDialog::accept);
     dialog.exec();
   });
-  settings().change([&](ConfigValues &v) { v.timeFormat = "day"; });  // makes the next tick fail and open the report
+  settings().change(
+      [&](ConfigValues &v) { v.timeFormat = "day"; });  // makes the next tick fail and open the report
   QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 4, 5000);
   // While the window was open the text went on second by second, none skipped or shown twice.
   // (The first text seen is the one the failing tick left.)
   for (qsizetype i = 2; i < seen.size(); ++i)
-    EXPECT_EQ(QTime::fromString(seen[i], "hh:mm:ss"),
-              QTime::fromString(seen[i - 1], "hh:mm:ss").addSecs(1))
+    EXPECT_EQ(QTime::fromString(seen[i], "hh:mm:ss"), QTime::fromString(seen[i - 1], "hh:mm:ss").addSecs(1))
         << seen.join(' ').toStdString();
 }
 
@@ -282,8 +279,9 @@ TEST(ErrorReportBox, ShowsTheMessageWithBothInstructionsAndOkGoesOn) {
   EXPECT_EQ(errorReportText("Illegal character in format string"),
             "Illegal character in format string.\n\nPress OK to ignore and risk data "
             "corruption.\nPress Cancel to kill the program.");
-  EXPECT_EQ(errorReportText("Done."), "Done.\n\nPress OK to ignore and risk data corruption.\n"
-                                      "Press Cancel to kill the program.");
+  EXPECT_EQ(errorReportText("Done."),
+            "Done.\n\nPress OK to ignore and risk data corruption.\n"
+            "Press Cancel to kill the program.");
   QString title, text;
   int nested = 0;
   QTimer::singleShot(0, [&] {
@@ -340,7 +338,8 @@ TEST_F(ClockWindowTest, ExposesTheTimeAndTheDateToScreenReaders) {
     settings().change([&](ConfigValues &v) { v.analogOn = analog; });
     at(21, 45, 30);
     program_->tick();
-    QWidget *shown = analog ? static_cast<QWidget *>(child<FacePicture>(window_, "dial")) : child<QLabel>(window_, "timeLabel");
+    QWidget *shown = analog ? static_cast<QWidget *>(child<FacePicture>(window_, "dial"))
+                            : child<QLabel>(window_, "timeLabel");
     QAccessibleInterface *time = QAccessible::queryAccessibleInterface(shown);
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->text(QAccessible::Name), "21:45:30");

@@ -3,12 +3,12 @@
 // drawing of the same moment: the back colour, the face stretched over it by Qt in one piece and
 // the three hands. They must be the same pixel for pixel.
 #include "CaseNames.h"
-#include "Controls.h"
 #include "ClockFixture.h"
+#include "Controls.h"
 
+#include "core/clock/DialGeometry.h"
 #include "ui/clock/Artwork.h"
 #include "ui/clock/ColorValue.h"
-#include "core/clock/DialGeometry.h"
 #include "ui/clock/FacePicture.h"
 
 #include <QDir>
@@ -40,8 +40,7 @@ QImage referenceDial(const ConfigValues &settings, int size, const QImage &face,
     painter.drawImage(0, 0, face.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   const int r = size / 2;
   const auto ends = handEndPoints(size, time.hour(), time.minute(), time.second());
-  const std::array<int32_t, 3> colors = {settings.colorHour, settings.colorMinute,
-                                         settings.colorSecond};
+  const std::array<int32_t, 3> colors = {settings.colorHour, settings.colorMinute, settings.colorSecond};
   const std::array<int, 3> widths = {5, 3, 1};
   for (size_t i = 0; i < 3; ++i) {
     QPen pen(colorFromValue(colors[i], Qt::black));
@@ -66,11 +65,10 @@ QImage shown(QWidget &window) {
 
 // Where two pictures first differ inside `visible` (the window's shape: the window system shows
 // nothing else), or nothing when they are the same there.
-std::optional<std::string> difference(const QImage &actual, const QImage &expected,
-                                      const QRegion &visible) {
+std::optional<std::string> difference(const QImage &actual, const QImage &expected, const QRegion &visible) {
   if (actual.size() != expected.size())
-    return "size " + std::to_string(actual.width()) + "x" + std::to_string(actual.height()) +
-           " instead of " + std::to_string(expected.width()) + "x" + std::to_string(expected.height());
+    return "size " + std::to_string(actual.width()) + "x" + std::to_string(actual.height()) + " instead of " +
+           std::to_string(expected.width()) + "x" + std::to_string(expected.height());
   for (int y = 0; y < actual.height(); ++y)
     for (int x = 0; x < actual.width(); ++x)
       if (visible.contains(QPoint(x, y)) && actual.pixel(x, y) != expected.pixel(x, y))
@@ -123,9 +121,8 @@ protected:
     showAndStart();
     if (c.face == SoftSquare || c.face == SoftOblong)
       settings().change([&](ConfigValues &v) {
-        v.faceFile =
-            writeSoftFace(home_.path(), c.face == SoftSquare ? QSize(300, 300) : QSize(250, 170))
-                .toStdString();
+        v.faceFile = writeSoftFace(home_.path(), c.face == SoftSquare ? QSize(300, 300) : QSize(250, 170))
+                         .toStdString();
       });
     else
       settings().change([&](ConfigValues &v) { v.clockFace = c.face; });
@@ -144,8 +141,9 @@ protected:
   QColor back() const { return window_->palette().color(QPalette::Window); }
 
   void expectShows(QTime time, const std::string &when) {
-    const auto wrong = difference(shown(*window_), referenceDial(settings().values(), GetParam().size, face_, back(), time),
-                                  window_->mask());
+    const auto wrong =
+        difference(shown(*window_), referenceDial(settings().values(), GetParam().size, face_, back(), time),
+                   window_->mask());
     EXPECT_FALSE(wrong) << when << ": " << wrong.value_or("");
   }
 
@@ -176,7 +174,8 @@ TEST_P(DialPaintTest, HandsSurviveRepaintsBetweenTicks) {
   program_->tick();
   window_->repaint();
   expectShows(QTime(10, 10, 30), "after a full repaint");
-  child<FacePicture>(window_, "dial")->repaint(QRect(GetParam().size / 2 - 20, GetParam().size / 2 - 20, 30, 40));
+  child<FacePicture>(window_, "dial")
+      ->repaint(QRect(GetParam().size / 2 - 20, GetParam().size / 2 - 20, 30, 40));
   window_->repaint(QRect(0, 0, GetParam().size / 2, GetParam().size / 3));
   expectShows(QTime(10, 10, 30), "after partial repaints");
 }
@@ -211,19 +210,17 @@ TEST_P(DialPaintTest, NoBackColourShowsOutsideTheOuterRing) {
   EXPECT_LT(double(green) / rim, 32.0) << "the rim's mean excess of green";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SizesAndFaces, DialPaintTest,
-    testing::ValuesIn([] {
-      std::vector<DialCase> cases;
-      for (const int size : {ClockSizeSmall, ClockSizeMedium, ClockSizeBig}) {
-        for (int face = 0; face < FaceCount; ++face)
-          cases.push_back({size, face});
-        for (const int face : {-1, SoftSquare, SoftOblong})
-          cases.push_back({size, face});
-      }
-      return cases;
-    }()),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(SizesAndFaces, DialPaintTest, testing::ValuesIn([] {
+                           std::vector<DialCase> cases;
+                           for (const int size : {ClockSizeSmall, ClockSizeMedium, ClockSizeBig}) {
+                             for (int face = 0; face < FaceCount; ++face)
+                               cases.push_back({size, face});
+                             for (const int face : {-1, SoftSquare, SoftOblong})
+                               cases.push_back({size, face});
+                           }
+                           return cases;
+                         }()),
+                         caseName);
 
 using DialPaint = ClockFixture;
 
@@ -238,8 +235,9 @@ TEST_F(DialPaint, ChangesOfColourFaceAndSizeAreShownWhole) {
   const auto expect = [&](QTime time, const std::string &when) {
     const QImage face = child<FacePicture>(window_, "dial")->picture();
     const QColor back = window_->palette().color(QPalette::Window);
-    const auto wrong = difference(
-        shown(*window_), referenceDial(settings().values(), settings()->clockSize, face, back, time), window_->mask());
+    const auto wrong = difference(shown(*window_),
+                                  referenceDial(settings().values(), settings()->clockSize, face, back, time),
+                                  window_->mask());
     EXPECT_FALSE(wrong) << when << ": " << wrong.value_or("");
   };
 
@@ -293,8 +291,9 @@ TEST_F(DialPaint, NoThreadIsStartedToDrawTheDial) {
   const QString file = writeSoftFace(home_.path(), QSize(300, 300));
   QThreadPool::globalInstance()->waitForDone();
   const QStringList before = threads();
-  for (QAction *size : {child<QAction>(window_->menu(), "smallAction"), child<QAction>(window_->menu(), "mediumAction"),
-                        child<QAction>(window_->menu(), "bigAction")}) {
+  for (QAction *size :
+       {child<QAction>(window_->menu(), "smallAction"), child<QAction>(window_->menu(), "mediumAction"),
+        child<QAction>(window_->menu(), "bigAction")}) {
     size->trigger();
     for (int face = -1; face <= FaceCount; ++face) {
       if (face == FaceCount)

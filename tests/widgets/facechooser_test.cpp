@@ -1,9 +1,9 @@
-#include "Controls.h"
 #include "ClockFixture.h"
+#include "Controls.h"
 
+#include "app/program/ProgramWindows.h"
 #include "ui/clock/Artwork.h"
 #include "ui/clock/FaceChooser.h"
-#include "app/program/ProgramWindows.h"
 #include "ui/clock/FacePicture.h"
 
 #include <QAction>
@@ -107,9 +107,11 @@ TEST_F(FaceChooserTest, HasItsControlsInPlace) {
       order << w;
     w = w->nextInFocusChain();
   } while (w != child<QPushButton>(chooser_, "previousButton"));
-  EXPECT_EQ(order, (QList<QWidget *>{child<QPushButton>(chooser_, "previousButton"), child<QPushButton>(chooser_, "nextButton"),
-                                     child<QPushButton>(chooser_, "otherFaceButton"), child<QPushButton>(chooser_, "okButton"),
-                                     child<QPushButton>(chooser_, "cancelButton")}));
+  EXPECT_EQ(order,
+            (QList<QWidget *>{
+                child<QPushButton>(chooser_, "previousButton"), child<QPushButton>(chooser_, "nextButton"),
+                child<QPushButton>(chooser_, "otherFaceButton"), child<QPushButton>(chooser_, "okButton"),
+                child<QPushButton>(chooser_, "cancelButton")}));
 }
 
 TEST_F(FaceChooserTest, OpensInTheMiddleOfTheScreen) {
@@ -127,7 +129,8 @@ TEST_F(FaceChooserTest, ArrowsBrowseTheFacesAndWrapAroundAtBothEnds) {
   for (const auto &c : cases) {
     open(c.from);
     ASSERT_EQ(label(), QString::number(c.from));
-    click(c.next ? child<QPushButton>(chooser_, "nextButton") : child<QPushButton>(chooser_, "previousButton"));
+    click(c.next ? child<QPushButton>(chooser_, "nextButton")
+                 : child<QPushButton>(chooser_, "previousButton"));
     EXPECT_EQ(chooser_->selectedFace(), c.to) << c.from << (c.next ? " -->" : " <--");
     EXPECT_EQ(label(), QString::number(c.to));
     EXPECT_EQ(picture(), faceImage(c.to));
@@ -136,7 +139,8 @@ TEST_F(FaceChooserTest, ArrowsBrowseTheFacesAndWrapAroundAtBothEnds) {
     for (const char *focused : {"okButton", "nextButton", "previousButton"}) {
       open(c.from);
       QTest::keyClick(child<QPushButton>(chooser_, focused), c.next ? Qt::Key_Right : Qt::Key_Left);
-      EXPECT_EQ(chooser_->selectedFace(), c.to) << c.from << (c.next ? " Right" : " Left") << " on " << focused;
+      EXPECT_EQ(chooser_->selectedFace(), c.to)
+          << c.from << (c.next ? " Right" : " Left") << " on " << focused;
       EXPECT_EQ(label(), QString::number(c.to));
       chooser_->hide();
     }
@@ -212,8 +216,7 @@ TEST_F(FaceChooserTest, AFileThatCannotBeReadIsReportedAndStillChosen) {
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
   text.write("not a picture");
   text.close();
-  for (const QString &bad : {text.fileName(), home_.path() + "/missing.gif",
-                             home_.path() + "/face.xyz"}) {
+  for (const QString &bad : {text.fileName(), home_.path() + "/missing.gif", home_.path() + "/face.xyz"}) {
     errors_.clear();
     open(1);
     click(child<QPushButton>(chooser_, "nextButton"));  // face 2 on show

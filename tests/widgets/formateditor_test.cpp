@@ -1,13 +1,12 @@
-#include "Controls.h"
 #include "ClockFixture.h"
+#include "Controls.h"
 
-#include "ui/clock/Artwork.h"
 #include "core/format/DateTimeFormat.h"
-#include "ui/format/FormatEditor.h"
 #include "core/platform/LocaleData.h"
+#include "ui/clock/Artwork.h"
+#include "ui/format/FormatEditor.h"
 
 #include <QAccessible>
-#include <QTest>
 #include <QAction>
 #include <QComboBox>
 #include <QDropEvent>
@@ -17,6 +16,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -121,7 +121,8 @@ TEST_F(FormatEditorTest, HasItsControlsCaptionsAndPlaces) {
   EXPECT_EQ(editor_->windowTitle(), "Format Date and Time");
   EXPECT_EQ(editor_->size(), QSize(493, 303));
   EXPECT_EQ(editor_->minimumSize(), editor_->maximumSize()) << "a fixed-size dialog";
-  EXPECT_EQ(child<QGroupBox>(editor_, "dateFormatBox")->title(), "Dateformat (Drag&&Drop)");  // shown with one "&"
+  EXPECT_EQ(child<QGroupBox>(editor_, "dateFormatBox")->title(),
+            "Dateformat (Drag&&Drop)");  // shown with one "&"
   EXPECT_EQ(child<QGroupBox>(editor_, "dateFormatBox")->geometry(), QRect(7, 16, 481, 208));
 
   const char *boxTitles[] = {"Day of week", "Day", "Month", "Year", "Seperator"};
@@ -152,17 +153,19 @@ TEST_F(FormatEditorTest, HasItsControlsCaptionsAndPlaces) {
     }
   }
   const QRect inside = child<QGroupBox>(editor_, "dateFormatBox")->contentsRect();
-  for (QWidget *w : std::initializer_list<QWidget *>{child<QToolButton>(editor_, "clearButton"), child<QToolButton>(editor_, "backSpaceButton"),
-                                                     child<QLineEdit>(editor_, "currentFormatField"), child<QToolButton>(editor_, "copyButton")})
+  for (QWidget *w : std::initializer_list<QWidget *>{
+           child<QToolButton>(editor_, "clearButton"), child<QToolButton>(editor_, "backSpaceButton"),
+           child<QLineEdit>(editor_, "currentFormatField"), child<QToolButton>(editor_, "copyButton")})
     EXPECT_TRUE(inside.contains(w->geometry()))
-        << w->objectName().toStdString() << " at " << w->x() << "," << w->y() << " is "
-        << w->width() << " wide; the box's inside ends at " << inside.right();
+        << w->objectName().toStdString() << " at " << w->x() << "," << w->y() << " is " << w->width()
+        << " wide; the box's inside ends at " << inside.right();
 
   EXPECT_EQ(child<QLineEdit>(editor_, "builderField")->size(), QSize(432, 39));
   EXPECT_TRUE(child<QLineEdit>(editor_, "builderField")->isReadOnly());
   EXPECT_EQ(child<QToolButton>(editor_, "clearButton")->text(), "clear");
   EXPECT_EQ(child<QToolButton>(editor_, "backSpaceButton")->text(), "Bs");
-  EXPECT_EQ(child<QToolButton>(editor_, "clearButton")->pos() + QPoint(0, 23), child<QToolButton>(editor_, "backSpaceButton")->pos());
+  EXPECT_EQ(child<QToolButton>(editor_, "clearButton")->pos() + QPoint(0, 23),
+            child<QToolButton>(editor_, "backSpaceButton")->pos());
   EXPECT_EQ(child<QLabel>(editor_, "currentFormatCaption")->text(), "Current Dateformat");
   EXPECT_TRUE(child<QLabel>(editor_, "currentFormatCaption")->font().bold());
   EXPECT_EQ(child<QLineEdit>(editor_, "currentFormatField")->size(), QSize(152, 23));
@@ -221,8 +224,8 @@ TEST_F(FormatEditorTest, ShowingStartsEmptyWithHintsForTheCurrentMoment) {
   const struct {
     const char *caption;
     const char *hint;
-  } cases[] = {{"dddd", "Wednesday"}, {"ddd", "Wed"}, {"dd", "05"},   {"d", "5"},
-               {"mmmm", "March"},     {"mmm", "Mar"}, {"mm", "03"},   {"m", "3"},
+  } cases[] = {{"dddd", "Wednesday"}, {"ddd", "Wed"}, {"dd", "05"},       {"d", "5"},
+               {"mmmm", "March"},     {"mmm", "Mar"}, {"mm", "03"},       {"m", "3"},
                {"yyyy", "2025"},      {"yy", "25"},   {"- (hyphen)", ""}, {"/ (slash)", ""},
                {"^ (space)", ""}};
   for (const auto &c : cases) {
@@ -236,8 +239,8 @@ TEST_F(FormatEditorTest, ShowingStartsEmptyWithHintsForTheCurrentMoment) {
   QStringList formats;
   for (int i = 0; i < child<QComboBox>(editor_, "timeFormatList")->count(); ++i)
     formats << child<QComboBox>(editor_, "timeFormatList")->itemText(i);
-  EXPECT_EQ(formats, QStringList({"hh:mm:ss", "hh:mm:ss am/pm", "h:mm:ss am/pm", "hh:mm",
-                                  "hh:mm am/pm", "h:mm am/pm"}));
+  EXPECT_EQ(formats, QStringList({"hh:mm:ss", "hh:mm:ss am/pm", "h:mm:ss am/pm", "hh:mm", "hh:mm am/pm",
+                                  "h:mm am/pm"}));
   EXPECT_EQ(child<QComboBox>(editor_, "timeFormatList")->currentIndex(), 0);
 
   // Centred on the screen.
@@ -275,7 +278,8 @@ TEST_F(FormatEditorTest, BuildsAFormatByDropsAndShowsItsSample) {
     EXPECT_EQ(editor_->focusWidget(), child<QLineEdit>(editor_, "builderField"));
     EXPECT_EQ(child<QLineEdit>(editor_, "builderField")->cursorPosition(), builder().size());
   }
-  EXPECT_EQ(child<QLabel>(editor_, "sampleLabel")->width(), child<QLabel>(editor_, "sampleLabel")->sizeHint().width())
+  EXPECT_EQ(child<QLabel>(editor_, "sampleLabel")->width(),
+            child<QLabel>(editor_, "sampleLabel")->sizeHint().width())
       << "the sample label sizes itself to the text";
 }
 
@@ -386,7 +390,9 @@ TEST_F(FormatEditorTest, OnlyTheBuilderAndTheBoxesTakeADragAndOnlyTheBuilderADro
     return box->mapTo(editor_, box->rect().bottomRight() - QPoint(4, 4));
   };
   const QPoint freeInDateBox =
-      child<QGroupBox>(editor_, "dateFormatBox")->mapTo(editor_, child<QGroupBox>(editor_, "dateFormatBox")->contentsRect().topLeft() + QPoint(100, 170));
+      child<QGroupBox>(editor_, "dateFormatBox")
+          ->mapTo(editor_,
+                  child<QGroupBox>(editor_, "dateFormatBox")->contentsRect().topLeft() + QPoint(100, 170));
 
   const struct {
     const char *what;
@@ -514,12 +520,10 @@ TEST_F(FormatEditorTest, TheListOpensOnTheStoredTimeFormat) {
     const char *stored;
     int index;
     const char *afterOk;
-  } cases[] = {{"h:mm am/pm", 5, "h:mm am/pm"},
-               {"hh:mm", 3, "hh:mm"},
-               {"hh:mm:ss am/pm", 1, "hh:mm:ss am/pm"},
-               {"HH:MM", 0, "hh:mm:ss"},  // only the exact text counts
-               {"hh:mm ", 0, "hh:mm:ss"},
-               {"", 0, "hh:mm:ss"}};
+  } cases[] = {
+      {"h:mm am/pm", 5, "h:mm am/pm"}, {"hh:mm", 3, "hh:mm"}, {"hh:mm:ss am/pm", 1, "hh:mm:ss am/pm"},
+      {"HH:MM", 0, "hh:mm:ss"},  // only the exact text counts
+      {"hh:mm ", 0, "hh:mm:ss"},       {"", 0, "hh:mm:ss"}};
   for (const auto &c : cases) {
     settings().change([&](ConfigValues &v) { v.timeFormat = c.stored; });
     open();
@@ -564,7 +568,8 @@ TEST_F(FormatEditorTest, EachShowingStartsFromAnEmptyBuilderAndTheStoredFormat) 
   EXPECT_EQ(sample(), "example");
   EXPECT_EQ(child<QLineEdit>(editor_, "currentFormatField")->text(), "dddd d mmmm yyyy");
   EXPECT_EQ(child<QComboBox>(editor_, "timeFormatList")->currentIndex(), 0);
-  EXPECT_EQ(child<QComboBox>(editor_, "timeFormatList")->count(), 6) << "the list is filled afresh, not appended to";
+  EXPECT_EQ(child<QComboBox>(editor_, "timeFormatList")->count(), 6)
+      << "the list is filled afresh, not appended to";
   for (const char *caption : {"dddd", "ddd", "yyyy", "yy"}) {
     EXPECT_TRUE(editor_->isDraggable(token(caption))) << caption;
     EXPECT_FALSE(struck(caption)) << caption;
@@ -572,8 +577,9 @@ TEST_F(FormatEditorTest, EachShowingStartsFromAnEmptyBuilderAndTheStoredFormat) 
 }
 
 TEST_F(FormatEditorTest, AStoredFormatWithAStrayAIsReportedAndTheDialogStaysOpen) {
-  settings().change([&](ConfigValues &v) { v.dateFormat = "dddd a"; });  // edited by hand in the settings file
-  errors_.clear();  // the clock's date hint has reported it
+  settings().change(
+      [&](ConfigValues &v) { v.dateFormat = "dddd a"; });  // edited by hand in the settings file
+  errors_.clear();                                         // the clock's date hint has reported it
   open();
   EXPECT_EQ(child<QLineEdit>(editor_, "currentFormatField")->text(), "dddd a");
   child<QComboBox>(editor_, "timeFormatList")->setCurrentIndex(3);

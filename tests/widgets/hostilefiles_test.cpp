@@ -1,10 +1,10 @@
 // Hostile face pictures and error texts: bounded memory, bounded boxes, messages that say what is
 // really wrong.
 
-#include "ui/common/ErrorReport.h"
-#include "ui/clock/FacePicture.h"
 #include "graphics/clock/FacePictureFile.h"
 #include "graphics/clock/PngRows.h"
+#include "ui/clock/FacePicture.h"
+#include "ui/common/ErrorReport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,10 +50,8 @@ TEST(HostileFaceFiles, AreRefusedWithWhatIsReallyWrongOrDecodedSmall) {
   // A folder and a FIFO named like pictures: refused at once, saying what they are.
   ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
   ASSERT_EQ(::mkfifo((base + "/pipe.png").c_str(), 0600), 0);
-  EXPECT_EQ(loadError(base + "/folder.png"),
-            "Cannot open file \"" + base + "/folder.png\". Is a directory");
-  EXPECT_EQ(loadError(base + "/pipe.png"),
-            "Cannot open file \"" + base + "/pipe.png\". Not a regular file");
+  EXPECT_EQ(loadError(base + "/folder.png"), "Cannot open file \"" + base + "/folder.png\". Is a directory");
+  EXPECT_EQ(loadError(base + "/pipe.png"), "Cannot open file \"" + base + "/pipe.png\". Not a regular file");
   EXPECT_EQ(loadError("/dev/null"), "Cannot open file \"/dev/null\". Not a regular file");
 
   // A picture of 5600 x 5600 pixels (a small file) is kept at no more than the dial can use.
@@ -135,7 +133,7 @@ TEST(LargeFacePictures, ArePngOfEveryDepthShrunkAsReadOrRefusedBeyondTheLimit) {
     const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
     return QByteArray(b, 4);
   };
-  bytes.replace(16, 8, be32(20000) + be32(6000));      // IHDR's width and height
+  bytes.replace(16, 8, be32(20000) + be32(6000));        // IHDR's width and height
   bytes.replace(29, 4, be32(crc32(bytes.mid(12, 17))));  // its CRC
   file.seek(0);
   file.write(bytes);
@@ -210,8 +208,9 @@ TEST(HostileFaceFiles, SvgFacesBeyondTheirLimitsAreRefusedAtOnce) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const auto svg = [](int shapes, int padding) {
-    QByteArray text = "<?xml version=\"1.0\"?>\n<!-- a face -->\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\">\n";
+    QByteArray text =
+        "<?xml version=\"1.0\"?>\n<!-- a face -->\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\">\n";
     for (int i = 0; i < shapes; ++i)
       text += "<circle cx=\"" + QByteArray::number(i % 200) + "\" cy=\"100\" r=\"3\" fill=\"red\"/>\n";
     text += "<desc>" + QByteArray(padding, 'x') + "</desc>\n</svg>\n";
@@ -232,11 +231,11 @@ TEST(HostileFaceFiles, SvgFacesBeyondTheirLimitsAreRefusedAtOnce) {
     EXPECT_EQ(loadError(fine), "Unknown picture file extension (.svg)");
   // One element too many, a text too long, and the same packed: refused, naming the limit.
   const std::string many = write("many.svg", svg(static_cast<int>(MaxFaceSvgElements), 0));
-  EXPECT_EQ(loadError(many), "Cannot read picture file \"" + many +
-                                 "\": an SVG face may have at most 5000 elements");
+  EXPECT_EQ(loadError(many),
+            "Cannot read picture file \"" + many + "\": an SVG face may have at most 5000 elements");
   const std::string large = write("large.svg", svg(1, static_cast<int>(MaxFaceSvgBytes)));
-  EXPECT_EQ(loadError(large), "Cannot read picture file \"" + large +
-                                  "\": an SVG face may have at most 4 MB of text");
+  EXPECT_EQ(loadError(large),
+            "Cannot read picture file \"" + large + "\": an SVG face may have at most 4 MB of text");
   QByteArray packed;
   {
     const QByteArray plain = svg(1, 16 * 1024 * 1024);
@@ -254,8 +253,8 @@ TEST(HostileFaceFiles, SvgFacesBeyondTheirLimitsAreRefusedAtOnce) {
   }
   ASSERT_LT(packed.size(), 1 << 20) << "a small file";
   const std::string bomb = write("bomb.svgz", packed);
-  EXPECT_EQ(loadError(bomb), "Cannot read picture file \"" + bomb +
-                                 "\": an SVG face may have at most 4 MB of text");
+  EXPECT_EQ(loadError(bomb),
+            "Cannot read picture file \"" + bomb + "\": an SVG face may have at most 4 MB of text");
 }
 
 TEST(HostileErrorTexts, StayOnTheScreenAndWholeInTheDetails) {

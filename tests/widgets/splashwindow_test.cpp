@@ -1,12 +1,12 @@
-#include "Controls.h"
 #include "ClockFixture.h"
+#include "Controls.h"
 #include "ShowCounter.h"
 
+#include "app/program/ClockProgram.h"
 #include "core/settings/CommandLine.h"
 #include "ui/clock/Artwork.h"
 #include "ui/info/AboutWindow.h"
 #include "ui/info/SplashWindow.h"
-#include "app/program/ClockProgram.h"
 
 #include <QAction>
 #include <QDir>
@@ -80,7 +80,8 @@ TEST(SplashWindow, ShowsItsThreeTextsInBlueWithinTheirLabels) {
     QString text;
   } labels[] = {
       {child<QLabel>(splash, "greetingLabel"), 16, {}},
-      {child<QLabel>(splash, "menuHintLabel"), 56, "Right-click on the clock for options and to close the clock."},
+      {child<QLabel>(splash, "menuHintLabel"), 56,
+       "Right-click on the clock for options and to close the clock."},
       {child<QLabel>(splash, "resetHintLabel"), 96, "To reset the clock use the switch [-,\\,/, ]reset."},
   };
   for (const auto &l : labels) {
@@ -143,7 +144,7 @@ TEST(SplashWindow, CountsDownInTenStepsOf15AndClosesItselfAtTheTenth) {
     }
   });
   QTimer::singleShot(5000, &splash, &QDialog::reject);  // a safety net only
-  splash.exec();  // returns when the splash closes itself
+  splash.exec();                                        // returns when the splash closes itself
   EXPECT_TRUE(modal);
   EXPECT_EQ(values, QList<int>({135, 120, 105, 90, 75, 60, 45, 30, 15, 0}));
   EXPECT_EQ(visible, QList<bool>({true, true, true, true, true, true, true, true, true, false}));
@@ -309,9 +310,9 @@ TEST_F(StartUpTest, OpeningAboutLaterShowsNoSplashAndChangesNothing) {
 }
 
 TEST_F(StartUpTest, WithNoSplashTheSplashIsNeverShownAndDoesNotCount) {
-  for (const auto &args : {std::vector<const char *>{"-nosplash"},
-                           std::vector<const char *>{"-local", "-nosplash"},
-                           std::vector<const char *>{"-nosplash", "-local"}}) {
+  for (const auto &args :
+       {std::vector<const char *>{"-nosplash"}, std::vector<const char *>{"-local", "-nosplash"},
+        std::vector<const char *>{"-nosplash", "-local"}}) {
     makeProgram(args, true);
     ShowCounter shows(&program_->windows().splash());
     program_->startUp();

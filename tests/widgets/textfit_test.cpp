@@ -69,8 +69,8 @@ TEST(TextFit, TheFontsAreWhatTheRunSays) {
   if (qEnvironmentVariable("PENDREL_TEST_FONTS") != QLatin1String("dejavu-only"))
     GTEST_SKIP() << "run with the machine's fonts";
   EXPECT_TRUE(families.contains(QStringLiteral("DejaVu Sans"))) << families.join(", ").toStdString();
-  for (const char *narrow : {"Liberation Sans Narrow", "Nimbus Sans Narrow", "Arial Narrow",
-                             "DejaVu Sans Condensed"})
+  for (const char *narrow :
+       {"Liberation Sans Narrow", "Nimbus Sans Narrow", "Arial Narrow", "DejaVu Sans Condensed"})
     EXPECT_FALSE(families.contains(QLatin1String(narrow))) << narrow;
 }
 

@@ -1,19 +1,19 @@
 #include "ui/alarm/AlarmSettingsDialog.h"
 
-#include "core/alarm/AlarmSchedule.h"
 #include "audio/alarm/AlarmSound.h"
+#include "audio/platform/SoundPlayer.h"
+#include "core/alarm/AlarmSchedule.h"
 #include "core/alarm/BuiltInSounds.h"
 #include "core/alarm/SoundReference.h"
-#include "audio/platform/SoundPlayer.h"
+#include "core/format/DateTimeFormat.h"
+#include "core/platform/SystemClock.h"
 #include "core/settings/ClockSettings.h"
 #include "core/settings/SettingsDefaults.h"
 #include "ui/common/ErrorReport.h"
-#include "ui/common/StockDialog.h"
 #include "ui/common/InfoMessage.h"
 #include "ui/common/StayUnminimised.h"
-#include "core/format/DateTimeFormat.h"
+#include "ui/common/StockDialog.h"
 #include "ui/platform/ScreenCentre.h"
-#include "core/platform/SystemClock.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -61,8 +61,7 @@ void defaultMessageBox(QWidget *parent, const QString &text) {
 }  // namespace
 
 AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       settings_(settings) {
   setObjectName(QStringLiteral("alarmSettingsDialog"));
   stayUnminimised(*this);
@@ -91,8 +90,7 @@ AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, QWidget *paren
   };
 
   // Each field is named by its caption, for screen readers (the label's buddy).
-  QLabel *soundCaption =
-      label("chooseSoundLabel", QStringLiteral("Choose alarm"), QRect(8, 8, 73, 15));
+  QLabel *soundCaption = label("chooseSoundLabel", QStringLiteral("Choose alarm"), QRect(8, 8, 73, 15));
   soundList_ = new QListWidget(this);
   soundCaption->setBuddy(soundList_);
   // A list is not named by its buddy label: it gets the caption's words itself.
@@ -100,15 +98,13 @@ AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, QWidget *paren
   soundList_->setObjectName(QStringLiteral("soundList"));
   soundList_->setGeometry(8, 24, 83, 94);
   soundList_->setSelectionMode(QAbstractItemView::SingleSelection);
-  otherSoundButton_ =
-      button("otherSoundButton", QStringLiteral("Other alarm"), QRect(8, 128, 75, 25));
+  otherSoundButton_ = button("otherSoundButton", QStringLiteral("Other alarm"), QRect(8, 128, 75, 25));
   soundLabel_ = label("soundLabel", QString(), QRect(8, 160, 45, 15));
   // A file name is shown as it is, never read as markup.
   soundLabel_->setTextFormat(Qt::PlainText);
   playButton_ = button("playButton", PlayText, QRect(8, 184, 75, 25));
 
-  QLabel *timeCaption =
-      label("alarmTimeLabel", QStringLiteral("Set alarm time"), QRect(104, 8, 76, 15));
+  QLabel *timeCaption = label("alarmTimeLabel", QStringLiteral("Set alarm time"), QRect(104, 8, 76, 15));
   timeEdit_ = new QTimeEdit(this);
   timeCaption->setBuddy(timeEdit_);
   timeEdit_->setObjectName(QStringLiteral("timeEdit"));
@@ -116,14 +112,12 @@ AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, QWidget *paren
   timeEdit_->setDisplayFormat(timeDisplayFormat(localeFormat.timeSeparator));
   timeEdit_->setTime(QTime(12, 0));
   fixedCheckBox_ = checkBox("fixedCheckBox", QStringLiteral("Fixed"), QRect(195, 28, 47, 19));
-  QLabel *textCaption =
-      label("alarmTextLabel", QStringLiteral("Enter alarm text"), QRect(104, 56, 82, 15));
+  QLabel *textCaption = label("alarmTextLabel", QStringLiteral("Enter alarm text"), QRect(104, 56, 82, 15));
   textEdit_ = new QLineEdit(QString::fromStdString(loadFallbacks().alarmText), this);
   textCaption->setBuddy(textEdit_);
   textEdit_->setObjectName(QStringLiteral("textEdit"));
   textEdit_->setGeometry(104, 72, 154, 23);
-  alarmOnCheckBox_ =
-      checkBox("alarmOnCheckBox", QStringLiteral("Alarm on"), QRect(104, 104, 69, 19));
+  alarmOnCheckBox_ = checkBox("alarmOnCheckBox", QStringLiteral("Alarm on"), QRect(104, 104, 69, 19));
   okButton_ = button("okButton", QStringLiteral("OK"), QRect(133, 184, 60, 25));
   cancelButton_ = button("cancelButton", QStringLiteral("Cancel"), QRect(198, 184, 60, 25));
   // Return confirms, wherever the focus is, unless it is on another button; without a default
@@ -138,16 +132,14 @@ AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, QWidget *paren
   for (QWidget *control : findChildren<QLabel *>())
     if (control != soundLabel_)
       atLeast(control, control->sizeHint().width());
-  for (QWidget *control :
-       std::initializer_list<QWidget *>{timeEdit_, fixedCheckBox_, alarmOnCheckBox_})
+  for (QWidget *control : std::initializer_list<QWidget *>{timeEdit_, fixedCheckBox_, alarmOnCheckBox_})
     atLeast(control, control->sizeHint().width());
   auto textWidth = [](const QPushButton *b, const QString &text) {
     return b->fontMetrics().horizontalAdvance(text) + ButtonTextMargin;
   };
   for (QPushButton *b : {otherSoundButton_, okButton_, cancelButton_})
     atLeast(b, textWidth(b, b->text()));
-  atLeast(playButton_,
-          std::max(textWidth(playButton_, PlayText), textWidth(playButton_, StopText)));
+  atLeast(playButton_, std::max(textWidth(playButton_, PlayText), textWidth(playButton_, StopText)));
 
   QWidget *tabOrder[] = {soundList_, otherSoundButton_, playButton_, timeEdit_,    fixedCheckBox_,
                          textEdit_,  alarmOnCheckBox_,  okButton_,   cancelButton_};
@@ -158,12 +150,9 @@ AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, QWidget *paren
   // already selected too (after showing, Alarm01 is selected whatever the sound).
   connect(soundList_, &QListWidget::itemSelectionChanged, this,
           [this] { guarded([this] { chooseListedSound(); }); });
-  connect(soundList_, &QListWidget::itemClicked, this,
-          [this] { guarded([this] { chooseListedSound(); }); });
-  connect(otherSoundButton_, &QPushButton::clicked, this,
-          [this] { guarded([this] { chooseSoundFile(); }); });
-  connect(playButton_, &QPushButton::clicked, this,
-          [this] { guarded([this] { togglePreview(); }); });
+  connect(soundList_, &QListWidget::itemClicked, this, [this] { guarded([this] { chooseListedSound(); }); });
+  connect(otherSoundButton_, &QPushButton::clicked, this, [this] { guarded([this] { chooseSoundFile(); }); });
+  connect(playButton_, &QPushButton::clicked, this, [this] { guarded([this] { togglePreview(); }); });
   connect(okButton_, &QPushButton::clicked, this, [this] { guarded([this] { confirm(); }); });
   // A preview the device could not play (none there, or a sound server that does not answer) is
   // told as a sound that cannot be found, and ends: the player does not go on trying for it.
@@ -177,8 +166,7 @@ AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, QWidget *paren
   // The alarm rings, is snoozed or dismissed while the dialog is open: the dialog shows that, so
   // its OK never undoes it.
   connect(&settings_, &ClockSettings::changed, this, [this](const ConfigValues &before) {
-    if (isVisible() &&
-        (before.alarmOn != settings_->alarmOn || before.alarmTime != settings_->alarmTime))
+    if (isVisible() && (before.alarmOn != settings_->alarmOn || before.alarmTime != settings_->alarmTime))
       guarded([this] { showAlarmState(); });
   });
   connect(cancelButton_, &QPushButton::clicked, this, [this] { guarded([this] { reject(); }); });
@@ -239,7 +227,8 @@ void AlarmSettingsDialog::fillFromSettings() {
     const QSignalBlocker quiet(soundList_);
     soundList_->clear();
     for (const BuiltInSound &sound : builtInSounds())
-      soundList_->addItem(QString::fromUtf8(sound.caption.data(), static_cast<qsizetype>(sound.caption.size())));
+      soundList_->addItem(
+          QString::fromUtf8(sound.caption.data(), static_cast<qsizetype>(sound.caption.size())));
     soundList_->setCurrentRow(0);
   }
 

@@ -1,7 +1,9 @@
 #include "ui/alarm/AlarmWindow.h"
 
-#include "core/alarm/AlarmClock.h"
 #include "audio/alarm/AlarmSound.h"
+#include "audio/platform/SoundPlayer.h"
+#include "core/alarm/AlarmClock.h"
+#include "core/platform/SystemClock.h"
 #include "core/settings/ClockSettings.h"
 #include "ui/common/AccessibleInterface.h"
 #include "ui/common/ErrorReport.h"
@@ -9,8 +11,6 @@
 #include "ui/common/StayUnminimised.h"
 #include "ui/common/TextFit.h"
 #include "ui/platform/ScreenCentre.h"
-#include "audio/platform/SoundPlayer.h"
-#include "core/platform/SystemClock.h"
 #include "ui/platform/WindowAttention.h"
 
 #include <QAccessible>
@@ -35,8 +35,7 @@ namespace {
 // description the alarm text and the line about the sound.
 class AlarmWindowAccessible : public QAccessibleWidget {
 public:
-  explicit AlarmWindowAccessible(QWidget *window)
-      : QAccessibleWidget(window, QAccessible::AlertMessage) {}
+  explicit AlarmWindowAccessible(QWidget *window) : QAccessibleWidget(window, QAccessible::AlertMessage) {}
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name)
@@ -148,8 +147,7 @@ void AlarmWindow::showReplacedSound(const QString &reason) {
   if (silent_)
     return;
   const QString text = QString::fromStdString(alarmSoundName(settings_->alarmSound)) +
-                       QStringLiteral(" could not be played: ") + reason +
-                       QStringLiteral("; playing ") +
+                       QStringLiteral(" could not be played: ") + reason + QStringLiteral("; playing ") +
                        QString::fromLatin1(FallbackAlarmSound.data(), qsizetype(FallbackAlarmSound.size()));
   replacedLine_ = text;
   soundProblemLabel_->setText(textInLines(text, problemFont_, soundProblemLabel_->width(), 2));
@@ -207,8 +205,8 @@ void AlarmWindow::showEvent(QShowEvent *event) {
     setBold(snoozeLabel_, false);
     setBold(okLabel_, false);
     pressedLabel_ = nullptr;
-    textLabel_->setText(textInLines(QString::fromStdString(settings_->alarmText), textFont_,
-                                textLabel_->width(), TextLines));
+    textLabel_->setText(
+        textInLines(QString::fromStdString(settings_->alarmText), textFont_, textLabel_->width(), TextLines));
     // Two lines of the designed size are a little taller than the label: then a size smaller.
     fitLabelText(*textLabel_, textFont_);
     raise();
@@ -259,28 +257,28 @@ bool AlarmWindow::eventFilter(QObject *watched, QEvent *event) {
   if (label != snoozeLabel_ && label != okLabel_)
     return QDialog::eventFilter(watched, event);
   switch (event->type()) {
-    case QEvent::Enter:
-      guarded([&] { setBold(label, true); });
-      break;
-    case QEvent::Leave:
-      guarded([&] { setBold(label, false); });
-      break;
-    case QEvent::MouseButtonPress:
-      if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        pressedLabel_ = label;
-      return true;
-    case QEvent::MouseButtonRelease: {
-      const auto *mouse = static_cast<QMouseEvent *>(event);
-      const bool clicked = mouse->button() == Qt::LeftButton && pressedLabel_ == label &&
-                           label->rect().contains(mouse->position().toPoint());
-      if (mouse->button() == Qt::LeftButton)
-        pressedLabel_ = nullptr;
-      if (clicked)
-        guarded([&] { label == snoozeLabel_ ? snooze() : dismiss(); });
-      return true;
-    }
-    default:
-      break;
+  case QEvent::Enter:
+    guarded([&] { setBold(label, true); });
+    break;
+  case QEvent::Leave:
+    guarded([&] { setBold(label, false); });
+    break;
+  case QEvent::MouseButtonPress:
+    if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+      pressedLabel_ = label;
+    return true;
+  case QEvent::MouseButtonRelease: {
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const bool clicked = mouse->button() == Qt::LeftButton && pressedLabel_ == label &&
+                         label->rect().contains(mouse->position().toPoint());
+    if (mouse->button() == Qt::LeftButton)
+      pressedLabel_ = nullptr;
+    if (clicked)
+      guarded([&] { label == snoozeLabel_ ? snooze() : dismiss(); });
+    return true;
+  }
+  default:
+    break;
   }
   return QDialog::eventFilter(watched, event);
 }

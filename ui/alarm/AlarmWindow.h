@@ -74,8 +74,8 @@ private:
   LabelButton *snoozeLabel_ = nullptr;
   LabelButton *okLabel_ = nullptr;
   QLabel *soundProblemLabel_ = nullptr;
-  QFont problemFont_;  // the problem line's designed font
-  bool silent_ = false;  // no sound plays: that line stays until the sound comes back
+  QFont problemFont_;     // the problem line's designed font
+  bool silent_ = false;   // no sound plays: that line stays until the sound comes back
   QString replacedLine_;  // the line about a replaced sound, while the window is open
   // The label the left button went down on: a click is a press and a release on the same label.
   QLabel *pressedLabel_ = nullptr;

@@ -30,7 +30,7 @@ std::out_of_range indexError(int index) {
 }
 
 // The built-in SVG picture at `path` drawn anti-aliased onto a transparent picture of `size` pixels.
-QImage renderSvg(const QString& path, QSize size) {
+QImage renderSvg(const QString &path, QSize size) {
   initArtworkResources();
   return drawSvg(path, size);
 }
@@ -43,13 +43,14 @@ QImage faceImage(int index) {
     empty.fill(0u);
     return empty;
   }
-  if (index >= FaceCount) throw indexError(index);
+  if (index >= FaceCount)
+    throw indexError(index);
   // Drawn at build time: the picture only points at the program's read-only data.
   static std::array<QImage, FaceCount> cache;
-  QImage& face = cache[static_cast<std::size_t>(index)];
+  QImage &face = cache[static_cast<std::size_t>(index)];
   if (face.isNull()) {
     const auto pixels = builtInFaceImages[static_cast<std::size_t>(index)];
-    face = QImage(reinterpret_cast<const uchar*>(pixels.data()), FacePictureSize, FacePictureSize,
+    face = QImage(reinterpret_cast<const uchar *>(pixels.data()), FacePictureSize, FacePictureSize,
                   FacePictureSize * 4, QImage::Format_ARGB32);
   }
   return face;
@@ -61,7 +62,8 @@ QImage faceImage(int index, int pixels) {
     empty.fill(0u);
     return empty;
   }
-  if (index >= FaceCount) throw indexError(index);
+  if (index >= FaceCount)
+    throw indexError(index);
   initArtworkResources();
   return drawFace(QStringLiteral(":/faces/face%1.svg").arg(index), pixels);
 }
@@ -74,21 +76,23 @@ QImage faceImageForPixels(int index, QSize pixels) {
 }
 
 QPixmap menuIcon(int index) {
-  if (index < 0 || index >= IconCount) throw indexError(index);
+  if (index < 0 || index >= IconCount)
+    throw indexError(index);
   // Kept as images: pixmaps must not outlive the application object, static storage does.
   static std::array<QImage, IconCount> cache;
-  QImage& icon = cache[static_cast<std::size_t>(index)];
+  QImage &icon = cache[static_cast<std::size_t>(index)];
   if (icon.isNull())
     icon = renderSvg(QStringLiteral(":/icons/icon%1.svg").arg(index), QSize(IconSize, IconSize));
   return QPixmap::fromImage(icon);
 }
 
 QIcon scalableMenuIcon(int index) {
-  if (index < 0 || index >= IconCount) throw indexError(index);
+  if (index < 0 || index >= IconCount)
+    throw indexError(index);
   // One picture per scale a screen may use, each drawn from the SVG at its own pixel size, so the
   // icon is as sharp at 1.5x and 2x as at 1x.
   static std::array<QIcon, IconCount> cache;
-  QIcon& icon = cache[static_cast<std::size_t>(index)];
+  QIcon &icon = cache[static_cast<std::size_t>(index)];
   if (icon.isNull()) {
     const QString path = QStringLiteral(":/icons/icon%1.svg").arg(index);
     for (const qreal scale : {1.0, 1.25, 1.5, 2.0, 3.0}) {
@@ -107,8 +111,8 @@ QIcon applicationIcon() {
     // Drawn at build time: starting the clock draws no SVG.
     for (std::size_t i = 0; i < AppIconCount; ++i) {
       const int pixels = AppIconSizes[i];
-      const QImage image(reinterpret_cast<const uchar *>(builtInAppIconImages[i].data()), pixels,
-                         pixels, QImage::Format_ARGB32_Premultiplied);
+      const QImage image(reinterpret_cast<const uchar *>(builtInAppIconImages[i].data()), pixels, pixels,
+                         QImage::Format_ARGB32_Premultiplied);
       icon.addPixmap(QPixmap::fromImage(image));
     }
   }
@@ -125,8 +129,8 @@ QPixmap copyPicture() {
 QImage splashPicture() {
   static QImage picture;
   if (picture.isNull())
-    picture = renderSvg(QStringLiteral(":/pictures/splash.svg"),
-                        QSize(SplashPictureWidth, SplashPictureHeight));
+    picture =
+        renderSvg(QStringLiteral(":/pictures/splash.svg"), QSize(SplashPictureWidth, SplashPictureHeight));
   return picture;
 }
 

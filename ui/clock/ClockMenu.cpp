@@ -1,11 +1,11 @@
 #include "ui/clock/ClockMenu.h"
 
-#include "ui/common/StockDialog.h"
 #include "core/settings/ClockSettings.h"
-#include "ui/common/ErrorReport.h"
 #include "ui/clock/ArtworkIcon.h"
 #include "ui/clock/ColorValue.h"
 #include "ui/clock/TimeFont.h"
+#include "ui/common/ErrorReport.h"
+#include "ui/common/StockDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,9 +22,8 @@ namespace {
 
 // The custom colours the colour dialog offers (0x00BBGGRR, as the settings keep colours).
 constexpr std::array<uint32_t, 20> PresetCustomColors = {
-    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
-    0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF,
-    0xFFFF00, 0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0};
+    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080, 0xC0C0C0, 0x0000FF,
+    0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0};
 
 QPixmap swatch(const QColor &color) {
   QPixmap pixmap(16, 16);
@@ -37,12 +36,9 @@ QPixmap swatch(const QColor &color) {
 ClockMenu::ClockMenu(ClockSettings &settings, QWidget &window)
     : QMenu(&window), settings_(settings), window_(window) {
   setObjectName(QStringLiteral("clockMenu"));
-  for (int i = 0; i < static_cast<int>(PresetCustomColors.size()) &&
-                  i < QColorDialog::customCount();
-       ++i)
+  for (int i = 0; i < static_cast<int>(PresetCustomColors.size()) && i < QColorDialog::customCount(); ++i)
     QColorDialog::setCustomColor(
-        i, colorFromValue(static_cast<int32_t>(PresetCustomColors[static_cast<size_t>(i)]),
-                          Qt::black));
+        i, colorFromValue(static_cast<int32_t>(PresetCustomColors[static_cast<size_t>(i)]), Qt::black));
   build();
   connectCommands();
   connect(&settings_, &ClockSettings::changed, this, [this] { showSettings(); });
@@ -92,8 +88,7 @@ void ClockMenu::build() {
   fontAction_ = item(fontMenu_, "fontAction", QStringLiteral("Font"), 1);
   backColorAction_ = item(fontMenu_, "backColorAction", QStringLiteral("BackColor"), 2);
   foreColorAction_ = item(fontMenu_, "foreColorAction", QStringLiteral("ForeColor"), 2);
-  alarmSettingsAction_ =
-      item(this, "alarmSettingsAction", QStringLiteral("Open alarm settings"), 5);
+  alarmSettingsAction_ = item(this, "alarmSettingsAction", QStringLiteral("Open alarm settings"), 5);
   formatAction_ = item(this, "formatAction", QStringLiteral("Format Date/Time"), 9);
   addSeparator()->setObjectName(QStringLiteral("separator1"));
   aboutAction_ = item(this, "aboutAction", QStringLiteral("About"), 6);
@@ -169,9 +164,9 @@ void ClockMenu::showClockSize(int size) {
 }
 
 void ClockMenu::showOpacity(const std::string &percentage) {
-  const std::array<std::pair<QAction *, const char *>, 3> items = {
-      std::pair{opacity75Action_, "75"}, std::pair{opacity50Action_, "50"},
-      std::pair{opacity25Action_, "25"}};
+  const std::array<std::pair<QAction *, const char *>, 3> items = {std::pair{opacity75Action_, "75"},
+                                                                   std::pair{opacity50Action_, "50"},
+                                                                   std::pair{opacity25Action_, "25"}};
   QAction *checked = opacity100Action_;
   for (const auto &[item, text] : items)
     if (percentage == text)

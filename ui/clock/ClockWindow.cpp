@@ -1,23 +1,23 @@
 #include "ui/clock/ClockWindow.h"
 
+#include "core/clock/DialGeometry.h"
+#include "core/clock/ScreenPlace.h"
+#include "core/clock/TickSchedule.h"
+#include "core/format/DateTimeFormat.h"
+#include "core/platform/LocaleData.h"
+#include "core/platform/SystemClock.h"
 #include "core/settings/ClockSettings.h"
 #include "core/settings/ConfigFile.h"
 #include "core/settings/SettingsDefaults.h"
-#include "ui/common/AccessibleInterface.h"
-#include "ui/common/ErrorReport.h"
+#include "core/text/DigitChange.h"
 #include "ui/clock/Artwork.h"
 #include "ui/clock/ClockMenu.h"
 #include "ui/clock/ColorValue.h"
 #include "ui/clock/DialHands.h"
-#include "core/clock/DialGeometry.h"
 #include "ui/clock/FacePicture.h"
-#include "core/clock/ScreenPlace.h"
-#include "core/clock/TickSchedule.h"
 #include "ui/clock/TimeFont.h"
-#include "core/text/DigitChange.h"
-#include "core/format/DateTimeFormat.h"
-#include "core/platform/LocaleData.h"
-#include "core/platform/SystemClock.h"
+#include "ui/common/AccessibleInterface.h"
+#include "ui/common/ErrorReport.h"
 #include "ui/platform/WindowPlacement.h"
 #include "ui/platform/WindowShape.h"
 
@@ -78,8 +78,8 @@ QAccessibleInterface *shownTimeAccessible(const QString &, QObject *object) {
   if (object == nullptr || !object->isWidgetType())
     return nullptr;
   const auto *clock = qobject_cast<const ClockWindow *>(object->parent());
-  if (clock == nullptr || (qobject_cast<TimeLabel *>(object) == nullptr &&
-                           object->objectName() != QLatin1String("dial")))
+  if (clock == nullptr ||
+      (qobject_cast<TimeLabel *>(object) == nullptr && object->objectName() != QLatin1String("dial")))
     return nullptr;
   return new ShownTimeAccessible(static_cast<QWidget *>(object), clock);
 }
@@ -87,8 +87,7 @@ QAccessibleInterface *shownTimeAccessible(const QString &, QObject *object) {
 }  // namespace
 
 ClockWindow::ClockWindow(ClockSettings &settings)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      settings_(settings) {
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), settings_(settings) {
   setObjectName(QStringLiteral("clockWindow"));
   setWindowTitle(QStringLiteral("frmPendrel"));
   // What the window is, for a screen reader, whatever its caption.
@@ -130,8 +129,7 @@ ClockWindow::ClockWindow(ClockSettings &settings)
   });
   connect(qApp, &QGuiApplication::screenRemoved, this,
           [this] { QTimer::singleShot(0, this, [this] { showAtStoredPlace(); }); });
-  connect(&settings_, &ClockSettings::changed, this,
-          [this](const ConfigValues &before) { render(&before); });
+  connect(&settings_, &ClockSettings::changed, this, [this](const ConfigValues &before) { render(&before); });
   connect(&settings_, &ClockSettings::reloaded, this, [this] { render(nullptr); });
 }
 
@@ -192,8 +190,7 @@ void ClockWindow::updateDateHint(QDate today) {
 }
 
 void ClockWindow::showTime(const QDateTime &moment) {
-  const QString time =
-      QString::fromStdString(renderDateTime(settings_->timeFormat, toDateTime(moment)));
+  const QString time = QString::fromStdString(renderDateTime(settings_->timeFormat, toDateTime(moment)));
   shownTime_ = time;
   if (settings_->analogOn) {
     analogTick(moment.time());
@@ -239,8 +236,7 @@ void ClockWindow::setDateHint() {
   const QDateTime moment = nowLocal();
   // Remember the day first: a format that cannot be rendered must not be retried every second.
   hintDate_ = moment.date();
-  const QString date =
-      QString::fromStdString(renderDateTime(settings_->dateFormat, toDateTime(moment)));
+  const QString date = QString::fromStdString(renderDateTime(settings_->dateFormat, toDateTime(moment)));
   setToolTip(date);
   setAccessibleDescription(date);
 }
@@ -266,9 +262,9 @@ void ClockWindow::render(const ConfigValues *before) {
       showTime(nowLocal());
     fullRepaint();
   }
-  if (differs(&ConfigValues::fontName) || differs(&ConfigValues::fontSize) ||
-      differs(&ConfigValues::bold) || differs(&ConfigValues::italic) ||
-      differs(&ConfigValues::strikeOut) || differs(&ConfigValues::underline)) {
+  if (differs(&ConfigValues::fontName) || differs(&ConfigValues::fontSize) || differs(&ConfigValues::bold) ||
+      differs(&ConfigValues::italic) || differs(&ConfigValues::strikeOut) ||
+      differs(&ConfigValues::underline)) {
     timeLabel_->setFont(timeFont(v, font()));
     timeLabel_->adjustSize();
     measureDigits();
@@ -450,8 +446,7 @@ bool ClockWindow::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::MouseButtonDblClick:
       // A double-click on the time text closes the clock; on the dial it does nothing.
-      if (watched == timeLabel_ &&
-          static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+      if (watched == timeLabel_ && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         guarded([this] { close(); });
         return true;
       }

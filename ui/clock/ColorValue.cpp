@@ -14,8 +14,7 @@ QColor colorFromValue(int32_t value, const QColor &platformDefault) {
 
 int32_t valueFromColor(const QColor &color) {
   const QColor rgb = color.toRgb();
-  return static_cast<int32_t>(static_cast<uint32_t>(rgb.red()) |
-                              (static_cast<uint32_t>(rgb.green()) << 8) |
+  return static_cast<int32_t>(static_cast<uint32_t>(rgb.red()) | (static_cast<uint32_t>(rgb.green()) << 8) |
                               (static_cast<uint32_t>(rgb.blue()) << 16));
 }
 

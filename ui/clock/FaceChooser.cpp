@@ -1,17 +1,17 @@
 #include "ui/clock/FaceChooser.h"
 
 #include "core/settings/ClockSettings.h"
+#include "ui/clock/Artwork.h"
+#include "ui/clock/FacePicture.h"
 #include "ui/common/ErrorReport.h"
 #include "ui/common/StayUnminimised.h"
 #include "ui/common/StockDialog.h"
-#include "ui/clock/Artwork.h"
-#include "ui/clock/FacePicture.h"
 #include "ui/platform/ScreenCentre.h"
 
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QShowEvent>
 
 namespace pendrel {
@@ -34,8 +34,7 @@ const QString FaceChooser::FileFilter =
     QStringLiteral("graphic (*.bmp *.ico *.jpg *.jpeg *.gif *.png *.tif *.tiff)");
 
 FaceChooser::FaceChooser(ClockSettings &settings, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       settings_(settings) {
   setObjectName(QStringLiteral("faceChooser"));
   stayUnminimised(*this);
@@ -67,8 +66,7 @@ FaceChooser::FaceChooser(ClockSettings &settings, QWidget *parent)
   setTabOrder(okButton_, cancelButton_);
 
   auto on = [this](QPushButton *b, void (FaceChooser::*handler)()) {
-    connect(b, &QPushButton::clicked, this,
-            [this, handler] { guarded([&] { (this->*handler)(); }); });
+    connect(b, &QPushButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
   };
   on(previousButton_, &FaceChooser::showPreviousFace);
   on(nextButton_, &FaceChooser::showNextFace);

@@ -39,8 +39,7 @@ void drawInBands(QPainter &painter, QSize size, const Draw &draw) {
 // picture into a transparent one, in one piece; this paints it in bands. Other cases are left to
 // Qt (a face file shrunk more than twofold, which Qt scales by another method).
 QImage stretched(const QImage &picture, QSize size) {
-  const bool paintedByQt = picture.format() == QImage::Format_ARGB32 &&
-                           size.width() * 2 >= picture.width() &&
+  const bool paintedByQt = picture.format() == QImage::Format_ARGB32 && size.width() * 2 >= picture.width() &&
                            size.height() * 2 >= picture.height();
   if (!paintedByQt || picture.size() == size)
     return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -49,8 +48,8 @@ QImage stretched(const QImage &picture, QSize size) {
   QPainter painter(&result);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QTransform scale = QTransform::fromScale(qreal(size.width()) / picture.width(),
-                                                 qreal(size.height()) / picture.height());
+  const QTransform scale =
+      QTransform::fromScale(qreal(size.width()) / picture.width(), qreal(size.height()) / picture.height());
   drawInBands(painter, size, [&] {
     painter.setTransform(scale);
     painter.drawImage(QPoint(0, 0), picture);
@@ -65,8 +64,8 @@ const QImage &FacePicture::composed() {
   const QColor back = palette().color(backgroundRole());
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
-  if (composed_.size() == pixels && composed_.devicePixelRatio() == ratio &&
-      composedBack_ == back && composedPicture_ == face.cacheKey())
+  if (composed_.size() == pixels && composed_.devicePixelRatio() == ratio && composedBack_ == back &&
+      composedPicture_ == face.cacheKey())
     return composed_;
   // The same drawing as painting the back colour and then the stretched picture over it, done
   // once: the dial is then copied, not blended, at every paint.

@@ -60,8 +60,9 @@ QString errorReportText(const QString &message) {
   QString text = message;
   if (!text.endsWith(QLatin1Char('.')))
     text += QLatin1Char('.');
-  return text + QStringLiteral("\n\nPress OK to ignore and risk data corruption.\n"
-                               "Press Cancel to kill the program.");
+  return text + QStringLiteral(
+                    "\n\nPress OK to ignore and risk data corruption.\n"
+                    "Press Cancel to kill the program.");
 }
 
 void reportError(const QString &message) {

@@ -15,8 +15,7 @@ namespace {
 
 class LabelButtonAccessible : public QAccessibleWidget {
 public:
-  explicit LabelButtonAccessible(LabelButton *button)
-      : QAccessibleWidget(button, QAccessible::Button) {}
+  explicit LabelButtonAccessible(LabelButton *button) : QAccessibleWidget(button, QAccessible::Button) {}
 
   QString text(QAccessible::Text t) const override {
     const auto *button = static_cast<const LabelButton *>(widget());
@@ -59,15 +58,15 @@ LabelButton::LabelButton(const QString &text, QWidget *parent) : QLabel(text, pa
 
 void LabelButton::keyPressEvent(QKeyEvent *event) {
   switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (!event->isAutoRepeat())
-        press();
-      event->accept();
-      return;
-    default:
-      QLabel::keyPressEvent(event);
+  case Qt::Key_Space:
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    if (!event->isAutoRepeat())
+      press();
+    event->accept();
+    return;
+  default:
+    QLabel::keyPressEvent(event);
   }
 }
 

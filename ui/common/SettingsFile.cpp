@@ -1,10 +1,10 @@
 #include "ui/common/SettingsFile.h"
 
-#include "ui/common/ErrorReport.h"
+#include "core/platform/SystemClock.h"
 #include "core/settings/ClockSettings.h"
 #include "core/settings/ConfigFile.h"
 #include "core/settings/IniFile.h"
-#include "core/platform/SystemClock.h"
+#include "ui/common/ErrorReport.h"
 
 #include <QStringList>
 
@@ -93,8 +93,9 @@ bool SettingsFile::saveAtSessionEnd() {
 
 bool SettingsFile::save() {
   if (fileUnreadable_) {
-    std::fprintf(stderr, "pendrel: settings not saved: the configuration file could not be read "
-                         "at start\n");
+    std::fprintf(stderr,
+                 "pendrel: settings not saved: the configuration file could not be read "
+                 "at start\n");
     return true;
   }
   try {

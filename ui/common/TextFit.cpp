@@ -1,13 +1,12 @@
 #include "ui/common/TextFit.h"
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QStringList>
 #include <QTextLayout>
-
 
 namespace pendrel {
 

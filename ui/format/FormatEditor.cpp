@@ -1,13 +1,13 @@
 #include "ui/format/FormatEditor.h"
 
+#include "core/format/DateTimeFormat.h"
+#include "core/platform/SystemClock.h"
 #include "core/settings/ClockSettings.h"
+#include "ui/clock/Artwork.h"
 #include "ui/common/ErrorReport.h"
 #include "ui/common/LabelButton.h"
 #include "ui/common/StayUnminimised.h"
-#include "ui/clock/Artwork.h"
-#include "core/format/DateTimeFormat.h"
 #include "ui/platform/ScreenCentre.h"
-#include "core/platform/SystemClock.h"
 
 #include <QComboBox>
 #include <QDrag>
@@ -35,11 +35,19 @@ struct LabelPlace {
 
 // Where each token's label sits, in the order of the tokens' numbers.
 constexpr std::array<LabelPlace, FormatEditor::TokenCount> TokenPlaces = {{
-    {16, 0}, {16, 24},                     // dddd, ddd
-    {16, 0}, {16, 24},                     // dd, d
-    {16, 0}, {72, 0}, {16, 24}, {72, 24},  // mmmm, mmm, mm, m
-    {16, 0}, {16, 24},                     // yyyy, yy
-    {16, 0}, {80, 0}, {16, 24},            // hyphen, slash, space
+    {16, 0},
+    {16, 24},  // dddd, ddd
+    {16, 0},
+    {16, 24},  // dd, d
+    {16, 0},
+    {72, 0},
+    {16, 24},
+    {72, 24},  // mmmm, mmm, mm, m
+    {16, 0},
+    {16, 24},  // yyyy, yy
+    {16, 0},
+    {80, 0},
+    {16, 24},  // hyphen, slash, space
 }};
 
 struct BoxEntry {
@@ -58,9 +66,7 @@ constexpr std::array<BoxEntry, 5> TokenBoxes = {{
 
 const QString Example = QStringLiteral("example");
 
-size_t boxOf(TokenGroup group) {
-  return group == TokenGroup::None ? 4 : static_cast<size_t>(group) - 1;
-}
+size_t boxOf(TokenGroup group) { return group == TokenGroup::None ? 4 : static_cast<size_t>(group) - 1; }
 
 bool validToken(int token) { return DateFormatBuilder::isToken(token); }
 
@@ -81,8 +87,7 @@ void placeInBox(QGroupBox *box, QWidget *child, int x, int y) {
 }  // namespace
 
 FormatEditor::FormatEditor(ClockSettings &settings, QWidget *clock)
-    : QDialog(clock, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint),
+    : QDialog(clock, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       settings_(settings) {
   setObjectName(QStringLiteral("formatEditor"));
   stayUnminimised(*this);
@@ -280,9 +285,7 @@ void FormatEditor::activate() {
 
 bool FormatEditor::isLocked(TokenGroup group) const { return format_.isUsed(group); }
 
-bool FormatEditor::isDraggable(int token) const {
-  return validToken(token) && !isLocked(tokenGroup(token));
-}
+bool FormatEditor::isDraggable(int token) const { return validToken(token) && !isLocked(tokenGroup(token)); }
 
 void FormatEditor::showLocked(TokenGroup group) {
   if (group == TokenGroup::None)

@@ -27,7 +27,6 @@ class ClockSettings;
 
 namespace pendrel {
 
-
 class FormatEditor : public QDialog {
   Q_OBJECT
 public:

@@ -8,8 +8,8 @@
 #include "ui/platform/UrlOpener.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
@@ -24,10 +24,8 @@ const QColor Blue(0, 0, 255);
 // Narrow faces first: the texts are 21 pixels high on labels 128 pixels wide. DejaVu Sans, which
 // the package depends on, is wider: the texts then shrink to fit (showTexts).
 const QStringList FontFamilies = {QStringLiteral("Liberation Sans Narrow"),
-                                  QStringLiteral("Nimbus Sans Narrow"),
-                                  QStringLiteral("Arial Narrow"),
-                                  QStringLiteral("DejaVu Sans Condensed"),
-                                  QStringLiteral("DejaVu Sans")};
+                                  QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Arial Narrow"),
+                                  QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
 
 QFont labelFont(int pixelHeight, bool bold, bool underline = false) {
   QFont font = QApplication::font();
@@ -55,8 +53,8 @@ bool isLeftClick(QObject *watched, QEvent *event) {
 }  // namespace
 
 AboutWindow::AboutWindow(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("aboutWindow"));
   stayUnminimised(*this);
   setWindowTitle(QStringLiteral("About"));
@@ -90,10 +88,8 @@ AboutWindow::AboutWindow(QWidget *parent)
   closeLabel_->setText(QStringLiteral("Close"));
   websiteLabel_->installEventFilter(this);
   closeLabel_->installEventFilter(this);
-  connect(websiteLabel_, &LabelButton::pressed, this,
-          [this] { guarded([this] { openWebsite(); }); });
-  connect(closeLabel_, &LabelButton::pressed, this,
-          [this] { guarded([this] { close(); }); });
+  connect(websiteLabel_, &LabelButton::pressed, this, [this] { guarded([this] { openWebsite(); }); });
+  connect(closeLabel_, &LabelButton::pressed, this, [this] { guarded([this] { close(); }); });
 
   languageTimer_ = new QTimer(this);
   languageTimer_->setObjectName(QStringLiteral("languageTimer"));

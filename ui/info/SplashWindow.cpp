@@ -1,8 +1,8 @@
 #include "ui/info/SplashWindow.h"
 
+#include "ui/clock/Artwork.h"
 #include "ui/common/ErrorReport.h"
 #include "ui/common/TextFit.h"
-#include "ui/clock/Artwork.h"
 #include "ui/platform/ScreenCentre.h"
 
 #include <QApplication>
@@ -70,9 +70,9 @@ SplashWindow::SplashWindow(bool shownAtStart, QWidget *parent)
       label("greetingLabel", 16, QStringLiteral("Pendrel is a desktop clock offered to you by Corvamet."));
   menuHintLabel_ = label("menuHintLabel", 56,
                          QStringLiteral("Right-click on the clock for options and to close the clock."));
-  resetHintLabel_ = label("resetHintLabel", 96,
-                          QStringLiteral("To reset the clock use the switch ") +
-                              unbroken(QStringLiteral("[-,\\,/, ]reset.")));
+  resetHintLabel_ = label(
+      "resetHintLabel", 96,
+      QStringLiteral("To reset the clock use the switch ") + unbroken(QStringLiteral("[-,\\,/, ]reset.")));
 
   pictureLabel_ = new QLabel(this);
   pictureLabel_->setObjectName(QStringLiteral("pictureLabel"));

@@ -12,8 +12,8 @@ namespace {
 xcb_window_t supportingWindow(xcb_connection_t *connection, xcb_window_t root) {
   const X11Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
       connection,
-      xcb_get_property(connection, 0, root, x11Atom(connection, "_NET_SUPPORTING_WM_CHECK"),
-                       XCB_ATOM_WINDOW, 0, 1),
+      xcb_get_property(connection, 0, root, x11Atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW,
+                       0, 1),
       nullptr));
   if (!reply || xcb_get_property_value_length(reply.get()) != sizeof(xcb_window_t))
     return XCB_WINDOW_NONE;
@@ -24,11 +24,11 @@ bool runsUnderOpenbox(xcb_connection_t *connection, xcb_window_t root) {
   const xcb_window_t wm = supportingWindow(connection, root);
   if (wm == XCB_WINDOW_NONE)
     return false;
-  const X11Reply<xcb_get_property_reply_t> name(xcb_get_property_reply(
-      connection,
-      xcb_get_property(connection, 0, wm, x11Atom(connection, "_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY,
-                       0, 64),
-      nullptr));
+  const X11Reply<xcb_get_property_reply_t> name(
+      xcb_get_property_reply(connection,
+                             xcb_get_property(connection, 0, wm, x11Atom(connection, "_NET_WM_NAME"),
+                                              XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                             nullptr));
   if (!name)
     return false;
   const auto *text = static_cast<const char *>(xcb_get_property_value(name.get()));

@@ -16,9 +16,9 @@ void centreOnScreen(QWidget &window, const QScreen *screen) {
   // before the frame's size is known and without a window manager alike.
   const QRect area = screen->geometry();
   const QSize size = window.size();
-  window.setGeometry(QRect(QPoint(area.x() + (area.width() - size.width()) / 2,
-                                  area.y() + (area.height() - size.height()) / 2),
-                           size));
+  window.setGeometry(QRect(
+      QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2),
+      size));
 }
 
 }  // namespace pendrel

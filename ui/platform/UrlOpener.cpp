@@ -32,8 +32,6 @@ bool openUrl(const QUrl &url) {
   return QDesktopServices::openUrl(url);
 }
 
-void setUrlOpener(std::function<bool(const QUrl &)> replacement) {
-  opener() = std::move(replacement);
-}
+void setUrlOpener(std::function<bool(const QUrl &)> replacement) { opener() = std::move(replacement); }
 
 }  // namespace pendrel

@@ -36,8 +36,8 @@ void showOnEveryWorkspace(QWidget &window) {
     return;
   // The property for a window manager that reads it at the mapping, the request for one that
   // has mapped the window already.
-  xcb_change_property(t.connection, XCB_PROP_MODE_REPLACE, t.window,
-                      x11Atom(t.connection, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &AllWorkspaces);
+  xcb_change_property(t.connection, XCB_PROP_MODE_REPLACE, t.window, x11Atom(t.connection, "_NET_WM_DESKTOP"),
+                      XCB_ATOM_CARDINAL, 32, 1, &AllWorkspaces);
   askWindowManager(t, "_NET_WM_DESKTOP", {AllWorkspaces, SourceApplication, 0, 0, 0});
   xcb_flush(t.connection);
 }
@@ -58,8 +58,8 @@ void demandAttention(QWidget &window, bool on) {
   fields[0] = on ? fields[0] | UrgencyHint : fields[0] & ~UrgencyHint;
   xcb_change_property(t.connection, XCB_PROP_MODE_REPLACE, t.window, hints, hints, 32, 9, fields.data());
   askWindowManager(t, "_NET_WM_STATE",
-                   {on ? StateAdd : StateRemove, x11Atom(t.connection, "_NET_WM_STATE_DEMANDS_ATTENTION"),
-                    0, SourceApplication, 0});
+                   {on ? StateAdd : StateRemove, x11Atom(t.connection, "_NET_WM_STATE_DEMANDS_ATTENTION"), 0,
+                    SourceApplication, 0});
   xcb_flush(t.connection);
 }
 

@@ -43,9 +43,8 @@ bool setDevicePixelShape(QWidget *window, const QRegion &devicePixels) {
                           static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
   const auto window_id = static_cast<xcb_window_t>(handle->winId());
   // An empty list is an empty shape, as an empty region is: nothing of the window shows.
-  xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
-                       XCB_CLIP_ORDERING_UNSORTED, window_id, 0, 0,
-                       static_cast<uint32_t>(rectangles.size()), rectangles.data());
+  xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                       window_id, 0, 0, static_cast<uint32_t>(rectangles.size()), rectangles.data());
   xcb_flush(connection);
   return true;
 }

@@ -35,8 +35,8 @@ constexpr auto ResetAllowance = std::chrono::seconds(2);
 constexpr auto RetryPause = std::chrono::milliseconds(25);
 
 std::string problemLine(const char *what) {
-  return "pendrel: cannot open the X display \"" + qEnvironmentVariable("DISPLAY").toStdString() +
-         "\" (" + what + "). Start the clock in a desktop session, or check DISPLAY.";
+  return "pendrel: cannot open the X display \"" + qEnvironmentVariable("DISPLAY").toStdString() + "\" (" +
+         what + "). Start the clock in a desktop session, or check DISPLAY.";
 }
 
 // Connects, waiting out a reset until `giveUp`. Runs on a thread of its own: xcb_connect waits

@@ -14,7 +14,8 @@ namespace pendrel {
 struct FreeX11Reply {
   void operator()(void *reply) const { std::free(reply); }
 };
-template <typename Reply> using X11Reply = std::unique_ptr<Reply, FreeX11Reply>;
+template <typename Reply>
+using X11Reply = std::unique_ptr<Reply, FreeX11Reply>;
 
 struct X11Window {
   xcb_connection_t *connection = nullptr;  // null: not on X11, or no native window yet
