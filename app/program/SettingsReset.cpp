@@ -1,11 +1,15 @@
 #include "app/program/SettingsReset.h"
 
+#include "app/program/SessionEnd.h"
 #include "core/platform/ConfigFolders.h"
 #include "core/platform/SystemClock.h"
 #include "core/settings/ConfigFile.h"
 #include "ui/common/ErrorReport.h"
 #include "ui/common/InfoMessage.h"
 
+#include <QCoreApplication>
+
+#include <cstdlib>
 #include <exception>
 
 namespace pendrel {
@@ -17,6 +21,13 @@ bool resetSettingsFile(bool global) {
     reportException(std::current_exception());
     return false;
   }
+  // The reset is done and its backup kept: the end of the session (TERM, HUP, INT) closes the
+  // box as the clock would close, with code 0, instead of waiting for it.
+  SessionEnd sessionEnd;
+  QObject::connect(&sessionEnd, &SessionEnd::endRequested, [] {
+    SessionEnd::saveFinished(true);
+    QCoreApplication::exit(EXIT_SUCCESS);
+  });
   showInfoMessage(nullptr, QStringLiteral("resetMessage"),
                   QStringLiteral("Pendrel reset. Start program without switches."));
   return true;

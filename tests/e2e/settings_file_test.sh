@@ -68,3 +68,21 @@ wait_exit
 [[ -f "$XDG_DATA_HOME/pendrel/pendrel.cfg" ]] || fail "-local -reset wrote no local file"
 cmp "$dir/pendrel.cfg" "$WORK/global.cfg" || fail "-local -reset changed the all-users file"
 pass "-local -reset writes only the local file"
+
+# The session ends while the reset's box is open: TERM, INT and HUP each close it with code 0, the
+# reset done and its backup kept.
+local_dir="$XDG_DATA_HOME/pendrel"
+for signal in TERM INT HUP; do
+  rm -f "$local_dir"/pendrel_2*.cfg
+  echo "[Mark]" >"$local_dir/pendrel.cfg"
+  start_app -local -reset
+  find_window '^Pendrel$' >/dev/null
+  kill -"$signal" "$APP_PID"
+  wait_exit
+  [[ "$EXIT_CODE" == 0 ]] || fail "-reset with its box open, $signal: exit code $EXIT_CODE"
+  [[ $(wc -l <"$local_dir/pendrel.cfg") == 34 ]] || fail "-reset ended by $signal: no reset file"
+  backups=("$local_dir"/pendrel_2*.cfg)
+  [[ ${#backups[@]} == 1 && -f "${backups[0]}" ]] || fail "-reset ended by $signal: backups ${backups[*]}"
+  tr -d '\r' <"${backups[0]}" | grep -qx '\[Mark\]' || fail "-reset ended by $signal: backup content"
+done
+pass "TERM, INT and HUP end -reset's box with code 0, the reset and its backup kept"
