@@ -18,11 +18,13 @@ namespace pendrel {
 
 ClockProgram::ClockProgram(const ProgramOptions &options)
     : alarm_(settings_), file_(settings_, configFilePath(!options.local)), clock_(settings_),
-      windows_(clock_, settings_, alarm_, options), tickTimer_(this), showSplash_(!options.noSplash) {
+      windows_(clock_, settings_, options), tickTimer_(this), showSplash_(!options.noSplash) {
   tickTimer_.setObjectName(QStringLiteral("tickTimer"));
   tickTimer_.setSingleShot(true);
   tickTimer_.setTimerType(Qt::PreciseTimer);
   connect(&tickTimer_, &QTimer::timeout, this, [this] { tick(); });
+  connect(&windows_.alarmWindow(), &AlarmWindow::snoozed, this,
+          [this] { guarded([this] { snoozeAlarm(); }); });
   clock_.installEventFilter(this);
 }
 
@@ -76,10 +78,29 @@ void ClockProgram::tick() {
     // 1. The time display.
     clock_.showTime(moment);
     // 2. The alarm check, after the alarm has seen whether the wall clock was set.
-    alarm_.noticeClock(moment, elapsed);
-    windows_.alarmWindow().checkAlarm(moment);
+    if (const std::optional<DateTime> moved = alarm_.noticeClock(moment, elapsed))
+      settings_.change([&](ConfigValues &v) { v.alarmTime = *moved; });
+    ringAlarmIfDue(moment);
     // 3. The date hint, on the first tick of a new day.
     clock_.updateDateHint(moment.date());
+  });
+}
+
+void ClockProgram::ringAlarmIfDue(const QDateTime &now) {
+  AlarmWindow &window = windows_.alarmWindow();
+  if (window.isVisible() || !alarm_.takeDue(now))
+    return;
+  // Off before the window shows: a tick inside the window's loop finds nothing to do, and the menu
+  // and the alarm settings show it off.
+  settings_.change([](ConfigValues &v) { v.alarmOn = false; });
+  window.ring();
+}
+
+void ClockProgram::snoozeAlarm() {
+  const SnoozedAlarm snoozed = alarm_.snooze(nowLocal());
+  settings_.change([&](ConfigValues &v) {
+    v.alarmTime = snoozed.alarmTime;
+    v.alarmOn = true;
   });
 }
 

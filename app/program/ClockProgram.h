@@ -7,6 +7,9 @@
 // hidden, the clock first (ProgramWindows creates the rest). startUp() runs the first
 // activation's steps: the splash, the code defaults, the date hint, the settings file, the tick.
 // Closing the clock saves the settings; a save that fails keeps the clock open.
+//
+// The alarm's decisions are written into the settings here and nowhere else: the alarm reads the
+// settings, and the windows learn of a ring or a snooze from them.
 
 #include "app/program/ProgramWindows.h"
 #include "core/alarm/AlarmClock.h"
@@ -47,6 +50,11 @@ public:
   bool ticking() const { return ticking_; }
   // One tick: the time display, the alarm check, the date hint on a new day.
   void tick();
+  // When the alarm is due at `now` (and not ringing already): switches it off and rings the alarm
+  // window, returning when that has closed.
+  void ringAlarmIfDue(const QDateTime &now);
+  // The alarm window's Snooze: the alarm rings again five minutes from now.
+  void snoozeAlarm();
 
   // Turns SIGTERM, SIGHUP, SIGINT and the session manager's save request into the session's end
   // (the program's own process only: the handlers are process-wide).

@@ -1,6 +1,5 @@
 #include "app/program/ProgramWindows.h"
 
-#include "core/alarm/AlarmClock.h"
 #include "core/settings/ClockSettings.h"
 #include "ui/alarm/AlarmSettingsDialog.h"
 #include "ui/alarm/AlarmWindow.h"
@@ -26,15 +25,14 @@ void openFromMenu(ClockMenu *menu, Signal signal, Window &window) {
 
 }  // namespace
 
-ProgramWindows::ProgramWindows(ClockWindow &clock, ClockSettings &settings, AlarmClock &alarm,
-                               const ProgramOptions &options)
+ProgramWindows::ProgramWindows(ClockWindow &clock, ClockSettings &settings, const ProgramOptions &options)
     : clock_(clock) {
   // The dialogs the clock's menu opens belong to the clock: the window manager keeps them above
   // it, also when it stays on top.
   about_ = std::make_unique<AboutWindow>(&clock_);
   faceChooser_ = std::make_unique<FaceChooser>(settings, &clock_);
   alarmSettings_ = std::make_unique<AlarmSettingsDialog>(settings, &clock_);
-  alarmWindow_ = std::make_unique<AlarmWindow>(settings, alarm);
+  alarmWindow_ = std::make_unique<AlarmWindow>(settings);
   // The splash counts down from its creation, not from its showing.
   splash_ = std::make_unique<SplashWindow>(!options.noSplash);
   formatEditor_ = std::make_unique<FormatEditor>(settings, &clock_);

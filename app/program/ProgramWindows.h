@@ -10,7 +10,6 @@
 namespace pendrel {
 
 class AboutWindow;
-class AlarmClock;
 class AlarmSettingsDialog;
 class AlarmWindow;
 class ClockSettings;
@@ -21,10 +20,9 @@ class SplashWindow;
 
 class ProgramWindows {
 public:
-  // Creates the windows on the program's settings and alarm and connects the clock's menu to
-  // them; the splash counts down from here unless the options say "nosplash".
-  ProgramWindows(ClockWindow &clock, ClockSettings &settings, AlarmClock &alarm,
-                 const ProgramOptions &options);
+  // Creates the windows on the program's settings and connects the clock's menu to them; the
+  // splash counts down from here unless the options say "nosplash".
+  ProgramWindows(ClockWindow &clock, ClockSettings &settings, const ProgramOptions &options);
   ~ProgramWindows();
 
   AboutWindow &about() const { return *about_; }

@@ -7,7 +7,7 @@
 
 namespace pendrel {
 
-AlarmClock::AlarmClock(ClockSettings &settings) : settings_(settings) {
+AlarmClock::AlarmClock(const ClockSettings &settings) : settings_(settings) {
   connect(&settings_, &ClockSettings::changed, this, [this] { follow(); });
   connect(&settings_, &ClockSettings::reloaded, this, [this] { followReload(); });
 }
@@ -17,7 +17,7 @@ void AlarmClock::follow() {
     due_ = QDateTime();
     return;
   }
-  // arm() and snooze() work out their moment before they write the settings.
+  // A snooze, or a due moment worked out before the alarm was switched on, stays.
   if (!due_.isValid() || armedFor_ != settings_->alarmTime)
     arm(nowLocal());
 }
@@ -34,24 +34,19 @@ void AlarmClock::arm(const QDateTime &armedAt) {
   snoozed_ = false;
   armedFor_ = settings_->alarmTime;
   due_ = alarmDueMoment(armedAt, settings_->alarmTime);
-  settings_.change([](ConfigValues &v) { v.alarmOn = true; });
 }
 
 void AlarmClock::disarm() {
   snoozed_ = false;
   due_ = QDateTime();
-  settings_.change([](ConfigValues &v) { v.alarmOn = false; });
 }
 
-void AlarmClock::snooze(const QDateTime &clickedAt) {
+SnoozedAlarm AlarmClock::snooze(const QDateTime &clickedAt) {
   const SnoozedAlarm snoozed = snoozeAlarm(clickedAt);
   armedFor_ = snoozed.alarmTime;
   due_ = snoozed.dueMoment;
   snoozed_ = true;
-  settings_.change([&snoozed](ConfigValues &v) {
-    v.alarmTime = snoozed.alarmTime;
-    v.alarmOn = true;
-  });
+  return snoozed;
 }
 
 bool AlarmClock::takeDue(const QDateTime &now) {
@@ -69,27 +64,29 @@ bool AlarmClock::takeDue(const QDateTime &now) {
 
 QDateTime AlarmClock::dueMoment() const { return settings_->alarmOn ? due_ : QDateTime(); }
 
-void AlarmClock::noticeClock(const QDateTime &wall, qint64 elapsedMs) {
+std::optional<DateTime> AlarmClock::noticeClock(const QDateTime &wall, qint64 elapsedMs) {
   const bool first = !lastWall_.isValid();
   const qint64 step = first ? 0 : lastWall_.msecsTo(wall) - (elapsedMs - lastElapsed_);
   const QDateTime previous = lastWall_;
   lastWall_ = wall;
   lastElapsed_ = elapsedMs;
   if (std::abs(step) <= StepTolerance || !settings_->alarmOn || !due_.isValid())
-    return;
+    return std::nullopt;
   if (snoozed_) {
     // Five minutes after the click in real time: the due moment moves with the wall clock, and
     // the alarm time follows it, as the alarm settings show it.
     due_ = due_.addMSecs(step);
     armedFor_ = timeOfDayFraction(due_.time());
-    settings_.change([this](ConfigValues &v) { v.alarmTime = armedFor_; });
-  } else if (step < 0) {
+    return armedFor_;
+  }
+  if (step < 0) {
     // Put back (a wrong time corrected, a day set back): the next showing of the alarm time. A
     // wall clock that still went forward between the two readings, only less than the real time
     // (a late reading), has shown the times between them: counted from the earlier reading, an
     // alarm time among them rings at once.
     due_ = alarmDueMoment(previous < wall ? previous : wall, settings_->alarmTime);
   }
+  return std::nullopt;
 }
 
 }  // namespace pendrel

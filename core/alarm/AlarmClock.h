@@ -4,37 +4,42 @@
 // hold. An armed alarm is due at the first moment after arming at which the local clock passes the
 // alarm time, so an alarm armed at 22:00 for 06:30 rings the next morning, not at once.
 //
-// It follows the settings: an alarm switched on, or given another time, is armed as of that moment
-// (today if its time is still ahead, else tomorrow); one switched off is disarmed; settings loaded
-// from the file arm a stored armed alarm as of the loading. So a dialog or the file only writes
-// the settings. The moments come from the caller or from nowLocal(), which tests set.
+// It follows the settings and never writes them: an alarm switched on, or given another time, is
+// armed as of that moment (today if its time is still ahead, else tomorrow); one switched off is
+// disarmed; settings loaded from the file arm a stored armed alarm as of the loading. So a dialog or
+// the file only writes the settings. What the alarm decides (it rang, it was snoozed, a snooze
+// moved with the wall clock) it returns; the program writes that into the settings, and the
+// windows learn it from them. The moments come from the caller or from nowLocal(), which tests set.
 
+#include "core/alarm/AlarmSchedule.h"
 #include "core/settings/ClockSettings.h"
 
 #include <QDateTime>
 #include <QObject>
+
+#include <optional>
 
 namespace pendrel {
 
 class AlarmClock : public QObject {
   Q_OBJECT
 public:
-  explicit AlarmClock(ClockSettings &settings);
+  explicit AlarmClock(const ClockSettings &settings);
 
-  // Arms the alarm for the settings' alarm time as of `armedAt`: alarmOn becomes true and the due
-  // moment is that time of day today if it is still ahead, else tomorrow.
+  // Works out the due moment for the settings' alarm time as of `armedAt`: that time of day today
+  // if it is still ahead, else tomorrow. It counts while the settings have the alarm on.
   void arm(const QDateTime &armedAt);
-  // alarmOn false and no due moment.
+  // No due moment.
   void disarm();
-  // Rings again five minutes after the click (across midnight too): the alarm time becomes the
-  // time of day of that moment and the alarm is armed.
-  void snooze(const QDateTime &clickedAt);
+  // Rings again five minutes after the click (across midnight too). Returns the new alarm time
+  // (the time of day of that moment), which the caller writes into the settings with the alarm on.
+  SnoozedAlarm snooze(const QDateTime &clickedAt);
 
   // The tick's check. True once the armed alarm is due at `now` (strictly later than the due
   // moment, however much later: a clock put forward or a machine woken from sleep rings at once);
-  // the alarm is then disarmed before the caller shows anything, so a check made while it rings
-  // finds nothing to do.
-  // An alarm switched on in the settings without arm() (or whose alarm time was changed
+  // the due moment is then gone, and the caller switches the alarm off in the settings before it
+  // shows anything, so a check made while it rings finds nothing to do.
+  // An alarm switched on in the settings without a due moment (or whose alarm time was changed
   // there since) is armed here, as of `now`, so that it cannot stay silent for ever.
   bool takeDue(const QDateTime &now);
 
@@ -45,15 +50,16 @@ public:
   // the wall clock was set between two readings (by more than StepTolerance): a snooze still
   // rings five minutes of real time after the click, its due moment moved by the step; an alarm
   // whose wall clock was put back rings when the clock next shows its time. A clock put forward
-  // over an alarm's time still rings it at once.
-  void noticeClock(const QDateTime &wall, qint64 elapsedMs);
+  // over an alarm's time still rings it at once. Returns the alarm time the settings should now
+  // show when a snooze moved with the wall clock.
+  std::optional<DateTime> noticeClock(const QDateTime &wall, qint64 elapsedMs);
   static constexpr qint64 StepTolerance = 3000;
 
 private:
   void follow();
   void followReload();
 
-  ClockSettings &settings_;
+  const ClockSettings &settings_;
   QDateTime due_;
   // The alarm time the due moment was worked out for.
   DateTime armedFor_ = 0;

@@ -35,6 +35,38 @@ struct Check {
   bool rings;
 };
 
+// What the program does with the alarm's decisions: it writes them into the settings, which the
+// alarm follows.
+struct Program {
+  ClockSettings &settings;
+  AlarmClock &alarm;
+
+  void arm(const QDateTime &armedAt) {
+    settings.change([](ConfigValues &v) { v.alarmOn = true; });
+    alarm.arm(armedAt);
+  }
+  void disarm() {
+    settings.change([](ConfigValues &v) { v.alarmOn = false; });
+  }
+  void snooze(const QDateTime &clickedAt) {
+    const SnoozedAlarm snoozed = alarm.snooze(clickedAt);
+    settings.change([&](ConfigValues &v) {
+      v.alarmTime = snoozed.alarmTime;
+      v.alarmOn = true;
+    });
+  }
+  bool takeDue(const QDateTime &now) {
+    if (!alarm.takeDue(now))
+      return false;
+    settings.change([](ConfigValues &v) { v.alarmOn = false; });
+    return true;
+  }
+  void noticeClock(const QDateTime &wall, qint64 elapsedMs) {
+    if (const std::optional<DateTime> moved = alarm.noticeClock(wall, elapsedMs))
+      settings.change([&](ConfigValues &v) { v.alarmTime = *moved; });
+  }
+};
+
 class AlarmClockTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -47,7 +79,7 @@ protected:
   // Runs the checks; every one must ring or stay silent as told, and a ring disarms the alarm.
   void expectChecks(const std::vector<Check> &checks) {
     for (const Check &check : checks) {
-      EXPECT_EQ(alarm_.takeDue(check.now), check.rings)
+      EXPECT_EQ(program_.takeDue(check.now), check.rings)
           << check.now.toString(Qt::ISODateWithMs).toStdString();
       if (check.rings) {
         EXPECT_FALSE(settings_->alarmOn) << "rung, so disarmed";
@@ -58,13 +90,14 @@ protected:
   testing_support::SetTime *time_ = nullptr;  // the moment the alarm takes as now
   ClockSettings settings_;
   AlarmClock alarm_{settings_};
+  Program program_{settings_, alarm_};
 };
 
 }  // namespace
 
 TEST_F(AlarmClockTest, RingsOnceAtTheFirstCheckStrictlyAfterTheAlarmTime) {
   settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(7, 0); });
-  alarm_.arm(at(5, 6, 0));
+  program_.arm(at(5, 6, 0));
   EXPECT_TRUE(settings_->alarmOn);
   EXPECT_EQ(alarm_.dueMoment(), at(5, 7, 0));
   expectChecks({{at(5, 6, 59, 59, 600), false},
@@ -90,11 +123,11 @@ TEST_F(AlarmClockTest, AnAlarmTimeAlreadyPastWhenArmedRingsTomorrowNotAtOnce) {
   };
   for (const Case &c : cases) {
     settings_.change([&](ConfigValues &v) { v.alarmTime = c.alarmTime; });
-    alarm_.arm(c.armedAt);
+    program_.arm(c.armedAt);
     EXPECT_EQ(alarm_.dueMoment(), c.due) << c.armedAt.toString(Qt::ISODateWithMs).toStdString();
   }
   settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(6, 30); });
-  alarm_.arm(at(5, 22, 0));
+  program_.arm(at(5, 22, 0));
   expectChecks({{at(5, 22, 0, 1), false},
                 {at(5, 23, 59, 59, 999), false},
                 {at(6, 0, 0, 0, 600), false},
@@ -105,7 +138,7 @@ TEST_F(AlarmClockTest, AnAlarmTimeAlreadyPastWhenArmedRingsTomorrowNotAtOnce) {
 TEST_F(AlarmClockTest, AClockPutForwardOrAWakeFromSleepPastTheDueMomentRingsAtTheNextCheck) {
   for (const QDateTime &later : {at(5, 10, 0), at(6, 0, 1), at(9, 6, 29)}) {
     settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(6, 30); });
-    alarm_.arm(at(5, 5, 0));
+    program_.arm(at(5, 5, 0));
     expectChecks({{at(5, 5, 0, 1), false}, {later, true}, {later.addSecs(1), false}});
   }
 }
@@ -125,7 +158,7 @@ TEST_F(AlarmClockTest, SnoozeRingsFiveMinutesAfterTheClickAcrossMidnightToo) {
   };
   for (const Case &c : cases) {
     settings_.change([&](ConfigValues &v) { v.alarmOn = false; });
-    alarm_.snooze(c.click);
+    program_.snooze(c.click);
     EXPECT_TRUE(settings_->alarmOn);
     EXPECT_EQ(settings_->alarmTime, c.alarmTime) << c.click.toString(Qt::ISODateWithMs).toStdString();
     EXPECT_EQ(alarm_.dueMoment(), c.due);
@@ -139,13 +172,13 @@ TEST_F(AlarmClockTest, SnoozeRingsFiveMinutesAfterTheClickAcrossMidnightToo) {
 
 TEST_F(AlarmClockTest, DisarmedNeverRings) {
   settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(7, 0); });
-  alarm_.arm(at(5, 6, 0));
-  alarm_.disarm();
+  program_.arm(at(5, 6, 0));
+  program_.disarm();
   EXPECT_FALSE(settings_->alarmOn);
   EXPECT_FALSE(alarm_.dueMoment().isValid());
   expectChecks({{at(5, 7, 0, 1), false}, {at(6, 7, 0, 1), false}});
   // Switched off in the record (as the check itself does): the due moment is forgotten too.
-  alarm_.arm(at(6, 8, 0));
+  program_.arm(at(6, 8, 0));
   settings_.change([&](ConfigValues &v) { v.alarmOn = false; });
   expectChecks({{at(7, 7, 0, 1), false}});
   EXPECT_FALSE(alarm_.dueMoment().isValid());
@@ -182,25 +215,26 @@ TEST_F(AlarmClockTest, WallClockStepsKeepASnoozeInRealTimeAndAnAlarmAtItsNextSho
   };
   for (const Step &s : steps) {
     SCOPED_TRACE(s.what);
-    alarm_.disarm();
+    program_.disarm();
     settings_.change([](ConfigValues &v) { v.alarmTime = timeOfDay(10, 30); });
     AlarmClock alarm(settings_);  // no reading of an earlier case
+    Program program{settings_, alarm};
     if (s.snooze)
-      alarm.snooze(at(5, 9, 5));
+      program.snooze(at(5, 9, 5));
     else
-      alarm.arm(at(5, 9, 0));
-    alarm.noticeClock(at(5, 9, 5), 100'000);
-    alarm.noticeClock(s.steppedTo, 100'000 + s.passed);
+      program.arm(at(5, 9, 0));
+    program.noticeClock(at(5, 9, 5), 100'000);
+    program.noticeClock(s.steppedTo, 100'000 + s.passed);
     if (s.silentAt.isValid()) {
-      EXPECT_FALSE(alarm.takeDue(s.silentAt));
+      EXPECT_FALSE(program.takeDue(s.silentAt));
     }
-    EXPECT_TRUE(alarm.takeDue(s.ringsAt))
+    EXPECT_TRUE(program.takeDue(s.ringsAt))
         << "due " << alarm.dueMoment().toString(Qt::ISODateWithMs).toStdString();
   }
   // The snooze's new moment is the alarm time the settings show.
-  alarm_.snooze(at(6, 9, 5));
-  alarm_.noticeClock(at(6, 9, 5), 200'000);
-  alarm_.noticeClock(at(6, 8, 5, 1), 201'000);
+  program_.snooze(at(6, 9, 5));
+  program_.noticeClock(at(6, 9, 5), 200'000);
+  program_.noticeClock(at(6, 8, 5, 1), 201'000);
   EXPECT_NEAR(settings_->alarmTime, timeOfDay(8, 10), 1e-9);
   EXPECT_EQ(alarm_.dueMoment(), at(6, 8, 10));
 }
@@ -215,13 +249,13 @@ TEST_F(AlarmClockTest, FollowsTheSettings) {
   EXPECT_EQ(alarm_.dueMoment(), at(6, 7, 0));
   expectChecks({{at(5, 23, 0), false}, {at(6, 7, 0, 0, 600), true}});
   // Given another time while armed: armed again for that one as of the change.
-  alarm_.arm(at(8, 6, 0));
+  program_.arm(at(8, 6, 0));
   time_->set(at(8, 6, 1));
   settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(6, 10); });
   EXPECT_EQ(alarm_.dueMoment(), at(8, 6, 10));
   expectChecks({{at(8, 6, 5), false}, {at(8, 6, 10, 0, 1), true}});
   // Switched off: disarmed.
-  alarm_.arm(at(9, 5, 0));
+  program_.arm(at(9, 5, 0));
   settings_.change([&](ConfigValues &v) { v.alarmOn = false; });
   EXPECT_FALSE(alarm_.dueMoment().isValid());
   expectChecks({{at(10, 7, 0), false}});
@@ -252,23 +286,24 @@ TEST(AlarmClockStartedLate, ArmsAnAlarmOnInTheSettingsAtTheFirstCheck) {
   EXPECT_TRUE(alarm.takeDue(at(6, 7, 0, 0, 600)));
 }
 
-TEST_F(AlarmClockTest, TellsTheWindowsOfEveryChangeOfTheSettings) {
-  // The settings dialog and the menu learn of an arming, a ring and a snooze through the settings.
-  std::vector<std::pair<bool, DateTime>> seen;
-  QObject::connect(&settings_, &ClockSettings::changed, [&](const ConfigValues &) {
-    seen.emplace_back(settings_->alarmOn, settings_->alarmTime);
+// The settings flow one way, into the alarm: what it decides it returns, and only the program
+// writes it. So a change of the settings never comes back from the alarm.
+TEST_F(AlarmClockTest, NeverWritesTheSettings) {
+  settings_.change([](ConfigValues &v) {
+    v.alarmTime = timeOfDay(7, 0);
+    v.alarmOn = true;
   });
-  settings_.change([](ConfigValues &v) { v.alarmTime = timeOfDay(7, 0); });
+  int changes = 0;
+  QObject::connect(&settings_, &ClockSettings::changed, [&](const ConfigValues &) { ++changes; });
   alarm_.arm(at(5, 6, 0));
   EXPECT_TRUE(alarm_.takeDue(at(5, 7, 0, 1)));
-  alarm_.snooze(at(5, 7, 0, 2));
+  EXPECT_TRUE(settings_->alarmOn) << "switching it off is the program's";
+  const SnoozedAlarm snoozed = alarm_.snooze(at(5, 7, 0, 2));
+  EXPECT_NEAR(snoozed.alarmTime, timeOfDay(7, 5, 2), 1e-9);
+  EXPECT_NEAR(settings_->alarmTime, timeOfDay(7, 0), 1e-9);
+  alarm_.noticeClock(at(5, 7, 1), 1'000);
+  EXPECT_TRUE(alarm_.noticeClock(at(5, 6, 1), 2'000).has_value()) << "the snooze moved with the clock";
   alarm_.disarm();
-  alarm_.disarm();  // no change, nothing told
-  const DateTime snoozed = timeOfDay(7, 5, 2);
-  const std::vector<std::pair<bool, DateTime>> expected = {{false, timeOfDay(7, 0)},
-                                                           {true, timeOfDay(7, 0)},
-                                                           {false, timeOfDay(7, 0)},
-                                                           {true, snoozed},
-                                                           {false, snoozed}};
-  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(changes, 0);
+  EXPECT_NEAR(settings_->alarmTime, timeOfDay(7, 0), 1e-9);
 }

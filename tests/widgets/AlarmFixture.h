@@ -70,7 +70,7 @@ class AlarmFixture : public ClockFixture {
 protected:
   void SetUp() override {
     ClockFixture::SetUp();
-    alarm().disarm();
+    switchAlarmOff();
     // The alarm's sounds go to the test's own server (one for the test's process).
     test::SoundServer &server = test::testSoundServer();
     if (!server.answers()) {
@@ -82,7 +82,7 @@ protected:
   void TearDown() override {
     stopAlarmSound();
     if (program_)
-      alarm().disarm();
+      switchAlarmOff();
     alarmWindow_ = nullptr;
     settingsDialog_ = nullptr;
     ClockFixture::TearDown();
@@ -96,8 +96,14 @@ protected:
 
   // Arms the alarm for h:m:s as of the clock's current moment, as OK in the dialog does.
   void armFor(int h, int m, int s = 0, int ms = 0) {
-    settings().change([&](ConfigValues &v) { v.alarmTime = timeOfDayFraction(QTime(h, m, s, ms)); });
+    settings().change([&](ConfigValues &v) {
+      v.alarmTime = timeOfDayFraction(QTime(h, m, s, ms));
+      v.alarmOn = true;
+    });
     alarm().arm(nowLocal());
+  }
+  void switchAlarmOff() {
+    settings().change([](ConfigValues &v) { v.alarmOn = false; });
   }
 
   // One tick of the clock. Returns whether it opened the alarm window; `whileOpen` runs inside

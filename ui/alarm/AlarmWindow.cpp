@@ -2,8 +2,6 @@
 
 #include "audio/alarm/AlarmSound.h"
 #include "audio/platform/SoundPlayer.h"
-#include "core/alarm/AlarmClock.h"
-#include "core/platform/SystemClock.h"
 #include "core/settings/ClockSettings.h"
 #include "ui/common/AccessibleInterface.h"
 #include "ui/common/ErrorReport.h"
@@ -54,10 +52,10 @@ QAccessibleInterface *alarmWindowAccessible(const QString &className, QObject *o
 
 }  // namespace
 
-AlarmWindow::AlarmWindow(ClockSettings &settings, AlarmClock &alarm)
+AlarmWindow::AlarmWindow(ClockSettings &settings)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      settings_(settings), alarm_(alarm) {
+      settings_(settings) {
   installAccessibleFactory(alarmWindowAccessible);
   setObjectName(QStringLiteral("alarmWindow"));
   setWindowTitle(QStringLiteral("Alarm"));
@@ -179,21 +177,17 @@ LabelButton *AlarmWindow::makeButtonLabel(const char *name, const QString &text,
   return label;
 }
 
-void AlarmWindow::checkAlarm(const QDateTime &now) {
-  if (isVisible())
-    return;
-  if (!alarm_.takeDue(now))
-    return;
-  // The alarm is disarmed by now: a tick inside the window's loop finds nothing to do.
-  exec();
-}
+void AlarmWindow::ring() { exec(); }
 
 void AlarmWindow::snooze() {
-  alarm_.snooze(nowLocal());
+  emit snoozed();
   accept();
 }
 
-void AlarmWindow::dismiss() { accept(); }
+void AlarmWindow::dismiss() {
+  emit dismissed();
+  accept();
+}
 
 void AlarmWindow::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);

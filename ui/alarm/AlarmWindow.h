@@ -1,15 +1,15 @@
 #pragma once
 // The alarm window: a small yellow window above every other window of the desktop, on every
 // workspace, that shows the alarm text and loops the alarm sound until the user picks Snooze (again five minutes later) or
-// OK. The clock's tick opens it through checkAlarm(), modally, and waits until it is closed; the
-// clock keeps ticking meanwhile.
+// OK. The program rings it (ring()) when the alarm is due: modally, waiting until it is closed,
+// while the clock keeps ticking. It tells the program which button ended it (snoozed, dismissed)
+// and decides nothing about the alarm itself.
 //
 // It comes up as the active window, so the window manager's close command (Alt+F4) closes it as
 // OK. No button has the focus when it opens, so a stray key meant for another program cannot
 // dismiss it; Tab reaches Snooze and then OK, and Space or Return presses the one it is on. A
 // screen reader finds an alert with the alarm text as its description.
 
-#include <QDateTime>
 #include <QDialog>
 #include <QFont>
 
@@ -17,7 +17,6 @@ class QLabel;
 
 namespace pendrel {
 
-class AlarmClock;
 class ClockSettings;
 class LabelButton;
 
@@ -27,21 +26,27 @@ public:
   static constexpr int ClientWidth = 308;
   static constexpr int ClientHeight = 210;
 
-  AlarmWindow(ClockSettings &settings, AlarmClock &alarm);
+  explicit AlarmWindow(ClockSettings &settings);
 
-  // The tick's alarm check at the tick's moment `now`: when the armed alarm is due, disarms it
-  // and shows this window modally, returning when it has been closed. While the window is open
-  // it does nothing.
-  void checkAlarm(const QDateTime &now);
+  // Shows the window modally with the settings' alarm text and sound, returning when it has been
+  // closed.
+  void ring();
 
-  // Snooze: the alarm rings again five minutes from now; the window closes.
+  // Snooze: tells the program (snoozed) and closes.
   void snooze();
-  // OK: the window closes and the alarm stays disarmed.
+  // OK, and the window system's close command: tells the program (dismissed) and closes.
   void dismiss();
+  void reject() override { dismiss(); }
 
   // What a screen reader announces as the window opens: the alarm text, and the line about the
   // sound when there is one.
   QString announcement() const;
+
+signals:
+  // Snooze ended the ringing: the alarm should ring again five minutes from now.
+  void snoozed();
+  // OK or the close command ended it: the alarm stays off.
+  void dismissed();
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -68,7 +73,6 @@ private:
   void setBold(QLabel *label, bool bold);
 
   ClockSettings &settings_;
-  AlarmClock &alarm_;
   QLabel *textLabel_ = nullptr;
   QFont textFont_;  // the text's designed font
   LabelButton *snoozeLabel_ = nullptr;
