@@ -119,28 +119,14 @@ bool ClockProgram::saveOnClose() {
 bool ClockProgram::eventFilter(QObject *watched, QEvent *event) {
   if (watched != &clock_)
     return false;
-  switch (event->type()) {
-  case QEvent::Show:
-    // A clock shown without the start-up runs it from the event loop, once it is on the screen.
-    if (!started_)
-      QMetaObject::invokeMethod(
-          this, [this] { guarded([this] { startUp(); }); }, Qt::QueuedConnection);
-    break;
-  case QEvent::ActivationChange:
-    if (clock_.isActiveWindow() && !started_)
-      guarded([this] { startUp(); });
-    break;
-  case QEvent::Close: {
+  // The clock's close saves the settings first; a save that fails keeps it open.
+  if (event->type() == QEvent::Close) {
     bool mayClose = true;
     guarded([&] { mayClose = saveOnClose(); });
     if (!mayClose) {
       event->ignore();
       return true;
     }
-    break;
-  }
-  default:
-    break;
   }
   return false;
 }

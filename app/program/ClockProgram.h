@@ -41,9 +41,8 @@ public:
   ClockWindow &clock() { return clock_; }
   ProgramWindows &windows() { return windows_; }
 
-  // The first activation's steps, once. The program runs them before the clock is first shown,
-  // so the window manager never places the clock itself; a clock shown (or activated) without
-  // them runs them from there.
+  // The first activation's steps, once. main runs them before the clock is first shown, so the
+  // window manager never places the clock itself.
   void startUp();
   bool started() const { return started_; }
   // Whether the tick runs (the start-up switches it on as its last step; closing, off).

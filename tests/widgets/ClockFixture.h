@@ -84,8 +84,9 @@ protected:
   // Runs the start-up of the first activation without showing the window.
   void start() { program_->startUp(); }
 
-  // Shows the window and waits until it is exposed (the start-up then runs from the event loop).
+  // Runs the start-up and shows the window, as main does, and waits until it is exposed.
   void showAndStart() {
+    program_->startUp();
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
     QTRY_VERIFY(program_->ticking());
