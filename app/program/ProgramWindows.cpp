@@ -29,18 +29,18 @@ ProgramWindows::ProgramWindows(ClockWindow &clock, ClockSettings &settings, cons
     : clock_(clock) {
   // The dialogs the clock's menu opens belong to the clock: the window manager keeps them above
   // it, also when it stays on top.
-  about_ = std::make_unique<AboutWindow>(&clock_);
-  faceChooser_ = std::make_unique<FaceChooser>(settings, &clock_);
-  alarmSettings_ = std::make_unique<AlarmSettingsDialog>(settings, &clock_);
+  about_ = new AboutWindow(&clock_);
+  faceChooser_ = new FaceChooser(settings, &clock_);
+  alarmSettings_ = new AlarmSettingsDialog(settings, &clock_);
   alarmWindow_ = std::make_unique<AlarmWindow>(settings);
   // The splash counts down from its creation, not from its showing.
   splash_ = std::make_unique<SplashWindow>(!options.noSplash);
-  formatEditor_ = std::make_unique<FormatEditor>(settings, &clock_);
+  formatEditor_ = new FormatEditor(settings, &clock_);
 
   ClockMenu *menu = clock_.menu();
   // Whether the chooser was confirmed or cancelled, the dial then shows the face the settings
   // name, read afresh (a choice that changed them has shown it already).
-  QObject::connect(menu, &ClockMenu::faceChooserRequested, faceChooser_.get(), [this, &settings] {
+  QObject::connect(menu, &ClockMenu::faceChooserRequested, faceChooser_, [this, &settings] {
     guarded([this, &settings] {
       const auto face = [&settings] { return std::pair(settings->clockFace, settings->faceFile); };
       const auto before = face();

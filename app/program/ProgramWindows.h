@@ -2,6 +2,10 @@
 // The program's windows besides the clock: each created once at start, hidden, in a fixed order
 // after the clock window, and reused; the clock's menu opens them modally. The program shows the
 // splash at start and the alarm window when the alarm is due.
+//
+// Each window has one owner. The dialogs the clock's menu opens are the clock's children (the
+// window manager keeps them above it): the clock deletes them, and this only points at them. The
+// alarm window and the splash stand alone, and this owns them.
 
 #include "core/settings/CommandLine.h"
 
@@ -34,13 +38,14 @@ public:
 
 private:
   ClockWindow &clock_;
-  // In the order of their creation.
-  std::unique_ptr<AboutWindow> about_;
-  std::unique_ptr<FaceChooser> faceChooser_;
-  std::unique_ptr<AlarmSettingsDialog> alarmSettings_;
+  // In the order of their creation. The clock's children:
+  AboutWindow *about_ = nullptr;
+  FaceChooser *faceChooser_ = nullptr;
+  AlarmSettingsDialog *alarmSettings_ = nullptr;
+  FormatEditor *formatEditor_ = nullptr;
+  // Owned here:
   std::unique_ptr<AlarmWindow> alarmWindow_;
   std::unique_ptr<SplashWindow> splash_;
-  std::unique_ptr<FormatEditor> formatEditor_;
 };
 
 }  // namespace pendrel
