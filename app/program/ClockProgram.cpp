@@ -18,7 +18,7 @@ namespace pendrel {
 
 ClockProgram::ClockProgram(const ProgramOptions &options)
     : alarm_(settings_), file_(settings_, configFilePath(!options.local)), clock_(settings_),
-      windows_(clock_, settings_, options), tickTimer_(this), showSplash_(!options.noSplash) {
+      windows_(clock_, settings_, soundPlayer_, options), tickTimer_(this), showSplash_(!options.noSplash) {
   tickTimer_.setObjectName(QStringLiteral("tickTimer"));
   tickTimer_.setSingleShot(true);
   tickTimer_.setTimerType(Qt::PreciseTimer);

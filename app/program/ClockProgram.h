@@ -3,8 +3,8 @@
 // tick, from the start-up to the end of the session. The windows only show the settings and the
 // time; this object decides when the file is read and written and when the clock ticks.
 //
-// Start, in order: the settings (code defaults), the alarm, the settings file, then the windows,
-// hidden, the clock first (ProgramWindows creates the rest). startUp() runs the first
+// Start, in order: the settings (code defaults), the alarm, the sound player, the settings file, then
+// the windows, hidden, the clock first (ProgramWindows creates the rest). startUp() runs the first
 // activation's steps: the splash, the code defaults, the date hint, the settings file, the tick.
 // Closing the clock saves the settings; a save that fails keeps the clock open.
 //
@@ -12,6 +12,7 @@
 // settings, and the windows learn of a ring or a snooze from them.
 
 #include "app/program/ProgramWindows.h"
+#include "audio/platform/SoundPlayer.h"
 #include "core/alarm/AlarmClock.h"
 #include "core/settings/ClockSettings.h"
 #include "core/settings/CommandLine.h"
@@ -36,6 +37,7 @@ public:
   ~ClockProgram() override;
 
   ClockSettings &settings() { return settings_; }
+  SoundPlayer &soundPlayer() { return soundPlayer_; }
   AlarmClock &alarm() { return alarm_; }
   SettingsFile &settingsFile() { return file_; }
   ClockWindow &clock() { return clock_; }
@@ -76,6 +78,8 @@ private:
 
   ClockSettings settings_;
   AlarmClock alarm_;
+  // The alarm window's and the preview's; it ends (its sound stopped) after the windows.
+  SoundPlayer soundPlayer_;
   SettingsFile file_;
   ClockWindow clock_;
   ProgramWindows windows_;

@@ -25,14 +25,15 @@ void openFromMenu(ClockMenu *menu, Signal signal, Window &window) {
 
 }  // namespace
 
-ProgramWindows::ProgramWindows(ClockWindow &clock, ClockSettings &settings, const ProgramOptions &options)
+ProgramWindows::ProgramWindows(ClockWindow &clock, ClockSettings &settings, SoundPlayer &player,
+                               const ProgramOptions &options)
     : clock_(clock) {
   // The dialogs the clock's menu opens belong to the clock: the window manager keeps them above
   // it, also when it stays on top.
   about_ = new AboutWindow(&clock_);
   faceChooser_ = new FaceChooser(settings, &clock_);
-  alarmSettings_ = new AlarmSettingsDialog(settings, &clock_);
-  alarmWindow_ = std::make_unique<AlarmWindow>(settings);
+  alarmSettings_ = new AlarmSettingsDialog(settings, player, &clock_);
+  alarmWindow_ = std::make_unique<AlarmWindow>(settings, player);
   // The splash counts down from its creation, not from its showing.
   splash_ = std::make_unique<SplashWindow>(!options.noSplash);
   formatEditor_ = new FormatEditor(settings, &clock_);

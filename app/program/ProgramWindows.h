@@ -20,13 +20,15 @@ class ClockSettings;
 class ClockWindow;
 class FaceChooser;
 class FormatEditor;
+class SoundPlayer;
 class SplashWindow;
 
 class ProgramWindows {
 public:
-  // Creates the windows on the program's settings and connects the clock's menu to them; the
-  // splash counts down from here unless the options say "nosplash".
-  ProgramWindows(ClockWindow &clock, ClockSettings &settings, const ProgramOptions &options);
+  // Creates the windows on the program's settings and sound player and connects the clock's menu
+  // to them; the splash counts down from here unless the options say "nosplash".
+  ProgramWindows(ClockWindow &clock, ClockSettings &settings, SoundPlayer &player,
+                 const ProgramOptions &options);
   ~ProgramWindows();
 
   AboutWindow &about() const { return *about_; }

@@ -19,8 +19,7 @@ struct Started {
 };
 
 // `fallback`: the image a file the decoder refuses gives way to, on the player's thread.
-Started startSound(std::string_view reference, std::span<const std::byte> fallback) {
-  SoundPlayer &player = SoundPlayer::instance();
+Started startSound(SoundPlayer &player, std::string_view reference, std::span<const std::byte> fallback) {
   if (isFileReference(reference)) {
     const PlayResult result =
         player.playFile(std::filesystem::path(std::string(fileReferencePath(reference))), fallback);
@@ -39,9 +38,10 @@ Started startSound(std::string_view reference, std::span<const std::byte> fallba
 
 // The operations turn every error into a false result: they are called from window handlers
 // that must not see one.
-Started startSoundSafely(std::string_view reference, std::span<const std::byte> fallback = {}) {
+Started startSoundSafely(SoundPlayer &player, std::string_view reference,
+                         std::span<const std::byte> fallback = {}) {
   try {
-    return startSound(reference, fallback);
+    return startSound(player, reference, fallback);
   } catch (const std::exception &e) {
     return {PlayResult::Unplayable, e.what()};
   } catch (...) {
@@ -51,16 +51,17 @@ Started startSoundSafely(std::string_view reference, std::span<const std::byte> 
 
 }  // namespace
 
-bool playAlarmSound(std::string_view reference) {
-  return startSoundSafely(reference).result == PlayResult::Playing;
+bool AlarmSound::play(std::string_view reference) {
+  return startSoundSafely(player_, reference).result == PlayResult::Playing;
 }
 
-AlarmSoundStart playAlarmSoundOrFallback(std::string_view reference) {
+AlarmSoundStart AlarmSound::playOrFallback(std::string_view reference) {
   const BuiltInSound *fallback = findBuiltInSound(FallbackAlarmSound);
-  const Started own = startSoundSafely(reference, fallback ? fallback->image : std::span<const std::byte>());
+  const Started own =
+      startSoundSafely(player_, reference, fallback ? fallback->image : std::span<const std::byte>());
   if (own.result != PlayResult::Unplayable)
     return {own.result == PlayResult::Playing, {}};
-  return {startSoundSafely(FallbackAlarmSound).result == PlayResult::Playing, own.problem};
+  return {startSoundSafely(player_, FallbackAlarmSound).result == PlayResult::Playing, own.problem};
 }
 
 std::string alarmSoundName(std::string_view reference) {
@@ -69,17 +70,17 @@ std::string alarmSoundName(std::string_view reference) {
   return reference.empty() ? std::string("The alarm sound") : std::string(reference);
 }
 
-std::string alarmSoundProblem() {
+std::string AlarmSound::problem() const {
   try {
-    return SoundPlayer::instance().lastError();
+    return player_.lastError();
   } catch (...) {
     return {};
   }
 }
 
-bool stopAlarmSound() {
+bool AlarmSound::stop() {
   try {
-    SoundPlayer::instance().stop();
+    player_.stop();
     return true;
   } catch (...) {
     return false;

@@ -188,11 +188,6 @@ void runPlayer(std::shared_ptr<SoundPlayer::Shared> shared) {
 
 }  // namespace
 
-SoundPlayer &SoundPlayer::instance() {
-  static SoundPlayer player;
-  return player;
-}
-
 SoundPlayer::SoundPlayer() : shared_(std::make_shared<Shared>()) {
   shared_->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   shared_->tell = [this](std::uint64_t, Told what, const std::string &reason) {

@@ -10,7 +10,8 @@
 // refuses) is tried again every second for as long as it is wanted, and comes back by itself when
 // the server does. The player's thread and its connection live only while a sound is wanted: a
 // silent clock keeps neither, nor any sound library loaded before the first sound.
-// Use it from the user-interface thread only.
+// The program owns one player (ClockProgram) and hands it to the windows that sound; use it from the
+// user-interface thread only.
 
 #include <QObject>
 #include <QString>
@@ -36,8 +37,11 @@ enum class PlayResult {
 class SoundPlayer : public QObject {
   Q_OBJECT
 public:
-  // The player of the program: one sound at a time for the whole run.
-  static SoundPlayer &instance();
+  // One sound at a time. The player's thread starts with the first sound.
+  SoundPlayer();
+  // Stops the sound and waits briefly for the thread to close its connection.
+  ~SoundPlayer() override;
+  Q_DISABLE_COPY_MOVE(SoundPlayer)
 
   // How long a server or device may take to start a sound before `failed` says it did not answer
   // (the player goes on waiting for it, and `resumed` tells when it answers).
@@ -81,9 +85,6 @@ signals:
   void fellBack(const QString &reason);
 
 private:
-  SoundPlayer();
-  ~SoundPlayer() override;
-
   PlayResult fail(PlayResult result, std::string reason);
   // Hands `next` to the player's thread (started when none runs).
   void request(SoundRequest next);

@@ -212,7 +212,7 @@ protected:
   }
 
   void TearDown() override {
-    stopAlarmSound();
+    alarmSound_.stop();
     EXPECT_TRUE(settled()) << "the player's thread did not finish";
     recorder_.reset();
     std::error_code ec;
@@ -228,7 +228,8 @@ protected:
   }
 
   // Waits until the player has carried out every request; false after a few seconds.
-  static bool settled() { return SoundPlayer::instance().waitUntilDone(std::chrono::seconds(5)); }
+  bool settled() const { return player_.waitUntilDone(std::chrono::seconds(5)); }
+  bool playing() const { return player_.isPlaying(); }
 
   // Waits until at least `frames` frames of sound have been heard since the mark (the test's
   // start unless moved; the silence before the sound left out); false after 20 s without them.
@@ -273,6 +274,9 @@ protected:
   std::filesystem::path dir_;
   std::filesystem::path output_;
   std::unique_ptr<SoundRecorder> recorder_;
+  // The player under test, as the program owns one, and the alarm sound on it.
+  SoundPlayer player_;
+  AlarmSound alarmSound_{player_};
   std::size_t mark_ = 0;  // frames of the recording before the mark
 };
 

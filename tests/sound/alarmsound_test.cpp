@@ -19,8 +19,6 @@ std::vector<Frame> builtInFrames(std::string_view name) {
   return framesOf(std::string(reinterpret_cast<const char *>(image.data()) + 44, dataBytes));
 }
 
-bool playing() { return SoundPlayer::instance().isPlaying(); }
-
 constexpr int ShortSound = 1103;  // 50 ms at 22,050 Hz
 
 }  // namespace
@@ -30,7 +28,7 @@ protected:
   // What was played since the sound started, its leading silence left out; stops the sound.
   // The next sound's recording starts after it.
   std::vector<Frame> stopAndTakePlayed() {
-    stopAlarmSound();
+    alarmSound_.stop();
     EXPECT_TRUE(settled());
     EXPECT_TRUE(silentFromNowOn());
     auto heard = soundedPart(playedSinceMark());
@@ -50,7 +48,7 @@ protected:
 TEST_F(AlarmSoundTest, BuiltInNamesPlayTheirOwnSamplesInAnyLetterCase) {
   for (const char *reference : {"Alarm03", "alarm03", "ALARM03"}) {
     SCOPED_TRACE(reference);
-    ASSERT_TRUE(playAlarmSound(reference));
+    ASSERT_TRUE(alarmSound_.play(reference));
     ASSERT_TRUE(waitForSound(1000));
     auto played = stopAndTakePlayed();
     ASSERT_GE(played.size(), 1000u);
@@ -59,7 +57,7 @@ TEST_F(AlarmSoundTest, BuiltInNamesPlayTheirOwnSamplesInAnyLetterCase) {
 }
 
 TEST_F(AlarmSoundTest, EachNameHasItsOwnSound) {
-  ASSERT_TRUE(playAlarmSound("Alarm02"));
+  ASSERT_TRUE(alarmSound_.play("Alarm02"));
   ASSERT_TRUE(waitForSound(1000));
   auto played = stopAndTakePlayed();
   ASSERT_GE(played.size(), 1000u);
@@ -70,8 +68,8 @@ TEST_F(AlarmSoundTest, EachNameHasItsOwnSound) {
 TEST_F(AlarmSoundTest, UnknownNamesGiveFalseAndSilence) {
   for (const char *reference : {"Alarm11", "Alarm1", "Alarm 01", ""}) {
     SCOPED_TRACE(reference);
-    ASSERT_TRUE(playAlarmSound("Alarm01"));
-    EXPECT_FALSE(playAlarmSound(reference));
+    ASSERT_TRUE(alarmSound_.play("Alarm01"));
+    EXPECT_FALSE(alarmSound_.play(reference));
     EXPECT_FALSE(playing());  // what played before has ended
   }
 }
@@ -81,7 +79,7 @@ TEST_F(AlarmSoundTest, FileReferenceIgnoresThePrefixCaseAndKeepsThePath) {
   const auto path = writeFile("Bell.WAV", wavImage(sound));
   for (const std::string prefix : {"FILE:", "file:", "File:"}) {
     SCOPED_TRACE(prefix);
-    EXPECT_TRUE(playAlarmSound(prefix + path.string()));
+    EXPECT_TRUE(alarmSound_.play(prefix + path.string()));
     EXPECT_TRUE(playing());
   }
   ASSERT_TRUE(waitForSound(ShortSound));
@@ -89,7 +87,7 @@ TEST_F(AlarmSoundTest, FileReferenceIgnoresThePrefixCaseAndKeepsThePath) {
   ASSERT_GE(played.size(), std::size_t{ShortSound});
   EXPECT_TRUE(loopsFromTheStart(played, sound));
   // The path's own letters are not folded: bell.wav is another, missing file.
-  EXPECT_FALSE(playAlarmSound("FILE:" + (dir_ / "bell.wav").string()));
+  EXPECT_FALSE(alarmSound_.play("FILE:" + (dir_ / "bell.wav").string()));
 }
 
 enum class Entry { None, Missing, Folder, File };
@@ -111,8 +109,8 @@ TEST_P(AlarmSoundBadFileTest, GivesFalseAndSilence) {
   if (c.entry == Entry::File)
     writeFile("alarm.wav", c.content);
   const std::string reference = c.entry == Entry::None ? "FILE:" : "FILE:" + path.string();
-  ASSERT_TRUE(playAlarmSound("Alarm01"));
-  EXPECT_FALSE(playAlarmSound(reference));
+  ASSERT_TRUE(alarmSound_.play("Alarm01"));
+  EXPECT_FALSE(alarmSound_.play(reference));
   EXPECT_FALSE(playing());
   ASSERT_TRUE(settled());
   EXPECT_TRUE(silentFromNowOn());
@@ -139,7 +137,7 @@ TEST_F(AlarmSoundTest, FallbackPlaysAlarm01WhenTheSoundCannotBePlayedAndSaysWhy)
   };
   for (const auto &[reference, reason] : cases) {
     SCOPED_TRACE(reference);
-    const AlarmSoundStart start = playAlarmSoundOrFallback(reference);
+    const AlarmSoundStart start = alarmSound_.playOrFallback(reference);
     EXPECT_TRUE(start.playing);
     EXPECT_EQ(start.replaced, reason);
     ASSERT_TRUE(waitForSound(1000));
@@ -156,10 +154,10 @@ class AlarmSoundUndecodableTest : public AlarmSoundTest,
 TEST_P(AlarmSoundUndecodableTest, FallsBackToAlarm01) {
   const auto path = writeFile("odd.wav", GetParam().bytes);
   // Without a fallback the decoder refuses the samples on the player's thread: silence.
-  ASSERT_TRUE(playAlarmSound("FILE:" + path.string())) << "the header check refused it";
+  ASSERT_TRUE(alarmSound_.play("FILE:" + path.string())) << "the header check refused it";
   ASSERT_TRUE(settled());
   ASSERT_FALSE(playing()) << "the decoder took it: not a case for this test";
-  const AlarmSoundStart start = playAlarmSoundOrFallback("FILE:" + path.string());
+  const AlarmSoundStart start = alarmSound_.playOrFallback("FILE:" + path.string());
   EXPECT_TRUE(start.playing);
   EXPECT_EQ(start.replaced, "") << "the header passed: found out on the player's thread";
   ASSERT_TRUE(waitForSound(1000));
@@ -181,7 +179,7 @@ TEST_F(AlarmSoundTest, AlarmSoundNamesAFileByItsNameAndABuiltInSoundAsItIs) {
 TEST_F(AlarmSoundTest, FallbackLeavesAPlayableSoundAlone) {
   const auto sound = rampFrames(ShortSound, 100);
   const AlarmSoundStart start =
-      playAlarmSoundOrFallback("FILE:" + writeFile("own.wav", wavImage(sound)).string());
+      alarmSound_.playOrFallback("FILE:" + writeFile("own.wav", wavImage(sound)).string());
   ASSERT_TRUE(start.playing);
   EXPECT_EQ(start.replaced, "");
   ASSERT_TRUE(waitForSound(ShortSound));
@@ -193,18 +191,18 @@ TEST_F(AlarmSoundTest, FallbackLeavesAPlayableSoundAlone) {
 TEST_F(AlarmSoundTest, OnAMuteMachineExistingSoundsStillCountAsPlayable) {
   NoSoundOutput nowhere(dir_);
   const auto good = writeFile("good.wav", wavImage(rampFrames(ShortSound, 100)));
-  EXPECT_TRUE(playAlarmSound("Alarm01"));
-  EXPECT_TRUE(playAlarmSound("FILE:" + good.string()));
-  EXPECT_TRUE(playAlarmSoundOrFallback("Alarm11").playing);
-  EXPECT_FALSE(playAlarmSound("Alarm11"));
-  EXPECT_FALSE(playAlarmSound("FILE:" + (dir_ / "missing.wav").string()));
+  EXPECT_TRUE(alarmSound_.play("Alarm01"));
+  EXPECT_TRUE(alarmSound_.play("FILE:" + good.string()));
+  EXPECT_TRUE(alarmSound_.playOrFallback("Alarm11").playing);
+  EXPECT_FALSE(alarmSound_.play("Alarm11"));
+  EXPECT_FALSE(alarmSound_.play("FILE:" + (dir_ / "missing.wav").string()));
   EXPECT_FALSE(playing());
-  EXPECT_TRUE(stopAlarmSound());
+  EXPECT_TRUE(alarmSound_.stop());
 }
 
 TEST_F(AlarmSoundTest, StopWithNothingPlayingIsFine) {
-  EXPECT_TRUE(stopAlarmSound());
-  EXPECT_TRUE(stopAlarmSound());
+  EXPECT_TRUE(alarmSound_.stop());
+  EXPECT_TRUE(alarmSound_.stop());
   EXPECT_FALSE(playing());
   EXPECT_EQ(server().pactl("list short clients").find("Pendrel"), std::string::npos)
       << "a connection was opened for it";

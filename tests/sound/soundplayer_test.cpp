@@ -69,8 +69,7 @@ struct Signals {
   int failed = 0;
   int resumed = 0;
   QString reason;
-  explicit Signals(QObject &context) {
-    SoundPlayer &player = SoundPlayer::instance();
+  Signals(SoundPlayer &player, QObject &context) {
     QObject::connect(&player, &SoundPlayer::failed, &context, [this](const QString &why) {
       ++failed;
       reason = why;
@@ -106,7 +105,7 @@ struct EventLoop {
 
 class SoundPlayerTest : public SoundTest {
 protected:
-  SoundPlayer &player = SoundPlayer::instance();
+  SoundPlayer &player = player_;
 };
 
 TEST_F(SoundPlayerTest, PlaysAFileOverAndOverWithoutAGap) {
@@ -293,7 +292,7 @@ TEST_F(SoundPlayerTest, PlaysThroughAlsaWhereNoServerAnswers) {
 // so at once, tries again every second, and the sound comes back by itself with the server.
 TEST_F(SoundPlayerTest, ASoundServerThatComesBackBringsTheSoundBack) {
   EventLoop loop;
-  Signals told(loop.app);
+  Signals told(player, loop.app);
   const auto sound = rampFrames(ShortSound, 500);
   const std::string image = wavImage(sound);
   ASSERT_EQ(player.playImage(bytesOf(image)), PlayResult::Playing);
@@ -330,7 +329,7 @@ TEST_F(SoundPlayerTest, ASoundServerThatComesBackBringsTheSoundBack) {
 // device did not answer; when the server goes on, the sound starts and the player says so.
 TEST_F(SoundPlayerTest, AServerThatAnswersLateIsHeardThen) {
   EventLoop loop;
-  Signals told(loop.app);
+  Signals told(player, loop.app);
   const std::string image = wavImage(rampFrames(ShortSound, 100));
   server().pause();
   QElapsedTimer waited;
@@ -357,7 +356,7 @@ struct BrokenImageCase {
 class SoundPlayerBrokenImageTest : public SoundTest, public testing::WithParamInterface<BrokenImageCase> {};
 
 TEST_P(SoundPlayerBrokenImageTest, IsUnplayableAndEndsTheSoundBefore) {
-  SoundPlayer &player = SoundPlayer::instance();
+  SoundPlayer &player = player_;
   const std::string good = wavImage(rampFrames(ShortSound, 100));
   ASSERT_EQ(player.playImage(bytesOf(good)), PlayResult::Playing);
 

@@ -31,7 +31,9 @@ namespace pendrel::testing_support {
 class HeardSound {
 public:
   // Starts once the sink is silent: what an earlier sound left at the sink is not this one's.
-  explicit HeardSound(const std::filesystem::path &file) : recorder_(test::testSoundServer(), file) {
+  // `player` plays the sound; it is stopped when the recording ends.
+  HeardSound(SoundPlayer &player, const std::filesystem::path &file)
+      : player_(player), recorder_(test::testSoundServer(), file) {
     EXPECT_TRUE(recorder_.waitUntilRecording()) << "the recorder did not start";
     constexpr std::size_t Quiet = test::RecordedRate / 10;
     EXPECT_TRUE(test::waitFor([&] {
@@ -47,8 +49,8 @@ public:
     })) << "the sink did not fall silent";
   }
   ~HeardSound() {
-    stopAlarmSound();
-    SoundPlayer::instance().waitUntilDone(std::chrono::seconds(5));
+    player_.stop();
+    player_.waitUntilDone(std::chrono::seconds(5));
   }
   HeardSound(const HeardSound &) = delete;
   HeardSound &operator=(const HeardSound &) = delete;
@@ -62,6 +64,7 @@ public:
   }
 
 private:
+  SoundPlayer &player_;
   test::SoundRecorder recorder_;
   std::size_t start_ = 0;  // the first frame after the silence
 };
@@ -80,9 +83,10 @@ protected:
   }
 
   void TearDown() override {
-    stopAlarmSound();
-    if (program_)
+    if (program_) {
+      program_->soundPlayer().stop();
       switchAlarmOff();
+    }
     alarmWindow_ = nullptr;
     settingsDialog_ = nullptr;
     ClockFixture::TearDown();

@@ -214,7 +214,7 @@ TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence)
   const auto dir = std::filesystem::path(home_.path().toStdString());
   std::ofstream(dir / "preview.wav", std::ios::binary) << test::wavImage(test::rampFrames(4000, 1000));
   std::ofstream(dir / "alarm.wav", std::ios::binary) << test::wavImage(test::rampFrames(4000, 20000));
-  testing_support::HeardSound audio(dir / "played.raw");
+  testing_support::HeardSound audio(program_->soundPlayer(), dir / "played.raw");
   start();
   at(6, 0, 0);
   settings().change([&](ConfigValues &v) { v.alarmSound = "FILE:" + (dir / "preview.wav").string(); });
@@ -223,14 +223,14 @@ TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence)
   armFor(7, 0);
   child<QPushButton>(settingsDialog_, "playButton")->click();
   ASSERT_EQ(child<QPushButton>(settingsDialog_, "playButton")->text(), "Stop alarm");
-  ASSERT_TRUE(SoundPlayer::instance().isPlaying());
+  ASSERT_TRUE(program_->soundPlayer().isPlaying());
 
   at(7, 0, 0, 600);
   std::vector<test::Frame> during;
   ASSERT_TRUE(tickOpensAlarm([&] {
     EXPECT_EQ(QApplication::activeModalWidget(), alarmWindow_) << "above the dialog";
     // The player's thread has put the alarm's sound in the preview's place.
-    ASSERT_TRUE(SoundPlayer::instance().waitUntilDone(std::chrono::seconds(5)));
+    ASSERT_TRUE(program_->soundPlayer().waitUntilDone(std::chrono::seconds(5)));
     // The preview's frames are below 5000, the alarm's from 20000 on.
     const auto alarmFrames = [&] {
       const auto heard = audio.sounded();
@@ -249,12 +249,12 @@ TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence)
   EXPECT_TRUE(std::all_of(alarmStart, during.end(), [](test::Frame f) {
     return f.first >= 20000 || f == test::Frame{0, 0};
   })) << "the preview's sound after the alarm's began";
-  EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+  EXPECT_FALSE(program_->soundPlayer().isPlaying());
   // The dialog still offers to stop; that now only puts its button back.
   EXPECT_TRUE(settingsDialog_->isVisible());
   EXPECT_EQ(child<QPushButton>(settingsDialog_, "playButton")->text(), "Stop alarm");
   child<QPushButton>(settingsDialog_, "playButton")->click();
   EXPECT_EQ(child<QPushButton>(settingsDialog_, "playButton")->text(), "Play alarm");
-  EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+  EXPECT_FALSE(program_->soundPlayer().isPlaying());
   settingsDialog_->reject();
 }

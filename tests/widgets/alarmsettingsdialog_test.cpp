@@ -285,11 +285,11 @@ TEST_F(AlarmSettingsDialogTest, PlayAndStopTogglePreviewAndASoundThatCannotPlayI
   EXPECT_EQ(child<QPushButton>(d, "playButton")->text(), "Stop alarm");
   EXPECT_FALSE(child<QListWidget>(d, "soundList")->isEnabled());
   EXPECT_TRUE(child<QPushButton>(d, "otherSoundButton")->isEnabled());
-  EXPECT_TRUE(SoundPlayer::instance().isPlaying());
+  EXPECT_TRUE(program_->soundPlayer().isPlaying());
   child<QPushButton>(d, "playButton")->click();
   EXPECT_EQ(child<QPushButton>(d, "playButton")->text(), "Play alarm");
   EXPECT_TRUE(child<QListWidget>(d, "soundList")->isEnabled());
-  EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+  EXPECT_FALSE(program_->soundPlayer().isPlaying());
   EXPECT_TRUE(messages_.isEmpty());
   d.reject();
 
@@ -305,7 +305,7 @@ TEST_F(AlarmSettingsDialogTest, PlayAndStopTogglePreviewAndASoundThatCannotPlayI
     EXPECT_EQ(messages_, QStringList({"Alarm niet gevonden"})) << sound;
     EXPECT_EQ(child<QPushButton>(d, "playButton")->text(), "Play alarm");
     EXPECT_TRUE(child<QListWidget>(d, "soundList")->isEnabled());
-    EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+    EXPECT_FALSE(program_->soundPlayer().isPlaying());
     d.reject();
   }
 }
@@ -320,9 +320,9 @@ TEST_F(AlarmSettingsDialogTest, APreviewTheDeviceCannotPlayIsReportedAsNotFound)
   QTRY_COMPARE_WITH_TIMEOUT(messages_, QStringList({"Alarm niet gevonden"}), 10000);
   EXPECT_EQ(child<QPushButton>(d, "playButton")->text(), "Play alarm");
   EXPECT_TRUE(child<QListWidget>(d, "soundList")->isEnabled());
-  EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+  EXPECT_FALSE(program_->soundPlayer().isPlaying());
   // The player does not go on trying for a preview that ended.
-  EXPECT_TRUE(SoundPlayer::instance().waitUntilDone(std::chrono::seconds(5)));
+  EXPECT_TRUE(program_->soundPlayer().waitUntilDone(std::chrono::seconds(5)));
   d.reject();
 }
 
@@ -337,10 +337,10 @@ TEST_F(AlarmSettingsDialogTest, ClosingInAnyWayEndsThePreview) {
     setStored("Alarm02", false, QTime(7, 0), "x", false);
     AlarmSettingsDialog &d = open();
     child<QPushButton>(d, "playButton")->click();
-    ASSERT_TRUE(SoundPlayer::instance().isPlaying());
+    ASSERT_TRUE(program_->soundPlayer().isPlaying());
     close(d);
     EXPECT_FALSE(d.isVisible());
-    EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+    EXPECT_FALSE(program_->soundPlayer().isPlaying());
     EXPECT_EQ(child<QPushButton>(d, "playButton")->text(), "Play alarm");
     EXPECT_TRUE(child<QListWidget>(d, "soundList")->isEnabled());
   }

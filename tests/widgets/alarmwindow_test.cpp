@@ -114,13 +114,13 @@ TEST_F(AlarmWindowTest, LoopsTheSoundWhileOpenAndEveryWayOfClosingStopsIt) {
     bool playingWhileOpen = false;
     bool closed = false;
     ring([&] {
-      playingWhileOpen = SoundPlayer::instance().isPlaying();
+      playingWhileOpen = program_->soundPlayer().isPlaying();
       c.close(*alarmWindow_);
       closed = !alarmWindow_->isVisible();
     });
     EXPECT_TRUE(playingWhileOpen);
     EXPECT_TRUE(closed);
-    EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+    EXPECT_FALSE(program_->soundPlayer().isPlaying());
     EXPECT_EQ(settings()->alarmOn, c.armedAfter);
   }
 }
@@ -134,7 +134,7 @@ TEST_F(AlarmWindowTest, NoKeyClosesSnoozesOrDisarmsIt) {
          {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_S, Qt::Key_O})
       QTest::keyClick(alarmWindow_, key);
     openAfterKeys = alarmWindow_->isVisible();
-    playingAfterKeys = SoundPlayer::instance().isPlaying();
+    playingAfterKeys = program_->soundPlayer().isPlaying();
     alarmWindow_->dismiss();
   });
   EXPECT_TRUE(openAfterKeys);
@@ -148,7 +148,7 @@ TEST_F(AlarmWindowTest, AMinimisedAlarmComesBack) {
   ring([&] {
     alarmWindow_->setWindowState(Qt::WindowMinimized);
     back = QTest::qWaitFor([&] { return !alarmWindow_->isMinimized(); }, 3000);
-    playing = SoundPlayer::instance().isPlaying();
+    playing = program_->soundPlayer().isPlaying();
     alarmWindow_->dismiss();
   });
   EXPECT_TRUE(back);
@@ -215,7 +215,7 @@ TEST_F(AlarmWindowTest, TheProblemLineGoesWhenTheSoundComesBack) {
     QTRY_VERIFY_WITH_TIMEOUT(line->isVisible() && line->text().startsWith("No sound could be played: "),
                              20000);
     ASSERT_TRUE(server.start()) << server.log();
-    QTRY_VERIFY_WITH_TIMEOUT(SoundPlayer::instance().isPlaying(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(program_->soundPlayer().isPlaying(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!line->text().startsWith("No sound could be played: "), 10000);
     if (c.lineAfter.isEmpty()) {
       EXPECT_FALSE(line->isVisible()) << line->text().toStdString();
@@ -224,7 +224,7 @@ TEST_F(AlarmWindowTest, TheProblemLineGoesWhenTheSoundComesBack) {
       EXPECT_TRUE(line->text().replace(u'\n', u' ').startsWith(c.lineAfter)) << line->text().toStdString();
     }
     alarmWindow_->dismiss();
-    EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+    EXPECT_FALSE(program_->soundPlayer().isPlaying());
   }
 }
 
@@ -430,7 +430,7 @@ TEST_F(AlarmWindowTest, PlaysTheAlarmSoundOrElseTheFirstBuiltInOneAndSaysWhy) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.sound);
-    HeardSound audio(dir / "played.raw");
+    HeardSound audio(program_->soundPlayer(), dir / "played.raw");
     settings().change([&](ConfigValues &v) { v.alarmSound = c.sound; });
     alarmWindow_->show();
     QTRY_VERIFY_WITH_TIMEOUT(audio.sounded().size() >= Heard, 20000);
@@ -445,6 +445,6 @@ TEST_F(AlarmWindowTest, PlaysTheAlarmSoundOrElseTheFirstBuiltInOneAndSaysWhy) {
       EXPECT_TRUE(shown.endsWith(QStringLiteral("; playing Alarm01"))) << shown.toStdString();
     }
     alarmWindow_->dismiss();
-    EXPECT_FALSE(SoundPlayer::instance().isPlaying());
+    EXPECT_FALSE(program_->soundPlayer().isPlaying());
   }
 }

@@ -60,9 +60,9 @@ void defaultMessageBox(QWidget *parent, const QString &text) {
 
 }  // namespace
 
-AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, QWidget *parent)
+AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, SoundPlayer &player, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      settings_(settings) {
+      settings_(settings), player_(player) {
   setObjectName(QStringLiteral("alarmSettingsDialog"));
   stayUnminimised(*this);
   setWindowTitle(QStringLiteral("Alarm settings"));
@@ -156,7 +156,7 @@ AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, QWidget *paren
   connect(okButton_, &QPushButton::clicked, this, [this] { guarded([this] { confirm(); }); });
   // A preview the device could not play (none there, or a sound server that does not answer) is
   // told as a sound that cannot be found, and ends: the player does not go on trying for it.
-  connect(&SoundPlayer::instance(), &SoundPlayer::failed, this, [this] {
+  connect(&player_, &SoundPlayer::failed, this, [this] {
     if (previewing_)
       guarded([this] {
         endPreview();
@@ -274,7 +274,7 @@ void AlarmSettingsDialog::togglePreview() {
     return;
   }
   showPreviewing(true);
-  if (!playAlarmSound(selectedSound_)) {
+  if (!AlarmSound(player_).play(selectedSound_)) {
     showMessage_(this, NotFoundText);
     showPreviewing(false);
   }
@@ -282,7 +282,7 @@ void AlarmSettingsDialog::togglePreview() {
 
 void AlarmSettingsDialog::endPreview() {
   showPreviewing(false);
-  stopAlarmSound();
+  AlarmSound(player_).stop();
 }
 
 void AlarmSettingsDialog::showPreviewing(bool on) {

@@ -20,6 +20,7 @@ class QTimeEdit;
 namespace pendrel {
 
 class ClockSettings;
+class SoundPlayer;
 
 class AlarmSettingsDialog : public QDialog {
   Q_OBJECT
@@ -33,7 +34,8 @@ public:
   using MessageBox = std::function<void(QWidget *parent, const QString &text)>;
 
   // With the clock as `parent` the dialog stays above it, also when the clock stays on top.
-  explicit AlarmSettingsDialog(ClockSettings &settings, QWidget *parent = nullptr);
+  // The preview plays on `player`, the program's.
+  AlarmSettingsDialog(ClockSettings &settings, SoundPlayer &player, QWidget *parent = nullptr);
 
   // Replace the file dialog and the message box (tests); an empty function brings back the
   // real one.
@@ -77,6 +79,7 @@ private:
   QPushButton *cancelButton_ = nullptr;
 
   ClockSettings &settings_;
+  SoundPlayer &player_;
   FileChooser chooseFile_;
   MessageBox showMessage_;
   std::string selectedSound_;

@@ -52,10 +52,10 @@ QAccessibleInterface *alarmWindowAccessible(const QString &className, QObject *o
 
 }  // namespace
 
-AlarmWindow::AlarmWindow(ClockSettings &settings)
+AlarmWindow::AlarmWindow(ClockSettings &settings, SoundPlayer &player)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      settings_(settings) {
+      settings_(settings), player_(player) {
   installAccessibleFactory(alarmWindowAccessible);
   setObjectName(QStringLiteral("alarmWindow"));
   setWindowTitle(QStringLiteral("Alarm"));
@@ -89,17 +89,17 @@ AlarmWindow::AlarmWindow(ClockSettings &settings)
   soundProblemLabel_->hide();
   // The sound cannot be heard after the window opened (no server or device, a server that goes
   // away or does not answer).
-  connect(&SoundPlayer::instance(), &SoundPlayer::failed, this, [this](const QString &reason) {
+  connect(&player_, &SoundPlayer::failed, this, [this](const QString &reason) {
     if (isVisible())
       guarded([&] { showSoundProblem(reason); });
   });
   // The server that went away or did not answer plays the sound after all.
-  connect(&SoundPlayer::instance(), &SoundPlayer::resumed, this, [this] {
+  connect(&player_, &SoundPlayer::resumed, this, [this] {
     if (isVisible())
       guarded([&] { showSoundBack(); });
   });
   // The file's header passed, its samples did not: the first built-in sound plays instead.
-  connect(&SoundPlayer::instance(), &SoundPlayer::fellBack, this, [this](const QString &reason) {
+  connect(&player_, &SoundPlayer::fellBack, this, [this](const QString &reason) {
     if (isVisible())
       guarded([&] { showReplacedSound(reason); });
   });
@@ -218,11 +218,12 @@ void AlarmWindow::showEvent(QShowEvent *event) {
     soundProblemLabel_->hide();
     silent_ = false;
     replacedLine_.clear();
-    const AlarmSoundStart sound = playAlarmSoundOrFallback(settings_->alarmSound);
+    AlarmSound alarmSound(player_);
+    const AlarmSoundStart sound = alarmSound.playOrFallback(settings_->alarmSound);
     if (!sound.replaced.empty())
       showReplacedSound(QString::fromStdString(sound.replaced));
     if (!sound.playing)
-      showSoundProblem(QString::fromStdString(alarmSoundProblem()));
+      showSoundProblem(QString::fromStdString(alarmSound.problem()));
   });
 }
 
@@ -231,7 +232,7 @@ void AlarmWindow::hideEvent(QHideEvent *event) {
   // However the window closes (OK, Snooze, the close box), the sound ends with it.
   if (!event->spontaneous())
     guarded([this] {
-      stopAlarmSound();
+      AlarmSound(player_).stop();
       if (silent_)
         demandAttention(*this, false);
       silent_ = false;

@@ -18,6 +18,7 @@ class QLabel;
 namespace pendrel {
 
 class ClockSettings;
+class SoundPlayer;
 class LabelButton;
 
 class AlarmWindow : public QDialog {
@@ -26,7 +27,8 @@ public:
   static constexpr int ClientWidth = 308;
   static constexpr int ClientHeight = 210;
 
-  explicit AlarmWindow(ClockSettings &settings);
+  // The alarm sound plays on `player`, the program's.
+  AlarmWindow(ClockSettings &settings, SoundPlayer &player);
 
   // Shows the window modally with the settings' alarm text and sound, returning when it has been
   // closed.
@@ -73,6 +75,7 @@ private:
   void setBold(QLabel *label, bool bold);
 
   ClockSettings &settings_;
+  SoundPlayer &player_;
   QLabel *textLabel_ = nullptr;
   QFont textFont_;  // the text's designed font
   LabelButton *snoozeLabel_ = nullptr;
