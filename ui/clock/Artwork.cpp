@@ -90,31 +90,31 @@ QIcon scalableMenuIcon(int index) {
   if (index < 0 || index >= IconCount)
     throw indexError(index);
   // One picture per scale a screen may use, each drawn from the SVG at its own pixel size, so the
-  // icon is as sharp at 1.5x and 2x as at 1x.
-  static std::array<QIcon, IconCount> cache;
-  QIcon &icon = cache[static_cast<std::size_t>(index)];
-  if (icon.isNull()) {
-    const QString path = QStringLiteral(":/icons/icon%1.svg").arg(index);
-    for (const qreal scale : {1.0, 1.25, 1.5, 2.0, 3.0}) {
-      const int pixels = qRound(IconSize * scale);
-      QPixmap pixmap = QPixmap::fromImage(renderSvg(path, QSize(pixels, pixels)));
-      pixmap.setDevicePixelRatio(scale);
-      icon.addPixmap(pixmap);
-    }
+  // icon is as sharp at 1.5x and 2x as at 1x. Kept as images, as above.
+  constexpr std::array<qreal, 5> Scales{1.0, 1.25, 1.5, 2.0, 3.0};
+  static std::array<std::array<QImage, Scales.size()>, IconCount> cache;
+  auto &images = cache[static_cast<std::size_t>(index)];
+  QIcon icon;
+  for (std::size_t i = 0; i < Scales.size(); ++i) {
+    const int pixels = qRound(IconSize * Scales[i]);
+    if (images[i].isNull())
+      images[i] = renderSvg(QStringLiteral(":/icons/icon%1.svg").arg(index), QSize(pixels, pixels));
+    QPixmap pixmap = QPixmap::fromImage(images[i]);
+    pixmap.setDevicePixelRatio(Scales[i]);
+    icon.addPixmap(pixmap);
   }
   return icon;
 }
 
 QIcon applicationIcon() {
-  static QIcon icon;
-  if (icon.isNull()) {
-    // Drawn at build time: starting the clock draws no SVG.
-    for (std::size_t i = 0; i < AppIconCount; ++i) {
-      const int pixels = AppIconSizes[i];
-      const QImage image(reinterpret_cast<const uchar *>(builtInAppIconImages[i].data()), pixels, pixels,
-                         QImage::Format_ARGB32_Premultiplied);
-      icon.addPixmap(QPixmap::fromImage(image));
-    }
+  // Drawn at build time: starting the clock draws no SVG. Made afresh at each call (the program
+  // asks once): an icon's pixmaps must not outlive the application object.
+  QIcon icon;
+  for (std::size_t i = 0; i < AppIconCount; ++i) {
+    const int pixels = AppIconSizes[i];
+    const QImage image(reinterpret_cast<const uchar *>(builtInAppIconImages[i].data()), pixels, pixels,
+                       QImage::Format_ARGB32_Premultiplied);
+    icon.addPixmap(QPixmap::fromImage(image));
   }
   return icon;
 }
