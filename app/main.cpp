@@ -5,7 +5,6 @@
 #include "app/program/SessionEnd.h"
 #include "app/program/SettingsReset.h"
 #include "core/platform/DisplayPlatform.h"
-#include "core/platform/LocaleData.h"
 #include "core/platform/SessionBus.h"
 #include "core/settings/CommandLine.h"
 #include "ui/clock/Artwork.h"
@@ -88,9 +87,6 @@ int main(int argc, char *argv[]) {
   // The task bar and the window switcher find the menu entry, and with it the program's icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("com.corvamet.Pendrel"));
   QApplication::setWindowIcon(pendrel::applicationIcon());
-
-  // Program-wide data first: the locale data of the format language.
-  pendrel::loadSystemLocaleFormat();
 
   // Which settings file, and a reset of it: a reset that was done ends the program before any
   // window of the clock exists.

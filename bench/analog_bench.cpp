@@ -48,7 +48,6 @@ QApplication &benchApp() {
     static char name[] = "pendrel_bench";
     static char *argv[] = {name, nullptr};
     auto *created = new PendrelApplication(argc, argv);  // lives until the process ends
-    loadSystemLocaleFormat();
     return created;
   }();
   return *app;

@@ -1,5 +1,6 @@
 // The clock renders its time format every second: our renderer beside Qt's own formatting of
 // the same text, and the time parser beside QTime's. Pairs share the part after the slash.
+#include "LocaleGuard.h"
 #include "core/format/DateTimeFormat.h"
 #include "core/platform/LocaleData.h"
 
@@ -12,9 +13,8 @@
 
 #include <string>
 
+using pendrel::test::testLocale;
 namespace {
-
-using pendrel::localeFormat;
 
 struct FormatPair {
   const char *ours;
@@ -46,13 +46,13 @@ const QDateTime &benchQtMoment() {
 constexpr pendrel::DateTime BenchMoment = 45721.0 + (21 * 3600000.0 + 45 * 60000.0 + 30045.0) / 86400000.0;
 
 void BM_Render(benchmark::State &state, const char *format) {
-  const pendrel::LocaleFormat saved = localeFormat;
-  pendrel::fillLocaleFormat(benchLocale(), localeFormat);
+  const pendrel::LocaleFormat saved = testLocale();
+  pendrel::fillLocaleFormat(benchLocale(), testLocale());
   for (auto _ : state) {
-    std::string text = pendrel::renderDateTime(format, BenchMoment);
+    std::string text = pendrel::renderDateTime(format, BenchMoment, testLocale());
     benchmark::DoNotOptimize(text);
   }
-  localeFormat = saved;
+  testLocale() = saved;
 }
 
 void BM_QtRender(benchmark::State &state, const char *format) {
@@ -66,13 +66,13 @@ void BM_QtRender(benchmark::State &state, const char *format) {
 }
 
 void BM_Parse(benchmark::State &state) {
-  const pendrel::LocaleFormat saved = localeFormat;
-  localeFormat = pendrel::LocaleFormat{};
+  const pendrel::LocaleFormat saved = testLocale();
+  testLocale() = pendrel::LocaleFormat{};
   for (auto _ : state) {
-    pendrel::DateTime value = pendrel::parseTimeText("12:34:56");
+    pendrel::DateTime value = pendrel::parseTimeText("12:34:56", testLocale());
     benchmark::DoNotOptimize(value);
   }
-  localeFormat = saved;
+  testLocale() = saved;
 }
 
 void BM_QtParse(benchmark::State &state) {

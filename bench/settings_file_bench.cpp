@@ -3,6 +3,7 @@
 // one section, one long value. Each large file is measured at 1 MB and 15 MB (the clock reads up
 // to 16); the ratio against the usual file shows whether the cost grows with the size alone.
 // `extra_MB` is the peak memory one read (or save) needs beyond the usual file's.
+#include "LocaleGuard.h"
 #include "PeakMemory.h"
 #include "core/settings/ConfigFile.h"
 #include "core/settings/IniFile.h"
@@ -17,6 +18,7 @@
 
 #include <unistd.h>
 
+using pendrel::test::testLocale;
 namespace {
 
 enum Shape : std::int64_t { Usual, Comments, Sections, Keys, LongValue };
@@ -59,13 +61,14 @@ std::filesystem::path benchFile(Shape shape, std::int64_t bytes) {
 }
 
 void read(const std::filesystem::path &path) {
-  pendrel::ConfigValues values = pendrel::readConfigValues(pendrel::IniFile::load(path.string()));
+  pendrel::ConfigValues values =
+      pendrel::readConfigValues(pendrel::IniFile::load(path.string()), testLocale());
   benchmark::DoNotOptimize(values);
 }
 
 void save(const std::filesystem::path &path, pendrel::ConfigValues &values) {
   values.left = values.left == 60 ? 61 : 60;  // a change, as a drag makes
-  pendrel::updateConfigFile(path.string(), values);
+  pendrel::updateConfigFile(path.string(), values, testLocale());
 }
 
 // The peak memory of one read and one save of the usual file, in KB.
@@ -90,7 +93,8 @@ void BM_ReadSettings(benchmark::State &state) {
 
 void BM_SaveSettings(benchmark::State &state) {
   const auto path = benchFile(static_cast<Shape>(state.range(0)), state.range(1));
-  pendrel::ConfigValues values = pendrel::readConfigValues(pendrel::IniFile::load(path.string()));
+  pendrel::ConfigValues values =
+      pendrel::readConfigValues(pendrel::IniFile::load(path.string()), testLocale());
   const long reference = usualReadKB();
   state.counters["extra_MB"] =
       double(pendrel::testing_support::peakRiseKB([&] { save(path, values); }) - reference) / 1024;

@@ -123,7 +123,6 @@ int main(int argc, char *argv[]) {
 
   int appArgc = 1;
   pendrel::PendrelApplication app(appArgc, argv);
-  pendrel::loadSystemLocaleFormat();
   QStringList errors;
   pendrel::setErrorReportHandler([&errors](const QString &message) { errors << message; });
 

@@ -29,10 +29,11 @@ const QList<QLocale> &locales() {
 }
 
 // One round trip: what the clock reads from `text`, written back into that same file.
-std::string roundTrip(std::string_view text, pendrel::ConfigValues &values) {
+std::string roundTrip(std::string_view text, const pendrel::LocaleFormat &locale,
+                      pendrel::ConfigValues &values) {
   pendrel::IniFile ini = pendrel::IniFile::parse(text);
-  values = pendrel::readConfigValues(ini);
-  pendrel::writeConfigValues(ini, values);
+  values = pendrel::readConfigValues(ini, locale);
+  pendrel::writeConfigValues(ini, values, locale);
   return ini.serialize();
 }
 
@@ -42,15 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (size < 2)
     return 0;
   const unsigned pick = data[0] | (data[1] << 8);
-  pendrel::localeFormat = pendrel::LocaleFormat();
-  pendrel::fillLocaleFormat(locales()[static_cast<qsizetype>(pick % locales().size())],
-                            pendrel::localeFormat);
+  pendrel::LocaleFormat locale;
+  pendrel::fillLocaleFormat(locales()[static_cast<qsizetype>(pick % locales().size())], locale);
   const std::string_view text(reinterpret_cast<const char *>(data + 2), size - 2);
 
   pendrel::ConfigValues first, second, third;
-  const std::string once = roundTrip(text, first);
-  const std::string twice = roundTrip(once, second);
-  const std::string thrice = roundTrip(twice, third);
+  const std::string once = roundTrip(text, locale, first);
+  const std::string twice = roundTrip(once, locale, second);
+  const std::string thrice = roundTrip(twice, locale, third);
   check(twice == thrice);
   check(second == third);
   // Values that were valid in the file are written back as they were read.

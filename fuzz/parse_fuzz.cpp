@@ -9,6 +9,13 @@
 #include <optional>
 #include <string_view>
 
+namespace {
+
+// The locale data the program starts from where the system gives none.
+const pendrel::LocaleFormat DefaultLocale;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   using namespace pendrel;
   // The first byte picks the separators and designators, the rest is the text.
@@ -26,19 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   localeFormat = locale;
 
   const std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
-  const std::optional<DateTime> anyForm = parseTimeTextAnySeparator(text);
+  const std::optional<DateTime> anyForm = parseTimeTextAnySeparator(text, DefaultLocale);
   if (anyForm && !(*anyForm >= 0.0 && *anyForm < 1.0)) {
     std::abort();
   }
   try {
-    const DateTime value = parseTimeText(text);
+    const DateTime value = parseTimeText(text, DefaultLocale);
     if (!(value >= 0.0 && value < 1.0) || anyForm != value) {
       std::abort();
     }
     // Whole milliseconds survive a rendering and a second parse unchanged.
     localeFormat.timeSeparator = ':';
     localeFormat.decimalSeparator = '.';
-    if (parseTimeText(renderDateTime("hh:nn:ss.zzz", value)) != value) {
+    if (parseTimeText(renderDateTime("hh:nn:ss.zzz", value, DefaultLocale), DefaultLocale) != value) {
       std::abort();
     }
   } catch (const ConvertError &) {

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The locale data the program starts from where the system gives none.
+const pendrel::LocaleFormat DefaultLocale;
+
 void check(bool condition) {
   if (!condition)
     std::abort();
@@ -43,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   for (const std::string &format :
        {translated, std::string("c"), std::string("dddddd"), std::string("ddddd tt")}) {
     try {
-      check(renderDateTime(format, moment).size() <= 255);
+      check(renderDateTime(format, moment, DefaultLocale).size() <= 255);
     } catch (const ConvertError &) {
       std::abort();  // a translated pattern never holds a stray "a"
     }

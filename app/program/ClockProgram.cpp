@@ -3,10 +3,12 @@
 #include "app/program/SessionEnd.h"
 #include "core/clock/TickSchedule.h"
 #include "core/platform/ConfigFolders.h"
+#include "core/platform/LocaleData.h"
 #include "core/platform/SystemClock.h"
 #include "core/settings/SettingsDefaults.h"
 #include "ui/alarm/AlarmWindow.h"
 #include "ui/common/ErrorReport.h"
+#include "ui/format/FormatEditor.h"
 #include "ui/info/SplashWindow.h"
 
 #include <QCloseEvent>
@@ -17,12 +19,16 @@
 namespace pendrel {
 
 ClockProgram::ClockProgram(const ProgramOptions &options)
-    : alarm_(settings_), file_(settings_, configFilePath(!options.local)), clock_(settings_),
-      windows_(clock_, settings_, soundPlayer_, options), tickTimer_(this), showSplash_(!options.noSplash) {
+    : locale_(systemLocaleFormat()), alarm_(settings_),
+      file_(settings_, locale_, configFilePath(!options.local)), clock_(settings_, locale_),
+      windows_(clock_, settings_, soundPlayer_, locale_, options), tickTimer_(this),
+      showSplash_(!options.noSplash) {
   tickTimer_.setObjectName(QStringLiteral("tickTimer"));
   tickTimer_.setSingleShot(true);
   tickTimer_.setTimerType(Qt::PreciseTimer);
   connect(&tickTimer_, &QTimer::timeout, this, [this] { tick(); });
+  connect(&windows_.formatEditor(), &FormatEditor::editingStarted, this,
+          [this] { locale_.dateSeparator = '/'; });
   connect(&windows_.alarmWindow(), &AlarmWindow::snoozed, this,
           [this] { guarded([this] { snoozeAlarm(); }); });
   clock_.installEventFilter(this);
@@ -119,6 +125,9 @@ bool ClockProgram::saveOnClose() {
 bool ClockProgram::eventFilter(QObject *watched, QEvent *event) {
   if (watched != &clock_)
     return false;
+  // The desktop's regional settings changed: the clock shows the time by the new ones.
+  if (event->type() == QEvent::LocaleChange)
+    guarded([this] { loadSystemLocaleFormat(locale_); });
   // The clock's close saves the settings first; a save that fails keeps it open.
   if (event->type() == QEvent::Close) {
     bool mayClose = true;

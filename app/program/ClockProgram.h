@@ -14,6 +14,7 @@
 #include "app/program/ProgramWindows.h"
 #include "audio/platform/SoundPlayer.h"
 #include "core/alarm/AlarmClock.h"
+#include "core/format/DateTimeFormat.h"
 #include "core/settings/ClockSettings.h"
 #include "core/settings/CommandLine.h"
 #include "ui/clock/ClockWindow.h"
@@ -37,6 +38,8 @@ public:
   ~ClockProgram() override;
 
   ClockSettings &settings() { return settings_; }
+  // The locale data every window renders the time with; the system's, reloaded when it changes.
+  LocaleFormat &localeFormat() { return locale_; }
   SoundPlayer &soundPlayer() { return soundPlayer_; }
   AlarmClock &alarm() { return alarm_; }
   SettingsFile &settingsFile() { return file_; }
@@ -76,6 +79,7 @@ private:
   // The clock's close: true when the settings were saved (or need not be) and it may close.
   bool saveOnClose();
 
+  LocaleFormat locale_;
   ClockSettings settings_;
   AlarmClock alarm_;
   // The alarm window's and the preview's; it ends (its sound stopped) after the windows.

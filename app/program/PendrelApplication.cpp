@@ -1,6 +1,5 @@
 #include "app/program/PendrelApplication.h"
 
-#include "core/platform/LocaleData.h"
 #include "ui/common/ErrorReport.h"
 
 #include <QEvent>
@@ -20,12 +19,6 @@ bool PendrelApplication::notify(QObject *receiver, QEvent *event) {
   bool handled = false;
   guarded([&] { handled = QApplication::notify(receiver, event); });
   return handled;
-}
-
-bool PendrelApplication::event(QEvent *event) {
-  if (event->type() == QEvent::LocaleChange)
-    guarded([] { loadSystemLocaleFormat(); });
-  return QApplication::event(event);
 }
 
 }  // namespace pendrel

@@ -1,5 +1,5 @@
 #pragma once
-// The application object: the last-resort net for exceptions and the locale-change hook.
+// The application object: the last-resort net for exceptions, and Qt's own settings files turned off.
 
 #include <QApplication>
 
@@ -12,9 +12,6 @@ public:
 
   // Our handlers catch their own errors; this only catches what slips past them.
   bool notify(QObject *receiver, QEvent *event) override;
-
-protected:
-  bool event(QEvent *event) override;
 };
 
 }  // namespace pendrel

@@ -26,17 +26,17 @@ void openFromMenu(ClockMenu *menu, Signal signal, Window &window) {
 }  // namespace
 
 ProgramWindows::ProgramWindows(ClockWindow &clock, ClockSettings &settings, SoundPlayer &player,
-                               const ProgramOptions &options)
+                               const LocaleFormat &locale, const ProgramOptions &options)
     : clock_(clock) {
   // The dialogs the clock's menu opens belong to the clock: the window manager keeps them above
   // it, also when it stays on top.
   about_ = new AboutWindow(&clock_);
   faceChooser_ = new FaceChooser(settings, &clock_);
-  alarmSettings_ = new AlarmSettingsDialog(settings, player, &clock_);
+  alarmSettings_ = new AlarmSettingsDialog(settings, player, locale, &clock_);
   alarmWindow_ = std::make_unique<AlarmWindow>(settings, player);
   // The splash counts down from its creation, not from its showing.
   splash_ = std::make_unique<SplashWindow>(!options.noSplash);
-  formatEditor_ = new FormatEditor(settings, &clock_);
+  formatEditor_ = new FormatEditor(settings, locale, &clock_);
 
   ClockMenu *menu = clock_.menu();
   // Whether the chooser was confirmed or cancelled, the dial then shows the face the settings

@@ -21,13 +21,14 @@ class ClockWindow;
 class FaceChooser;
 class FormatEditor;
 class SoundPlayer;
+struct LocaleFormat;
 class SplashWindow;
 
 class ProgramWindows {
 public:
-  // Creates the windows on the program's settings and sound player and connects the clock's menu
-  // to them; the splash counts down from here unless the options say "nosplash".
-  ProgramWindows(ClockWindow &clock, ClockSettings &settings, SoundPlayer &player,
+  // Creates the windows on the program's settings, sound player and locale data and connects the
+  // clock's menu to them; the splash counts down from here unless the options say "nosplash".
+  ProgramWindows(ClockWindow &clock, ClockSettings &settings, SoundPlayer &player, const LocaleFormat &locale,
                  const ProgramOptions &options);
   ~ProgramWindows();
 

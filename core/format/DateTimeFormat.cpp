@@ -10,8 +10,6 @@
 
 namespace pendrel {
 
-LocaleFormat localeFormat;
-
 namespace {
 
 constexpr std::int64_t MsPerDay = 86'400'000;
@@ -353,11 +351,11 @@ private:
 
 }  // namespace
 
-std::string renderDateTime(std::string_view format, DateTime moment) {
+std::string renderDateTime(std::string_view format, DateTime moment, const LocaleFormat &locale) {
   const Fields fields = splitMoment(moment);
   std::string out;
   out.reserve(MaxOutput);
-  Renderer renderer(fields, localeFormat, out);
+  Renderer renderer(fields, locale, out);
   renderer.render(format.empty() ? std::string_view("c") : format, 0, false);
   return out;
 }

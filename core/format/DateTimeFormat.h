@@ -40,21 +40,19 @@ struct LocaleFormat {
                                      "Thursday", "Friday", "Saturday"};
 };
 
-// The process-wide locale data; filled at start-up and again when the regional settings change.
-extern LocaleFormat localeFormat;
-
-// Renders `format` for `moment` (at most 255 bytes). Throws ConvertError
+// Renders `format` for `moment` with `locale`'s names, patterns and separators (at most 255 bytes). Throws ConvertError
 // "Illegal character in format string" for a stray "a". The time of day is rounded to the
 // millisecond; a time that rounds up to midnight shows the following day's date.
-std::string renderDateTime(std::string_view format, DateTime moment);
+std::string renderDateTime(std::string_view format, DateTime moment, const LocaleFormat &locale);
 
-// Parses a time of day (0 <= result < 1). Throws ConvertError "\"<text>\" is not a valid time".
-DateTime parseTimeText(std::string_view text);
+// Parses a time of day written under `locale` (0 <= result < 1). Throws ConvertError
+// "\"<text>\" is not a valid time".
+DateTime parseTimeText(std::string_view text, const LocaleFormat &locale);
 
 // Parses a time of day written under this or another locale: as parseTimeText, and failing that
 // with ":", "." or "," or blanks between the numbers and with the English "AM" and "PM".
 // Nothing when no form reads it.
-std::optional<DateTime> parseTimeTextAnySeparator(std::string_view text);
+std::optional<DateTime> parseTimeTextAnySeparator(std::string_view text, const LocaleFormat &locale);
 
 // Reduces a locale separator text (UTF-16) to one byte, or returns `fallback`.
 char reduceLocaleSeparator(std::u16string_view text, char fallback);

@@ -157,16 +157,16 @@ DateTime parseWith(std::string_view text, const LocaleFormat &locale) {
 
 }  // namespace
 
-DateTime parseTimeText(std::string_view text) { return parseWith(text, localeFormat); }
+DateTime parseTimeText(std::string_view text, const LocaleFormat &locale) { return parseWith(text, locale); }
 
-std::optional<DateTime> parseTimeTextAnySeparator(std::string_view text) {
+std::optional<DateTime> parseTimeTextAnySeparator(std::string_view text, const LocaleFormat &locale) {
   try {
-    return parseWith(text, localeFormat);
+    return parseWith(text, locale);
   } catch (const ConvertError &) {
   }
   // Written under another locale: the same numbers with another separator, and the English
   // words for morning and afternoon (which every locale's parse takes).
-  LocaleFormat other = localeFormat;
+  LocaleFormat other = locale;
   for (const char separator : {':', '.', ','}) {
     other.timeSeparator = separator;
     other.decimalSeparator = separator == '.' ? ',' : '.';

@@ -253,16 +253,20 @@ void fillLocaleFormat(const QLocale &locale, LocaleFormat &target) {
   }
 }
 
-void loadSystemLocaleFormat() {
-  // Separators, patterns and designators start again from their defaults; a name the locale
-  // cannot give keeps the one it had.
+void loadSystemLocaleFormat(LocaleFormat &target) {
   LocaleFormat fresh;
-  fresh.monthAbbrev = localeFormat.monthAbbrev;
-  fresh.monthName = localeFormat.monthName;
-  fresh.dayAbbrev = localeFormat.dayAbbrev;
-  fresh.dayName = localeFormat.dayName;
+  fresh.monthAbbrev = target.monthAbbrev;
+  fresh.monthName = target.monthName;
+  fresh.dayAbbrev = target.dayAbbrev;
+  fresh.dayName = target.dayName;
   fillLocaleFormat(QLocale::system(), fresh);
-  localeFormat = std::move(fresh);
+  target = std::move(fresh);
+}
+
+LocaleFormat systemLocaleFormat() {
+  LocaleFormat locale;
+  loadSystemLocaleFormat(locale);
+  return locale;
 }
 
 }  // namespace pendrel

@@ -14,7 +14,10 @@ std::string translateQtDatePattern(const QString &qtPattern);
 // Fills `target` from `locale`. Items the locale cannot supply keep the value `target` has.
 void fillLocaleFormat(const QLocale &locale, LocaleFormat &target);
 
-// Fills the process-wide localeFormat from QLocale::system().
-void loadSystemLocaleFormat();
+// Fills `target` from QLocale::system(): separators, patterns and designators start again from
+// their defaults; a name the locale cannot give keeps the one `target` had.
+void loadSystemLocaleFormat(LocaleFormat &target);
+// The system's locale data, from the defaults.
+LocaleFormat systemLocaleFormat();
 
 }  // namespace pendrel

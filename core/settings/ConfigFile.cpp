@@ -83,11 +83,12 @@ std::string styleWords(const ConfigValues &values) {
 
 // The alarm time as written by this or another locale; noon when no form reads it, and then the
 // user is told (an alarm quietly moved to noon would ring at a time nobody set).
-DateTime readAlarmTime(const std::optional<std::string> &text, std::vector<std::string> *notes) {
+DateTime readAlarmTime(const std::optional<std::string> &text, const LocaleFormat &locale,
+                       std::vector<std::string> *notes) {
   const DateTime fallback = loadFallbacks().alarmTime;
   if (!text || text->empty())
     return fallback;
-  if (const std::optional<DateTime> time = parseTimeTextAnySeparator(*text))
+  if (const std::optional<DateTime> time = parseTimeTextAnySeparator(*text, locale))
     return *time;
   if (notes)
     notes->push_back("The alarm time \"" + *text + "\" is not a time of day: the alarm is set to noon");
@@ -136,7 +137,8 @@ std::optional<int32_t> parseInt32(std::string_view text) {
   return static_cast<int32_t>(result);
 }
 
-ConfigValues readConfigValues(const IniFile &ini, std::vector<std::string> *notes) {
+ConfigValues readConfigValues(const IniFile &ini, const LocaleFormat &locale,
+                              std::vector<std::string> *notes) {
   const Reader read(ini);
   ConfigValues v = loadFallbacks();
 
@@ -164,7 +166,7 @@ ConfigValues readConfigValues(const IniFile &ini, std::vector<std::string> *note
 
   v.alarmSound = read.text("ALARM", "Sound", v.alarmSound);
   v.alarmText = read.text("ALARM", "Text", v.alarmText);
-  v.alarmTime = readAlarmTime(read.raw("ALARM", "Time"), notes);
+  v.alarmTime = readAlarmTime(read.raw("ALARM", "Time"), locale, notes);
   v.alarmFixed = read.boolean("ALARM", "Fixed");
   v.alarmOn = read.boolean("ALARM", "On");
 
@@ -179,7 +181,7 @@ ConfigValues readConfigValues(const IniFile &ini, std::vector<std::string> *note
   return v;
 }
 
-void writeConfigValues(IniFile &ini, const ConfigValues &v) {
+void writeConfigValues(IniFile &ini, const ConfigValues &v, const LocaleFormat &locale) {
   auto boolean = [](bool on) { return on ? "-1" : "0"; };
   ini.setValue("CLOCK", "OnTop", boolean(v.onTop));
   ini.setValue("CLOCK", "Position-X", std::to_string(v.left));
@@ -202,7 +204,7 @@ void writeConfigValues(IniFile &ini, const ConfigValues &v) {
   ini.setValue("ANALOG", "FaceFile", v.faceFile);
   ini.setValue("ALARM", "Sound", v.alarmSound);
   ini.setValue("ALARM", "Text", v.alarmText);
-  ini.setValue("ALARM", "Time", renderDateTime("tt", v.alarmTime));
+  ini.setValue("ALARM", "Time", renderDateTime("tt", v.alarmTime, locale));
   ini.setValue("ALARM", "Fixed", boolean(v.alarmFixed));
   ini.setValue("ALARM", "On", boolean(v.alarmOn));
   ini.setValue("FORMAT", "Date", v.dateFormat);
@@ -237,9 +239,9 @@ ShownFontSize shownFontSize(int32_t stored) {
 
 int32_t shownPosition(int32_t stored) { return std::clamp(stored, MinWindowPosition, MaxWindowPosition); }
 
-void updateConfigFile(const std::string &path, const ConfigValues &values) {
+void updateConfigFile(const std::string &path, const ConfigValues &values, const LocaleFormat &locale) {
   IniFile ini = IniFile::load(path);
-  writeConfigValues(ini, values);
+  writeConfigValues(ini, values, locale);
   const std::string text = ini.serialize();
   // The saved layout can be larger than the file read (CR LF line ends, an empty line between
   // sections): a file the next start would refuse is not written, so nothing is lost for good.
@@ -257,8 +259,8 @@ namespace {
 std::string writeBackup(const std::string &path, std::string_view text, DateTime now) {
   namespace fs = std::filesystem;
   const fs::path file(path);
-  const std::string stem =
-      (file.parent_path() / file.stem()).string() + "_" + renderDateTime("yyyymmdd_hh_nn_ss", now);
+  const std::string stem = (file.parent_path() / file.stem()).string() + "_" +
+                           renderDateTime("yyyymmdd_hh_nn_ss", now, LocaleFormat{});
   for (int n = 1;; ++n) {
     std::string backupPath = n == 1 ? stem + ".cfg" : stem + "_" + std::to_string(n) + ".cfg";
     if (writeNewFile(backupPath, text, path))

@@ -17,12 +17,14 @@ class IniFile;
 // else (no blanks, no hexadecimal), within the 32-bit range.
 std::optional<int32_t> parseInt32(std::string_view text);
 
-// Reads every key, each with its load fallback (never throws). A fallback the user must learn of
-// (an alarm time no locale's form reads) adds a sentence to `notes`, where given.
-ConfigValues readConfigValues(const IniFile &ini, std::vector<std::string> *notes = nullptr);
+// Reads every key, each with its load fallback (never throws). The alarm time is read as written
+// under `locale` or another one. A fallback the user must learn of (an alarm time no locale's form
+// reads) adds a sentence to `notes`, where given.
+ConfigValues readConfigValues(const IniFile &ini, const LocaleFormat &locale,
+                              std::vector<std::string> *notes = nullptr);
 
-// Writes every key in the save order (the alarm time through renderDateTime("tt")).
-void writeConfigValues(IniFile &ini, const ConfigValues &values);
+// Writes every key in the save order (the alarm time through renderDateTime("tt") with `locale`).
+void writeConfigValues(IniFile &ini, const ConfigValues &values, const LocaleFormat &locale);
 
 // Alpha value (0..255) for a loaded percentage text.
 int opacityAlpha(const std::string &percentage);
@@ -47,13 +49,13 @@ int32_t shownPosition(int32_t stored);
 // Writes `values` into the settings file at `path`, keeping everything else it holds (the file is
 // read again first). Throws FileError naming the file and the reason, also when the file would
 // become larger than MaxReadSize (the old one is then left as it is).
-void updateConfigFile(const std::string &path, const ConfigValues &values);
+void updateConfigFile(const std::string &path, const ConfigValues &values, const LocaleFormat &locale);
 
 // Writes the default file to `path` (the settings file, whose folder must exist), after copying
 // an existing one (each of its lines ended with CR LF) to "<name>_<yyyymmdd_hh_nn_ss>.cfg" beside it
 // for `now` ("pendrel_20250314_09_05_07.cfg"); when that name is taken, "..._2.cfg", "..._3.cfg" and
 // so on. The backup gets the permissions of the file it copies. A settings file the user may not
-// write is left alone. Throws FileError (app/FileAccess.h) naming the file and the reason on
+// write is left alone. Throws FileError (core/settings/FileAccess.h) naming the file and the reason on
 // failure, also when the folder does not exist. Returns the backup's path, or "" when there was no
 // file to back up.
 std::string resetConfigFile(const std::string &path, DateTime now);

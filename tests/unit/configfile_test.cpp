@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using pendrel::test::testLocale;
 using namespace pendrel;
 
 using pendrel::test::fileNames;
@@ -27,11 +28,13 @@ using pendrel::test::writeBytes;
 
 namespace {
 
-ConfigValues readText(const std::string &text) { return readConfigValues(IniFile::parse(text)); }
+ConfigValues readText(const std::string &text) {
+  return readConfigValues(IniFile::parse(text), testLocale());
+}
 
 std::string writtenText(const ConfigValues &values) {
   IniFile ini;
-  writeConfigValues(ini, values);
+  writeConfigValues(ini, values, testLocale());
   return ini.serialize();
 }
 
@@ -265,8 +268,8 @@ TEST_F(DefaultLocale, AlarmTimeOfAnotherLocaleIsKeptAndNoonIsTold) {
   };
   for (const auto &c : cases) {
     std::vector<std::string> notes;
-    const ConfigValues v =
-        readConfigValues(IniFile::parse(std::string("[ALARM]\nOn=-1\nTime=") + c.time + "\n"), &notes);
+    const ConfigValues v = readConfigValues(
+        IniFile::parse(std::string("[ALARM]\nOn=-1\nTime=") + c.time + "\n"), testLocale(), &notes);
     EXPECT_NEAR(v.alarmTime, c.expected, 1e-9) << c.time;
     EXPECT_TRUE(v.alarmOn) << c.time;
     if (c.told) {
@@ -380,9 +383,9 @@ TEST_F(ConfigDir, SaveKeepsCommentsAndUnknownKeysAndIsStable) {
 
   auto saveOnce = [&path] {
     IniFile ini = IniFile::load(path);
-    ConfigValues values = readConfigValues(ini);
+    ConfigValues values = readConfigValues(ini, testLocale());
     values.onTop = true;
-    writeConfigValues(ini, values);
+    writeConfigValues(ini, values, testLocale());
     ini.save(path);
     return readBytes(path);
   };
@@ -420,7 +423,7 @@ TEST_F(ConfigDir, ResetBacksUpTheOldFileAndWritesTheDefaults) {
                                                        "pendrel_20250314_09_05_07_2.cfg"}));
 
   // A normal start after the reset gets the reset file's values.
-  const ConfigValues v = readConfigValues(IniFile::load(dir_ / "pendrel.cfg"));
+  const ConfigValues v = readConfigValues(IniFile::load(dir_ / "pendrel.cfg"), testLocale());
   EXPECT_TRUE(v.onTop);
   EXPECT_EQ(v.left, 60);
   EXPECT_EQ(v.top, 5);

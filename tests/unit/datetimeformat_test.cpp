@@ -9,12 +9,12 @@
 
 using pendrel::ConvertError;
 using pendrel::DateTime;
-using pendrel::localeFormat;
 using pendrel::LocaleFormat;
 using pendrel::parseTimeText;
 using pendrel::parseTimeTextAnySeparator;
 using pendrel::reduceLocaleSeparator;
 using pendrel::renderDateTime;
+using pendrel::test::testLocale;
 
 using pendrel::test::LocaleGuard;
 using pendrel::test::momentAt;
@@ -56,8 +56,8 @@ protected:
 
 TEST_P(ReferenceTableTest, RendersBothMoments) {
   const ReferenceRow &row = GetParam();
-  EXPECT_EQ(renderDateTime(row.format, Morning), row.morning) << "format: " << row.format;
-  EXPECT_EQ(renderDateTime(row.format, Evening), row.evening) << "format: " << row.format;
+  EXPECT_EQ(renderDateTime(row.format, Morning, testLocale()), row.morning) << "format: " << row.format;
+  EXPECT_EQ(renderDateTime(row.format, Evening, testLocale()), row.evening) << "format: " << row.format;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,13 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RenderTest, CombinedTokensShowTheTimeOnlyWhenItIsNotMidnight) {
   const DateTime midnight = momentAt(2025, 3, 5);
-  EXPECT_EQ(renderDateTime("c", midnight), "3/5/2025");
-  EXPECT_EQ(renderDateTime("", midnight), "3/5/2025");
-  EXPECT_EQ(renderDateTime("f", midnight), "3/5/2025 0:00:00");
+  EXPECT_EQ(renderDateTime("c", midnight, testLocale()), "3/5/2025");
+  EXPECT_EQ(renderDateTime("", midnight, testLocale()), "3/5/2025");
+  EXPECT_EQ(renderDateTime("f", midnight, testLocale()), "3/5/2025 0:00:00");
   // Milliseconds do not count as a time.
-  EXPECT_EQ(renderDateTime("c", momentAt(2025, 3, 5, 0, 0, 0, 500)), "3/5/2025");
-  EXPECT_EQ(renderDateTime("c", momentAt(2025, 3, 5, 0, 0, 1)), "3/5/2025 0:00:01");
-  EXPECT_EQ(renderDateTime("cc", momentAt(2025, 3, 5, 0, 1)), "3/5/2025 0:01:00");
+  EXPECT_EQ(renderDateTime("c", momentAt(2025, 3, 5, 0, 0, 0, 500), testLocale()), "3/5/2025");
+  EXPECT_EQ(renderDateTime("c", momentAt(2025, 3, 5, 0, 0, 1), testLocale()), "3/5/2025 0:00:01");
+  EXPECT_EQ(renderDateTime("cc", momentAt(2025, 3, 5, 0, 1), testLocale()), "3/5/2025 0:01:00");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -103,7 +103,7 @@ protected:
 };
 
 TEST_P(MorningFormatTest, Renders) {
-  EXPECT_EQ(renderDateTime(GetParam().format, Morning), GetParam().expected)
+  EXPECT_EQ(renderDateTime(GetParam().format, Morning, testLocale()), GetParam().expected)
       << "format: " << GetParam().format;
 }
 
@@ -160,58 +160,58 @@ TEST_F(RenderTest, TwelveHourModeShowsMidnightAndNoonAsTwelve) {
       {0, "12:30 am 00"}, {12, "12:30 pm 12"}, {9, "09:30 am 09"}, {13, "01:30 pm 13"}, {23, "11:30 pm 23"}};
   for (const auto &c : cases) {
     // The second "hh" sits in a nested pattern, which does not inherit the mode.
-    localeFormat.shortTimePattern = "hh";
-    EXPECT_EQ(renderDateTime("hh:nn am/pm t", momentAt(2025, 3, 5, c.hour, 30)), c.expected)
+    testLocale().shortTimePattern = "hh";
+    EXPECT_EQ(renderDateTime("hh:nn am/pm t", momentAt(2025, 3, 5, c.hour, 30), testLocale()), c.expected)
         << "hour " << c.hour;
   }
-  EXPECT_EQ(renderDateTime("h a/p", momentAt(2025, 3, 5, 0, 30)), "12 a");
-  EXPECT_EQ(renderDateTime("A/P h", momentAt(2025, 3, 5, 13)), "P 1");
-  EXPECT_EQ(renderDateTime("AM/pm", Evening), "pm");
+  EXPECT_EQ(renderDateTime("h a/p", momentAt(2025, 3, 5, 0, 30), testLocale()), "12 a");
+  EXPECT_EQ(renderDateTime("A/P h", momentAt(2025, 3, 5, 13), testLocale()), "P 1");
+  EXPECT_EQ(renderDateTime("AM/pm", Evening, testLocale()), "pm");
 }
 
 TEST_F(RenderTest, DesignatorTokenUsesTheLocaleTexts) {
-  localeFormat.amText = "vorm.";
-  localeFormat.pmText = "";
-  EXPECT_EQ(renderDateTime("h ampm", Morning), "9 vorm.");
-  EXPECT_EQ(renderDateTime("h ampm", Evening), "9 ");
-  EXPECT_EQ(renderDateTime("ampm", Evening), "");
+  testLocale().amText = "vorm.";
+  testLocale().pmText = "";
+  EXPECT_EQ(renderDateTime("h ampm", Morning, testLocale()), "9 vorm.");
+  EXPECT_EQ(renderDateTime("h ampm", Evening, testLocale()), "9 ");
+  EXPECT_EQ(renderDateTime("ampm", Evening, testLocale()), "");
 }
 
 TEST_F(RenderTest, NestedPatternHasItsOwnTwelveHourModeAndTimeFlag) {
-  localeFormat.longTimePattern = "h:nn am/pm";
-  EXPECT_EQ(renderDateTime("tt", Evening), "9:45 pm");
-  EXPECT_EQ(renderDateTime("hh tt", Evening), "21 9:45 pm");
+  testLocale().longTimePattern = "h:nn am/pm";
+  EXPECT_EQ(renderDateTime("tt", Evening, testLocale()), "9:45 pm");
+  EXPECT_EQ(renderDateTime("hh tt", Evening, testLocale()), "21 9:45 pm");
   // Time patterns read "m" as the minute even without an hour before it; date patterns do not.
-  localeFormat.longTimePattern = "s m";
-  localeFormat.shortDatePattern = "s m";
-  EXPECT_EQ(renderDateTime("tt", Morning), "7 5");
-  EXPECT_EQ(renderDateTime("ddddd", Morning), "7 3");
+  testLocale().longTimePattern = "s m";
+  testLocale().shortDatePattern = "s m";
+  EXPECT_EQ(renderDateTime("tt", Morning, testLocale()), "7 5");
+  EXPECT_EQ(renderDateTime("ddddd", Morning, testLocale()), "7 3");
 }
 
 TEST_F(RenderTest, LocalePatternTokensInsideALocalePatternOutputNothing) {
-  localeFormat.shortDatePattern = "[c][f][t][tt][ddddd][dddddd][d]";
-  EXPECT_EQ(renderDateTime("ddddd", Morning), "[][][][][][][5]");
-  EXPECT_EQ(renderDateTime("c", Morning), "[][][][][][][5] 9:05:07");
+  testLocale().shortDatePattern = "[c][f][t][tt][ddddd][dddddd][d]";
+  EXPECT_EQ(renderDateTime("ddddd", Morning, testLocale()), "[][][][][][][5]");
+  EXPECT_EQ(renderDateTime("c", Morning, testLocale()), "[][][][][][][5] 9:05:07");
   // A pattern two levels down is never read, so its stray "a" does no harm.
-  localeFormat.shortDatePattern = "d dddddd";
-  localeFormat.longDatePattern = "day";
-  EXPECT_EQ(renderDateTime("ddddd", Morning), "5 ");
+  testLocale().shortDatePattern = "d dddddd";
+  testLocale().longDatePattern = "day";
+  EXPECT_EQ(renderDateTime("ddddd", Morning, testLocale()), "5 ");
 }
 
 TEST_F(RenderTest, SeparatorsAndNamesComeFromTheLocale) {
-  localeFormat.dateSeparator = '.';
-  localeFormat.timeSeparator = '-';
-  localeFormat.monthName[2] = "M\xC3\xA4rz";
-  localeFormat.monthAbbrev[2] = "M\xC3\xA4r";
-  localeFormat.dayName[3] = "Mittwoch";
-  localeFormat.dayAbbrev[3] = "Mi.";
-  EXPECT_EQ(renderDateTime("d/m/yyyy hh:nn:ss", Morning), "5.3.2025 09-05-07");
-  EXPECT_EQ(renderDateTime("dddd d. mmmm yyyy", Morning), "Mittwoch 5. M\xC3\xA4rz 2025");
-  EXPECT_EQ(renderDateTime("ddd mmm", Morning), "Mi. M\xC3\xA4r");
-  EXPECT_EQ(renderDateTime("c", Morning), "3.5.2025 9-05-07");
+  testLocale().dateSeparator = '.';
+  testLocale().timeSeparator = '-';
+  testLocale().monthName[2] = "M\xC3\xA4rz";
+  testLocale().monthAbbrev[2] = "M\xC3\xA4r";
+  testLocale().dayName[3] = "Mittwoch";
+  testLocale().dayAbbrev[3] = "Mi.";
+  EXPECT_EQ(renderDateTime("d/m/yyyy hh:nn:ss", Morning, testLocale()), "5.3.2025 09-05-07");
+  EXPECT_EQ(renderDateTime("dddd d. mmmm yyyy", Morning, testLocale()), "Mittwoch 5. M\xC3\xA4rz 2025");
+  EXPECT_EQ(renderDateTime("ddd mmm", Morning, testLocale()), "Mi. M\xC3\xA4r");
+  EXPECT_EQ(renderDateTime("c", Morning, testLocale()), "3.5.2025 9-05-07");
   // As after the format editor has set it.
-  localeFormat.dateSeparator = '/';
-  EXPECT_EQ(renderDateTime("d/m/yyyy", Morning), "5/3/2025");
+  testLocale().dateSeparator = '/';
+  EXPECT_EQ(renderDateTime("d/m/yyyy", Morning, testLocale()), "5/3/2025");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -224,7 +224,7 @@ protected:
 
 TEST_P(StrayATest, FailsWithTheIllegalCharacterMessage) {
   try {
-    const std::string result = renderDateTime(GetParam(), Morning);
+    const std::string result = renderDateTime(GetParam(), Morning, testLocale());
     ADD_FAILURE() << "no error for \"" << GetParam() << "\", got \"" << result << "\"";
   } catch (const ConvertError &e) {
     EXPECT_STREQ(e.what(), "Illegal character in format string");
@@ -236,10 +236,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, StrayATest,
                                          "'q' a", "ampm a", "\"x\"\"y\"a"));
 
 TEST_F(RenderTest, StrayAInALocalePatternFails) {
-  localeFormat.shortDatePattern = "d.m.yyyy a";
-  EXPECT_THROW(renderDateTime("ddddd", Morning), ConvertError);
-  EXPECT_THROW(renderDateTime("", Morning), ConvertError);
-  EXPECT_EQ(renderDateTime("tt", Morning), "9:05:07");
+  testLocale().shortDatePattern = "d.m.yyyy a";
+  EXPECT_THROW(renderDateTime("ddddd", Morning, testLocale()), ConvertError);
+  EXPECT_THROW(renderDateTime("", Morning, testLocale()), ConvertError);
+  EXPECT_EQ(renderDateTime("tt", Morning, testLocale()), "9:05:07");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -255,7 +255,7 @@ TEST_F(RenderTest, OverlongOutputDropsWholePiecesAndKeepsShorterOnes) {
     expected += "Wednesday ";
   }
   expected += "     ";
-  const std::string result = renderDateTime(format, Morning);
+  const std::string result = renderDateTime(format, Morning, testLocale());
   EXPECT_EQ(result.size(), 255u);
   EXPECT_EQ(result, expected);
 }
@@ -263,18 +263,20 @@ TEST_F(RenderTest, OverlongOutputDropsWholePiecesAndKeepsShorterOnes) {
 TEST_F(RenderTest, LimitNeverCutsAPiece) {
   const std::string dots(253, '.');
   // The year does not fit; the day after it does.
-  EXPECT_EQ(renderDateTime(dots + "yyyy" + "dd", Morning), dots + "05");
+  EXPECT_EQ(renderDateTime(dots + "yyyy" + "dd", Morning, testLocale()), dots + "05");
   // A quoted text is one piece.
-  EXPECT_EQ(renderDateTime(dots + "'abc'" + "x", Morning), dots + "X");
+  EXPECT_EQ(renderDateTime(dots + "'abc'" + "x", Morning, testLocale()), dots + "X");
   // A UTF-8 character is one piece: "é" needs two bytes, only one is left.
-  EXPECT_EQ(renderDateTime(std::string(254, '.') + "\xC3\xA9.", Morning), std::string(255, '.'));
+  EXPECT_EQ(renderDateTime(std::string(254, '.') + "\xC3\xA9.", Morning, testLocale()),
+            std::string(255, '.'));
   // A separator counts like any piece.
-  EXPECT_EQ(renderDateTime(std::string(255, '.') + "/", Morning), std::string(255, '.'));
+  EXPECT_EQ(renderDateTime(std::string(255, '.') + "/", Morning, testLocale()), std::string(255, '.'));
   // A run of spaces longer than the limit never fits, shorter ones do.
-  EXPECT_EQ(renderDateTime(std::string(300, ' ') + "d", Morning), "5");
-  EXPECT_EQ(renderDateTime(std::string(255, ' ') + "d", Morning), std::string(255, ' '));
+  EXPECT_EQ(renderDateTime(std::string(300, ' ') + "d", Morning, testLocale()), "5");
+  EXPECT_EQ(renderDateTime(std::string(255, ' ') + "d", Morning, testLocale()), std::string(255, ' '));
   // Nested patterns obey the same limit.
-  EXPECT_EQ(renderDateTime(std::string(250, '.') + "tt", Morning), std::string(250, '.') + "9:05:");
+  EXPECT_EQ(renderDateTime(std::string(250, '.') + "tt", Morning, testLocale()),
+            std::string(250, '.') + "9:05:");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -284,15 +286,19 @@ TEST_F(RenderTest, TimeOfDayIsRoundedToTheNearestMillisecond) {
   const char *const format = "yyyy-mm-dd hh:nn:ss.zzz";
   // Fractions 1/2048 and 2047/2048 of a day are exact halves of a millisecond (42187.5 ms,
   // 86357812.5 ms); halves round away from zero, also for moments before 30 December 1899.
-  EXPECT_EQ(renderDateTime(format, 45721.0 + 1.0 / 2048), "2025-03-05 00:00:42.188");
-  EXPECT_EQ(renderDateTime(format, 45721.0 + 2047.0 / 2048), "2025-03-05 23:59:17.813");
-  EXPECT_EQ(renderDateTime(format, -1.0 - 1.0 / 2048), "1899-12-29 00:00:42.188");
-  EXPECT_EQ(renderDateTime(format, momentAt(2025, 3, 5, 23, 59, 59, 999)), "2025-03-05 23:59:59.999");
-  EXPECT_EQ(renderDateTime(format, momentAt(1900, 1, 1, 23, 59, 59, 999.4)), "1900-01-01 23:59:59.999");
+  EXPECT_EQ(renderDateTime(format, 45721.0 + 1.0 / 2048, testLocale()), "2025-03-05 00:00:42.188");
+  EXPECT_EQ(renderDateTime(format, 45721.0 + 2047.0 / 2048, testLocale()), "2025-03-05 23:59:17.813");
+  EXPECT_EQ(renderDateTime(format, -1.0 - 1.0 / 2048, testLocale()), "1899-12-29 00:00:42.188");
+  EXPECT_EQ(renderDateTime(format, momentAt(2025, 3, 5, 23, 59, 59, 999), testLocale()),
+            "2025-03-05 23:59:59.999");
+  EXPECT_EQ(renderDateTime(format, momentAt(1900, 1, 1, 23, 59, 59, 999.4), testLocale()),
+            "1900-01-01 23:59:59.999");
   // Rounding up to a whole day moves the date on too, so date and time agree.
-  EXPECT_EQ(renderDateTime(format, momentAt(1900, 1, 1, 23, 59, 59, 999.6)), "1900-01-02 00:00:00.000");
-  EXPECT_EQ(renderDateTime(format, momentAt(2025, 3, 5, 23, 59, 59, 999.9)), "2025-03-06 00:00:00.000");
-  EXPECT_EQ(renderDateTime("c", momentAt(2025, 12, 31, 23, 59, 59, 999.9)), "1/1/2026");
+  EXPECT_EQ(renderDateTime(format, momentAt(1900, 1, 1, 23, 59, 59, 999.6), testLocale()),
+            "1900-01-02 00:00:00.000");
+  EXPECT_EQ(renderDateTime(format, momentAt(2025, 3, 5, 23, 59, 59, 999.9), testLocale()),
+            "2025-03-06 00:00:00.000");
+  EXPECT_EQ(renderDateTime("c", momentAt(2025, 12, 31, 23, 59, 59, 999.9), testLocale()), "1/1/2026");
 }
 
 TEST_F(RenderTest, CalendarDates) {
@@ -316,23 +322,25 @@ TEST_F(RenderTest, CalendarDates) {
       {2958465.5, "9999-12-31 Friday 12:00"},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(renderDateTime(format, c.moment), c.expected) << "moment " << c.moment;
+    EXPECT_EQ(renderDateTime(format, c.moment, testLocale()), c.expected) << "moment " << c.moment;
   }
 }
 
 TEST_F(RenderTest, YearsBelowOneThousand) {
   const DateTime moment = momentAt(800, 7, 4);
-  EXPECT_EQ(renderDateTime("yyyy", moment), "0800");
-  EXPECT_EQ(renderDateTime("yy y yyy", moment), "00 00 0800");
-  EXPECT_EQ(renderDateTime("yy", momentAt(5, 1, 1)), "05");
-  EXPECT_EQ(renderDateTime("yyyy-mm-dd", momentAt(5, 1, 1)), "0005-01-01");
+  EXPECT_EQ(renderDateTime("yyyy", moment, testLocale()), "0800");
+  EXPECT_EQ(renderDateTime("yy y yyy", moment, testLocale()), "00 00 0800");
+  EXPECT_EQ(renderDateTime("yy", momentAt(5, 1, 1), testLocale()), "05");
+  EXPECT_EQ(renderDateTime("yyyy-mm-dd", momentAt(5, 1, 1), testLocale()), "0005-01-01");
 }
 
 TEST_F(RenderTest, MomentsOutsideTheCalendarRangeRenderAsItsNearestDay) {
-  EXPECT_EQ(renderDateTime("yyyy-mm-dd", 1e12), "9999-12-31");
-  EXPECT_EQ(renderDateTime("yyyy-mm-dd", -1e300), "0001-01-01");
-  EXPECT_EQ(renderDateTime("yyyy-mm-dd hh", std::numeric_limits<double>::quiet_NaN()), "1899-12-30 00");
-  EXPECT_EQ(renderDateTime("yyyy-mm-dd hh", std::numeric_limits<double>::infinity()), "9999-12-31 00");
+  EXPECT_EQ(renderDateTime("yyyy-mm-dd", 1e12, testLocale()), "9999-12-31");
+  EXPECT_EQ(renderDateTime("yyyy-mm-dd", -1e300, testLocale()), "0001-01-01");
+  EXPECT_EQ(renderDateTime("yyyy-mm-dd hh", std::numeric_limits<double>::quiet_NaN(), testLocale()),
+            "1899-12-30 00");
+  EXPECT_EQ(renderDateTime("yyyy-mm-dd hh", std::numeric_limits<double>::infinity(), testLocale()),
+            "9999-12-31 00");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -357,7 +365,7 @@ TEST_P(ParseAcceptedTest, GivesTheTimeOfDay) {
   const ParseCase &c = GetParam();
   const double expected =
       (c.hour * 3600000.0 + c.minute * 60000.0 + c.second * 1000.0 + c.millisecond) / 86400000.0;
-  EXPECT_EQ(parseTimeText(c.text), expected) << "text: \"" << c.text << "\"";
+  EXPECT_EQ(parseTimeText(c.text, testLocale()), expected) << "text: \"" << c.text << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -382,7 +390,7 @@ protected:
 TEST_P(ParseRejectedTest, FailsWithTheTextInTheMessage) {
   const std::string text = GetParam();
   try {
-    const DateTime result = parseTimeText(text);
+    const DateTime result = parseTimeText(text, testLocale());
     ADD_FAILURE() << "no error for \"" << text << "\", got " << result;
   } catch (const ConvertError &e) {
     EXPECT_EQ(std::string(e.what()), "\"" + text + "\" is not a valid time");
@@ -397,22 +405,22 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseRejectedTest,
                                          "pm:9", "9:05 p m", "9:05 ampm", "9:05 a.m.", "9h05"));
 
 TEST_F(ParseTest, UsesTheLocaleSeparators) {
-  localeFormat = LocaleFormat{};
-  localeFormat.timeSeparator = '.';
-  localeFormat.decimalSeparator = ',';
-  EXPECT_EQ(parseTimeText("9.05.07,5"), (9 * 3600000.0 + 5 * 60000.0 + 7005.0) / 86400000.0);
+  testLocale() = LocaleFormat{};
+  testLocale().timeSeparator = '.';
+  testLocale().decimalSeparator = ',';
+  EXPECT_EQ(parseTimeText("9.05.07,5", testLocale()), (9 * 3600000.0 + 5 * 60000.0 + 7005.0) / 86400000.0);
   // ":" is then just a character, which starts a word that is no designator.
-  EXPECT_THROW(parseTimeText("12:00:00"), ConvertError);
-  EXPECT_THROW(parseTimeText("9.05.07.5"), ConvertError);
+  EXPECT_THROW(parseTimeText("12:00:00", testLocale()), ConvertError);
+  EXPECT_THROW(parseTimeText("9.05.07.5", testLocale()), ConvertError);
 }
 
 TEST_F(ParseTest, ReadsBackTheLongTimeOfTheSameLocale) {
-  localeFormat = LocaleFormat{};
+  testLocale() = LocaleFormat{};
   for (const char sep : {':', '.', '-', 'h'}) {
-    localeFormat.timeSeparator = sep;
+    testLocale().timeSeparator = sep;
     const DateTime moment = momentAt(2025, 3, 5, 17, 4, 9);
-    const std::string text = renderDateTime("tt", moment);
-    EXPECT_EQ(parseTimeText(text), (17 * 3600000.0 + 4 * 60000.0 + 9000.0) / 86400000.0)
+    const std::string text = renderDateTime("tt", moment, testLocale());
+    EXPECT_EQ(parseTimeText(text, testLocale()), (17 * 3600000.0 + 4 * 60000.0 + 9000.0) / 86400000.0)
         << "text \"" << text << "\"";
   }
 }
@@ -432,49 +440,50 @@ TEST_F(ParseTest, ReadsTheLongTimeOfAnyLocaleWhereItsOwnParseFails) {
   const DateTime expected = (19 * 3600000.0 + 30 * 60000.0 + 5000.0) / 86400000.0;
   for (const WrittenUnder &writer : locales) {
     for (const WrittenUnder &reader : locales) {
-      localeFormat = LocaleFormat{};
-      localeFormat.timeSeparator = writer.timeSeparator;
-      localeFormat.decimalSeparator = writer.decimalSeparator;
-      localeFormat.longTimePattern = writer.longTime;
-      const std::string text = renderDateTime("tt", moment);
-      localeFormat.timeSeparator = reader.timeSeparator;
-      localeFormat.decimalSeparator = reader.decimalSeparator;
-      localeFormat.longTimePattern = reader.longTime;
-      EXPECT_EQ(parseTimeTextAnySeparator(text), expected)
+      testLocale() = LocaleFormat{};
+      testLocale().timeSeparator = writer.timeSeparator;
+      testLocale().decimalSeparator = writer.decimalSeparator;
+      testLocale().longTimePattern = writer.longTime;
+      const std::string text = renderDateTime("tt", moment, testLocale());
+      testLocale().timeSeparator = reader.timeSeparator;
+      testLocale().decimalSeparator = reader.decimalSeparator;
+      testLocale().longTimePattern = reader.longTime;
+      EXPECT_EQ(parseTimeTextAnySeparator(text, testLocale()), expected)
           << "\"" << text << "\" written as " << writer.what << ", read as " << reader.what;
     }
   }
   // The locale's own parse comes first: ".5" is its milliseconds, not a minute.
-  localeFormat = LocaleFormat{};
-  EXPECT_EQ(parseTimeTextAnySeparator("9:05:07.5"), parseTimeText("9:05:07.5"));
+  testLocale() = LocaleFormat{};
+  EXPECT_EQ(parseTimeTextAnySeparator("9:05:07.5", testLocale()), parseTimeText("9:05:07.5", testLocale()));
   // What no form reads stays unread, with any separator.
   for (const char *text : {"", "noon", "7h30", "25.00.00", "7:30:00:00:00", "07;30", "9:05 xm", "1 2 3 4 5"})
-    EXPECT_EQ(parseTimeTextAnySeparator(text), std::nullopt) << text;
+    EXPECT_EQ(parseTimeTextAnySeparator(text, testLocale()), std::nullopt) << text;
 }
 
 TEST_F(ParseTest, AcceptsTheLocaleDesignatorsBeforeTheEnglishOnes) {
-  localeFormat = LocaleFormat{};
-  localeFormat.amText = "vm";
-  localeFormat.pmText = "nm";
-  EXPECT_EQ(parseTimeText("9:05 nm"), parseTimeText("21:05"));
-  EXPECT_EQ(parseTimeText("9:05 VM"), parseTimeText("9:05"));
-  EXPECT_EQ(parseTimeText("9:05 pm"), parseTimeText("21:05"));
+  testLocale() = LocaleFormat{};
+  testLocale().amText = "vm";
+  testLocale().pmText = "nm";
+  EXPECT_EQ(parseTimeText("9:05 nm", testLocale()), parseTimeText("21:05", testLocale()));
+  EXPECT_EQ(parseTimeText("9:05 VM", testLocale()), parseTimeText("9:05", testLocale()));
+  EXPECT_EQ(parseTimeText("9:05 pm", testLocale()), parseTimeText("21:05", testLocale()));
   // A designator may be taken for the other half of the day when the locale says so.
-  localeFormat.amText = "PM";
-  EXPECT_EQ(parseTimeText("9:05 pm"), parseTimeText("9:05"));
+  testLocale().amText = "PM";
+  EXPECT_EQ(parseTimeText("9:05 pm", testLocale()), parseTimeText("9:05", testLocale()));
   // Words with dots (decimalSeparator "," here) and letters beyond ASCII, in any case.
-  localeFormat.decimalSeparator = ',';
-  localeFormat.amText = "a.m.";
-  localeFormat.pmText = "\xCE\xBC.\xCE\xBC.";  // "μ.μ."
-  EXPECT_EQ(parseTimeText("9:05 A.M."), parseTimeText("9:05"));
-  EXPECT_EQ(parseTimeText("9:05 \xCE\x9C.\xCE\x9C."), parseTimeText("21:05"));  // "Μ.Μ."
-  EXPECT_THROW(parseTimeText("9:05 p.m."), ConvertError);
+  testLocale().decimalSeparator = ',';
+  testLocale().amText = "a.m.";
+  testLocale().pmText = "\xCE\xBC.\xCE\xBC.";  // "μ.μ."
+  EXPECT_EQ(parseTimeText("9:05 A.M.", testLocale()), parseTimeText("9:05", testLocale()));
+  EXPECT_EQ(parseTimeText("9:05 \xCE\x9C.\xCE\x9C.", testLocale()),
+            parseTimeText("21:05", testLocale()));  // "Μ.Μ."
+  EXPECT_THROW(parseTimeText("9:05 p.m.", testLocale()), ConvertError);
 }
 
 TEST_F(ParseTest, ResultStaysWithinOneDay) {
-  localeFormat = LocaleFormat{};
-  EXPECT_EQ(parseTimeText("0:00:00.000"), 0.0);
-  const DateTime last = parseTimeText("11:59:59.999 pm");
+  testLocale() = LocaleFormat{};
+  EXPECT_EQ(parseTimeText("0:00:00.000", testLocale()), 0.0);
+  const DateTime last = parseTimeText("11:59:59.999 pm", testLocale());
   EXPECT_LT(last, 1.0);
   EXPECT_EQ(last, 86399999.0 / 86400000.0);
 }

@@ -18,6 +18,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+using pendrel::test::testLocale;
 using namespace pendrel;
 using pendrel::test::fileNames;
 using pendrel::test::momentAt;
@@ -84,7 +85,7 @@ TEST_F(HostileFiles, TextThatIsNotUtf8CostsItsLinesOrTheWholeFile) {
     } else {
       const IniFile ini = IniFile::load(file.string());
       EXPECT_EQ(ini.unreadLines(), c.unread);
-      const ConfigValues values = readConfigValues(ini);
+      const ConfigValues values = readConfigValues(ini, testLocale());
       EXPECT_TRUE(values.alarmOn);
       EXPECT_NEAR(values.alarmTime, 0.3125, 1e-9);
       EXPECT_EQ(ini.serialize().find('\0'), std::string::npos);
@@ -173,11 +174,11 @@ TEST_F(HostileFiles, ASaveNeverWritesAFileTheNextStartRefuses) {
     text += "[Other program " + std::to_string(n) + "]\nSetting=1\n";
   writeBytes(file, text);
   const IniFile ini = IniFile::load(file.string());
-  ConfigValues values = readConfigValues(ini);
+  ConfigValues values = readConfigValues(ini, testLocale());
   EXPECT_TRUE(values.onTop);
   values.left = 321;
   try {
-    updateConfigFile(file.string(), values);
+    updateConfigFile(file.string(), values, testLocale());
     ADD_FAILURE() << "saved a file the next start refuses";
   } catch (const FileError &e) {
     EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + file.string() +
@@ -190,8 +191,8 @@ TEST_F(HostileFiles, ASaveNeverWritesAFileTheNextStartRefuses) {
   text.resize(static_cast<std::size_t>(MaxReadSize / 2));
   text += "\n";
   writeBytes(file, text);
-  updateConfigFile(file.string(), values);
-  EXPECT_EQ(readConfigValues(IniFile::load(file.string())).left, 321);
+  updateConfigFile(file.string(), values, testLocale());
+  EXPECT_EQ(readConfigValues(IniFile::load(file.string()), testLocale()).left, 321);
 }
 
 // A clock run as root on another user's settings folder (sudo -E) never writes through a link

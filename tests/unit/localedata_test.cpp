@@ -13,10 +13,10 @@ using pendrel::ConvertError;
 using pendrel::DateTime;
 using pendrel::fillLocaleFormat;
 using pendrel::loadSystemLocaleFormat;
-using pendrel::localeFormat;
 using pendrel::LocaleFormat;
 using pendrel::renderDateTime;
 using pendrel::translateQtDatePattern;
+using pendrel::test::testLocale;
 
 using pendrel::test::LocaleGuard;
 
@@ -36,8 +36,8 @@ protected:
 std::string renderTranslated(const QString &qtPattern, const QLocale &locale, QDate date) {
   LocaleFormat format;
   fillLocaleFormat(locale, format);
-  localeFormat = format;
-  return renderDateTime(translateQtDatePattern(qtPattern), toMoment(date));
+  testLocale() = format;
+  return renderDateTime(translateQtDatePattern(qtPattern), toMoment(date), testLocale());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -109,18 +109,20 @@ TEST_F(LocaleDataTest, EveryLocaleDatePatternRendersAsQtDoes) {
   for (const QLocale &locale : locales) {
     LocaleFormat format;
     fillLocaleFormat(locale, format);
-    localeFormat = format;
+    testLocale() = format;
     const bool asciiDigits = locale.zeroDigit() == QStringLiteral("0");
     for (const QDate date : Dates) {
       const DateTime moment = toMoment(date);
       for (const auto type : {QLocale::ShortFormat, QLocale::LongFormat}) {
         const std::string name = locale.name().toStdString();
         std::string rendered;
-        ASSERT_NO_THROW(rendered = renderDateTime(type == QLocale::ShortFormat ? "ddddd" : "dddddd", moment))
+        ASSERT_NO_THROW(rendered = renderDateTime(type == QLocale::ShortFormat ? "ddddd" : "dddddd", moment,
+                                                  testLocale()))
             << name;
-        ASSERT_NO_THROW(renderDateTime("c", moment)) << name;
-        ASSERT_NO_THROW(renderDateTime(
-            type == QLocale::ShortFormat ? format.shortDatePattern : format.longDatePattern, moment))
+        ASSERT_NO_THROW(renderDateTime("c", moment, testLocale())) << name;
+        ASSERT_NO_THROW(
+            renderDateTime(type == QLocale::ShortFormat ? format.shortDatePattern : format.longDatePattern,
+                           moment, testLocale()))
             << name;
         if (asciiDigits) {
           EXPECT_EQ(rendered, locale.toString(date, locale.dateFormat(type)).toStdString())
@@ -154,9 +156,9 @@ TEST_F(LocaleDataTest, German) {
   EXPECT_EQ(f.dayName[6], "Samstag");
   EXPECT_EQ(f.dayAbbrev[3], "Mi.");
   EXPECT_EQ(f.monthAbbrev[8], "Sept.");
-  localeFormat = f;
-  EXPECT_EQ(renderDateTime("c", 45721.0 + 0.5), "05.03.25 12:00:00");
-  EXPECT_EQ(renderDateTime("dddddd", 45721.0), "Mittwoch, 5. M\xC3\xA4rz 2025");
+  testLocale() = f;
+  EXPECT_EQ(renderDateTime("c", 45721.0 + 0.5, testLocale()), "05.03.25 12:00:00");
+  EXPECT_EQ(renderDateTime("dddddd", 45721.0, testLocale()), "Mittwoch, 5. M\xC3\xA4rz 2025");
 }
 
 TEST_F(LocaleDataTest, Dutch) {
@@ -170,9 +172,9 @@ TEST_F(LocaleDataTest, Dutch) {
   EXPECT_EQ(f.amText, "a.m.");
   EXPECT_EQ(f.pmText, "p.m.");
   EXPECT_EQ(f.dayName[3], "woensdag");
-  localeFormat = f;
-  EXPECT_EQ(renderDateTime("h:nn ampm", 45721.75), "6:00 p.m.");
-  EXPECT_EQ(renderDateTime("d/m", 45721.0), "5-3");
+  testLocale() = f;
+  EXPECT_EQ(renderDateTime("h:nn ampm", 45721.75, testLocale()), "6:00 p.m.");
+  EXPECT_EQ(renderDateTime("d/m", 45721.0, testLocale()), "5-3");
 }
 
 TEST_F(LocaleDataTest, AmericanEnglish) {
@@ -225,17 +227,17 @@ TEST_F(LocaleDataTest, SeparatorsTheLocaleDoesNotWriteKeepTheirValue) {
 }
 
 TEST_F(LocaleDataTest, LoadingTheSystemLocaleRefillsEveryItem) {
-  localeFormat.dateSeparator = '#';
-  localeFormat.shortDatePattern = "#";
+  testLocale().dateSeparator = '#';
+  testLocale().shortDatePattern = "#";
   LocaleFormat expected;
   fillLocaleFormat(QLocale::system(), expected);
-  loadSystemLocaleFormat();
-  EXPECT_EQ(localeFormat.dateSeparator, expected.dateSeparator);
-  EXPECT_EQ(localeFormat.timeSeparator, expected.timeSeparator);
-  EXPECT_EQ(localeFormat.shortDatePattern, expected.shortDatePattern);
-  EXPECT_EQ(localeFormat.longTimePattern, expected.longTimePattern);
-  EXPECT_EQ(localeFormat.dayName, expected.dayName);
-  EXPECT_EQ(localeFormat.monthAbbrev, expected.monthAbbrev);
+  loadSystemLocaleFormat(testLocale());
+  EXPECT_EQ(testLocale().dateSeparator, expected.dateSeparator);
+  EXPECT_EQ(testLocale().timeSeparator, expected.timeSeparator);
+  EXPECT_EQ(testLocale().shortDatePattern, expected.shortDatePattern);
+  EXPECT_EQ(testLocale().longTimePattern, expected.longTimePattern);
+  EXPECT_EQ(testLocale().dayName, expected.dayName);
+  EXPECT_EQ(testLocale().monthAbbrev, expected.monthAbbrev);
 }
 
 }  // namespace

@@ -200,9 +200,8 @@ TEST_F(AlarmSettingsDialogTest, ADisarmedAlarmWithoutFixedTimeIsOfferedTheNextHa
 }
 
 TEST_F(AlarmSettingsDialogTest, TheTimeShowsTwentyFourHoursWithTheLocalesSeparator) {
-  const test::LocaleGuard keep;
   for (const char separator : {':', '.'}) {
-    localeFormat.timeSeparator = separator;
+    program_->localeFormat().timeSeparator = separator;
     setStored("Alarm01", true, QTime(19, 5, 9), "x", false);
     open();
     const QString sep(QChar::fromLatin1(separator));

@@ -211,7 +211,8 @@ TEST_F(ClockSettingsFile, LinesThatAreNoTextAreLeftOutAndTheFileKeptUntilAChange
   ASSERT_TRUE(settingsFile().save());
   const QByteArray saved = read();
   EXPECT_TRUE(saved.contains("Percentage=50\r\n"));
-  EXPECT_TRUE(saved.contains("Time=" + renderDateTime("tt", 0.3125) + "\r\n")) << saved.toStdString();
+  EXPECT_TRUE(saved.contains("Time=" + renderDateTime("tt", 0.3125, program_->localeFormat()) + "\r\n"))
+      << saved.toStdString();
   EXPECT_FALSE(saved.contains('\0'));
   EXPECT_FALSE(saved.contains("Caf"));
   ASSERT_EQ(backups(), QStringList{"widget_tests_20250305_09_05_07.cfg"});

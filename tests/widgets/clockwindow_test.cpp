@@ -3,6 +3,7 @@
 
 #include "core/clock/TickSchedule.h"
 #include "core/format/DateTimeFormat.h"
+#include "core/platform/LocaleData.h"
 #include "ui/clock/FacePicture.h"
 
 #include <QAbstractButton>
@@ -203,13 +204,11 @@ TEST_F(ClockWindowTest, DateHintIsRenderedAgainOnTheFirstTickOfANewDay) {
 }
 
 TEST_F(ClockWindowTest, DateHintFollowsTheDayWithAnyTimeSeparator) {
-  const char saved = localeFormat.timeSeparator;
-  localeFormat.timeSeparator = '.';
+  program_->localeFormat().timeSeparator = '.';
   at(23, 59, 59, 0, QDate(2025, 3, 5));
   start();
   at(0, 0, 0, 10, QDate(2025, 3, 6));
   program_->tick();
-  localeFormat.timeSeparator = saved;
   EXPECT_EQ(window_->toolTip(), "Thursday 6 March 2025");
   EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), "00.00.00");
 }
@@ -348,4 +347,17 @@ TEST_F(ClockWindowTest, ExposesTheTimeAndTheDateToScreenReaders) {
   // The window says what it is, whatever its caption.
   EXPECT_EQ(window_->windowTitle(), "frmPendrel");
   EXPECT_EQ(clock->text(QAccessible::Name), "Pendrel clock");
+}
+
+// The desktop's regional settings change: Qt tells the clock, and the program reads the locale
+// data again, so the next tick shows the time by them.
+TEST_F(ClockWindowTest, ReadsTheLocaleDataAgainWhenTheDesktopsChange) {
+  start();
+  program_->localeFormat().timeSeparator = '-';
+  QEvent change(QEvent::LocaleChange);
+  QApplication::sendEvent(window_, &change);
+  EXPECT_EQ(program_->localeFormat().timeSeparator, systemLocaleFormat().timeSeparator);
+  EXPECT_NE(program_->localeFormat().timeSeparator, '-');
+  program_->tick();
+  EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text().count(u'-'), 0);
 }

@@ -46,6 +46,8 @@ class FormatEditorTest : public ClockFixture {
 protected:
   void SetUp() override {
     ClockFixture::SetUp();
+    // English names and patterns, whatever the machine's locale.
+    program_->localeFormat() = LocaleFormat();
     start();
     settings().change([&](ConfigValues &v) { v.dateFormat = "dddd d mmmm yyyy"; });
     settings().change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
@@ -113,7 +115,6 @@ protected:
   QString sample() const { return child<QLabel>(editor_, "sampleLabel")->text(); }
   bool struck(const QString &caption) const { return label(caption)->font().strikeOut(); }
 
-  test::LocaleGuard locale_{LocaleFormat()};
   FormatEditor *editor_ = nullptr;
 };
 
@@ -220,7 +221,7 @@ TEST_F(FormatEditorTest, CopyButtonShowsTheArrowPicture) {
 TEST_F(FormatEditorTest, ShowingStartsEmptyWithHintsForTheCurrentMoment) {
   at(9, 5, 7, 45, QDate(2025, 3, 5));  // a Wednesday
   open();
-  EXPECT_EQ(localeFormat.dateSeparator, '/');
+  EXPECT_EQ(program_->localeFormat().dateSeparator, '/');
   const struct {
     const char *caption;
     const char *hint;
@@ -465,11 +466,11 @@ TEST_F(FormatEditorTest, ASixteenthDropIsRefusedAndEveryDropCanBeTakenBack) {
 }
 
 TEST_F(FormatEditorTest, SlashIsASlashEvenOnALocaleThatSeparatesDatesWithADot) {
-  fillLocaleFormat(QLocale(QStringLiteral("de_DE")), localeFormat);
-  ASSERT_EQ(localeFormat.dateSeparator, '.');
+  fillLocaleFormat(QLocale(QStringLiteral("de_DE")), program_->localeFormat());
+  ASSERT_EQ(program_->localeFormat().dateSeparator, '.');
   at(9, 5, 7);
   open();
-  EXPECT_EQ(localeFormat.dateSeparator, '/');
+  EXPECT_EQ(program_->localeFormat().dateSeparator, '/');
   EXPECT_EQ(label("dddd")->toolTip(), "Mittwoch");
   dropAll({"dd", "/ (slash)", "mm", "/ (slash)", "yyyy"});
   EXPECT_EQ(sample(), "05/03/2025");
@@ -535,7 +536,7 @@ TEST_F(FormatEditorTest, TheListOpensOnTheStoredTimeFormat) {
 }
 
 TEST_F(FormatEditorTest, CancelStoresNothingButTheSlashStays) {
-  fillLocaleFormat(QLocale(QStringLiteral("de_DE")), localeFormat);
+  fillLocaleFormat(QLocale(QStringLiteral("de_DE")), program_->localeFormat());
   window_->setDateHint();
   const QString hint = window_->toolTip();
   for (bool byFrame : {false, true}) {
@@ -552,7 +553,7 @@ TEST_F(FormatEditorTest, CancelStoresNothingButTheSlashStays) {
     EXPECT_EQ(settings()->dateFormat, "dddd d mmmm yyyy");
     EXPECT_EQ(settings()->timeFormat, "hh:mm:ss");
     EXPECT_EQ(window_->toolTip(), hint);
-    EXPECT_EQ(localeFormat.dateSeparator, '/');
+    EXPECT_EQ(program_->localeFormat().dateSeparator, '/');
   }
 }
 

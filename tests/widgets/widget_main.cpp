@@ -22,6 +22,5 @@ int main(int argc, char **argv) {
   std::ofstream(nowhere + "-asound.conf") << "# no pcm.default here\n";
   setenv("ALSA_CONFIG_PATH", (nowhere + "-asound.conf").c_str(), 1);
   pendrel::PendrelApplication app(argc, argv);
-  pendrel::loadSystemLocaleFormat();
   return RUN_ALL_TESTS();
 }

@@ -60,9 +60,10 @@ void defaultMessageBox(QWidget *parent, const QString &text) {
 
 }  // namespace
 
-AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, SoundPlayer &player, QWidget *parent)
+AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, SoundPlayer &player,
+                                         const LocaleFormat &locale, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      settings_(settings), player_(player) {
+      settings_(settings), player_(player), locale_(locale) {
   setObjectName(QStringLiteral("alarmSettingsDialog"));
   stayUnminimised(*this);
   setWindowTitle(QStringLiteral("Alarm settings"));
@@ -109,7 +110,7 @@ AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, SoundPlayer &p
   timeCaption->setBuddy(timeEdit_);
   timeEdit_->setObjectName(QStringLiteral("timeEdit"));
   timeEdit_->setGeometry(104, 27, 65, 23);
-  timeEdit_->setDisplayFormat(timeDisplayFormat(localeFormat.timeSeparator));
+  timeEdit_->setDisplayFormat(timeDisplayFormat(locale_.timeSeparator));
   timeEdit_->setTime(QTime(12, 0));
   fixedCheckBox_ = checkBox("fixedCheckBox", QStringLiteral("Fixed"), QRect(195, 28, 47, 19));
   QLabel *textCaption = label("alarmTextLabel", QStringLiteral("Enter alarm text"), QRect(104, 56, 82, 15));
@@ -217,7 +218,7 @@ void AlarmSettingsDialog::fillFromSettings() {
   selectedSound_ = settings_->alarmSound;
   showSelectedSound();
   textEdit_->setText(QString::fromStdString(settings_->alarmText));
-  timeEdit_->setDisplayFormat(timeDisplayFormat(localeFormat.timeSeparator));
+  timeEdit_->setDisplayFormat(timeDisplayFormat(locale_.timeSeparator));
   showAlarmState();
   fixedCheckBox_->setChecked(settings_->alarmFixed);
 

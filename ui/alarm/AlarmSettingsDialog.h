@@ -21,6 +21,7 @@ namespace pendrel {
 
 class ClockSettings;
 class SoundPlayer;
+struct LocaleFormat;
 
 class AlarmSettingsDialog : public QDialog {
   Q_OBJECT
@@ -34,8 +35,10 @@ public:
   using MessageBox = std::function<void(QWidget *parent, const QString &text)>;
 
   // With the clock as `parent` the dialog stays above it, also when the clock stays on top.
-  // The preview plays on `player`, the program's.
-  AlarmSettingsDialog(ClockSettings &settings, SoundPlayer &player, QWidget *parent = nullptr);
+  // The preview plays on `player`, the program's; the time shows the separator of `locale`, the
+  // program's locale data.
+  AlarmSettingsDialog(ClockSettings &settings, SoundPlayer &player, const LocaleFormat &locale,
+                      QWidget *parent = nullptr);
 
   // Replace the file dialog and the message box (tests); an empty function brings back the
   // real one.
@@ -80,6 +83,7 @@ private:
 
   ClockSettings &settings_;
   SoundPlayer &player_;
+  const LocaleFormat &locale_;
   FileChooser chooseFile_;
   MessageBox showMessage_;
   std::string selectedSound_;

@@ -4,7 +4,6 @@
 #include "core/clock/ScreenPlace.h"
 #include "core/clock/TickSchedule.h"
 #include "core/format/DateTimeFormat.h"
-#include "core/platform/LocaleData.h"
 #include "core/platform/SystemClock.h"
 #include "core/settings/ClockSettings.h"
 #include "core/settings/ConfigFile.h"
@@ -86,8 +85,9 @@ QAccessibleInterface *shownTimeAccessible(const QString &, QObject *object) {
 
 }  // namespace
 
-ClockWindow::ClockWindow(ClockSettings &settings)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), settings_(settings) {
+ClockWindow::ClockWindow(ClockSettings &settings, const LocaleFormat &locale)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), locale_(locale),
+      settings_(settings) {
   setObjectName(QStringLiteral("clockWindow"));
   setWindowTitle(QStringLiteral("frmPendrel"));
   // What the window is, for a screen reader, whatever its caption.
@@ -143,12 +143,6 @@ void ClockWindow::showEvent(QShowEvent *event) {
   deviceShapePending_ = true;  // and again at the first paint, see paintEvent
 }
 
-void ClockWindow::changeEvent(QEvent *event) {
-  if (event->type() == QEvent::LocaleChange)
-    guarded([] { loadSystemLocaleFormat(); });
-  QWidget::changeEvent(event);
-}
-
 void ClockWindow::resetDial() {
   dial_->setGeometry(0, 0, ClockSizeSmall, ClockSizeSmall);
   dial_->hide();
@@ -190,7 +184,8 @@ void ClockWindow::updateDateHint(QDate today) {
 }
 
 void ClockWindow::showTime(const QDateTime &moment) {
-  const QString time = QString::fromStdString(renderDateTime(settings_->timeFormat, toDateTime(moment)));
+  const QString time =
+      QString::fromStdString(renderDateTime(settings_->timeFormat, toDateTime(moment), locale_));
   shownTime_ = time;
   if (settings_->analogOn) {
     analogTick(moment.time());
@@ -236,7 +231,8 @@ void ClockWindow::setDateHint() {
   const QDateTime moment = nowLocal();
   // Remember the day first: a format that cannot be rendered must not be retried every second.
   hintDate_ = moment.date();
-  const QString date = QString::fromStdString(renderDateTime(settings_->dateFormat, toDateTime(moment)));
+  const QString date =
+      QString::fromStdString(renderDateTime(settings_->dateFormat, toDateTime(moment), locale_));
   setToolTip(date);
   setAccessibleDescription(date);
 }

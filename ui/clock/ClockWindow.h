@@ -20,13 +20,15 @@ namespace pendrel {
 
 class ClockMenu;
 class ClockSettings;
+struct LocaleFormat;
 class FacePicture;
 struct ConfigValues;
 
 class ClockWindow : public QWidget {
   Q_OBJECT
 public:
-  explicit ClockWindow(ClockSettings &settings);
+  // The time and date are rendered with `locale`, the program's locale data.
+  ClockWindow(ClockSettings &settings, const LocaleFormat &locale);
   ~ClockWindow() override;
 
   ClockMenu *menu() const { return menu_; }
@@ -74,7 +76,6 @@ public:
 protected:
   void paintEvent(QPaintEvent *event) override;
   void showEvent(QShowEvent *event) override;
-  void changeEvent(QEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
@@ -104,6 +105,7 @@ private:
   QLabel *timeLabel_ = nullptr;
   FacePicture *dial_ = nullptr;
   ClockMenu *menu_ = nullptr;
+  const LocaleFormat &locale_;
   ClockSettings &settings_;
 
   // Whether the time is shown (from the start-up on); before, the window shows the settings only.

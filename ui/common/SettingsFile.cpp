@@ -34,8 +34,8 @@ std::string unreadLinesNote(const std::vector<int> &lines) {
 
 }  // namespace
 
-SettingsFile::SettingsFile(ClockSettings &settings, std::string path)
-    : settings_(settings), path_(std::move(path)) {}
+SettingsFile::SettingsFile(ClockSettings &settings, const LocaleFormat &locale, std::string path)
+    : settings_(settings), locale_(locale), path_(std::move(path)) {}
 
 void SettingsFile::load() {
   IniFile ini;
@@ -52,7 +52,7 @@ void SettingsFile::load() {
   std::vector<std::string> notes;
   if (!ini.unreadLines().empty())
     notes.push_back(unreadLinesNote(ini.unreadLines()));
-  settings_.reload(readConfigValues(ini, &notes));
+  settings_.reload(readConfigValues(ini, locale_, &notes));
   loaded_ = true;
   if (!ini.unreadLines().empty()) {
     keepUntilChanged_ = true;
@@ -75,7 +75,7 @@ void SettingsFile::write() {
       return;
     backUpConfigFile(path_, now());
   }
-  updateConfigFile(path_, settings_.values());
+  updateConfigFile(path_, settings_.values(), locale_);
   keepUntilChanged_ = false;
 }
 

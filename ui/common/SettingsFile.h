@@ -9,10 +9,12 @@
 namespace pendrel {
 
 class ClockSettings;
+struct LocaleFormat;
 
 class SettingsFile {
 public:
-  SettingsFile(ClockSettings &settings, std::string path);
+  // The alarm time is written and read with `locale`, the program's locale data.
+  SettingsFile(ClockSettings &settings, const LocaleFormat &locale, std::string path);
 
   const std::string &path() const { return path_; }
 
@@ -33,6 +35,7 @@ public:
 
 private:
   ClockSettings &settings_;
+  const LocaleFormat &locale_;
   std::string path_;
   bool loaded_ = false;
   // Writes the settings; throws what the write throws.

@@ -86,9 +86,9 @@ void placeInBox(QGroupBox *box, QWidget *child, int x, int y) {
 
 }  // namespace
 
-FormatEditor::FormatEditor(ClockSettings &settings, QWidget *clock)
+FormatEditor::FormatEditor(ClockSettings &settings, const LocaleFormat &locale, QWidget *clock)
     : QDialog(clock, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      settings_(settings) {
+      settings_(settings), locale_(locale) {
   setObjectName(QStringLiteral("formatEditor"));
   stayUnminimised(*this);
   setWindowTitle(QStringLiteral("Format Date and Time"));
@@ -259,15 +259,13 @@ void FormatEditor::showEvent(QShowEvent *event) {
 }
 
 void FormatEditor::activate() {
-  // "/" is a slash from now on, in the whole program, so that what the editor builds with it
-  // looks the same on every locale.
-  localeFormat.dateSeparator = '/';
+  emit editingStarted();
 
   const DateTime moment = now();
   for (size_t i = 0; i < Tokens.size(); ++i) {
     if (Tokens[i].group == TokenGroup::None)
       continue;
-    tokens_[i]->setToolTip(QString::fromStdString(renderDateTime(Tokens[i].caption, moment)));
+    tokens_[i]->setToolTip(QString::fromStdString(renderDateTime(Tokens[i].caption, moment, locale_)));
   }
 
   clearBuilder();
@@ -388,8 +386,8 @@ bool FormatEditor::dropToken(int token) {
 
 void FormatEditor::builderChanged() {
   const QString text = builder_->text();
-  sample_->setText(text.isEmpty() ? Example
-                                  : QString::fromStdString(renderDateTime(text.toStdString(), now())));
+  sample_->setText(
+      text.isEmpty() ? Example : QString::fromStdString(renderDateTime(text.toStdString(), now(), locale_)));
   sample_->adjustSize();
   builder_->setFocus();
   builder_->end(false);
@@ -423,7 +421,7 @@ void FormatEditor::copyFormat() {
 void FormatEditor::confirm() {
   const std::string date = currentFormat_->text().toStdString();
   // Throws for a format that cannot be rendered: the dialog then stays open and nothing is stored.
-  renderDateTime(date, toDateTime(nowLocal()));
+  renderDateTime(date, toDateTime(nowLocal()), locale_);
   const std::string time = timeFormats_->currentText().toStdString();
   settings_.change([&](ConfigValues &v) {
     v.dateFormat = date;

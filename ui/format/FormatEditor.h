@@ -23,7 +23,8 @@ class QToolButton;
 
 namespace pendrel {
 class ClockSettings;
-}
+struct LocaleFormat;
+}  // namespace pendrel
 
 namespace pendrel {
 
@@ -36,8 +37,9 @@ public:
   // How many drops the builder keeps. A further drop is refused (the builder shows it does not
   // accept one), so back-space can always take back every dropped token.
   static constexpr int MaxDrops = DateFormatBuilder::MaxTokens;
-  // The dialog stays above `clock` and opens on its screen.
-  FormatEditor(ClockSettings &settings, QWidget *clock);
+  // The dialog stays above `clock` and opens on its screen. It renders with `locale`, the
+  // program's locale data.
+  FormatEditor(ClockSettings &settings, const LocaleFormat &locale, QWidget *clock);
 
   // The drag data of token `token` (0 .. TokenCount - 1), as a drag from its label carries it.
   static QMimeData *tokenMimeData(int token);
@@ -66,6 +68,12 @@ public:
   // OK: stores the current date format and the time format and closes. A date format that
   // cannot be rendered throws and nothing is stored; the dialog then stays open.
   void confirm();
+
+signals:
+  // A new editing session starts (the dialog is shown), before the dialog renders anything: the
+  // program makes "/" the date separator from then on, in the whole program, so that what the
+  // editor builds with it looks the same on every locale.
+  void editingStarted();
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -99,6 +107,7 @@ private:
 
   DateFormatBuilder format_;  // what the builder field shows
   ClockSettings &settings_;
+  const LocaleFormat &locale_;
 };
 
 }  // namespace pendrel
