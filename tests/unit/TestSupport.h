@@ -5,6 +5,8 @@
 #include "LocaleGuard.h"
 #include "core/format/DateTimeFormat.h"
 
+#include <QDate>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -14,14 +16,10 @@
 
 namespace pendrel::test {
 
-// Day number of a Gregorian date, counted from 30 December 1899.
+// Day number of a Gregorian date, counted from 30 December 1899: the distance of the two Julian
+// days as Qt's calendar counts them (years from 1 on; Qt's calendar has no year 0).
 inline long long dayNumber(int y, int m, int d) {
-  y -= m <= 2 ? 1 : 0;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153LL * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 693899;
+  return QDate(y, m, d).toJulianDay() - QDate(1899, 12, 30).toJulianDay();
 }
 
 // A moment from its calendar date and time of day. Before 30 December 1899 the day counts
