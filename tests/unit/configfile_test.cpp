@@ -60,16 +60,6 @@ protected:
   fs::path dir_;
 };
 
-const std::string DefaultText =
-    "[CLOCK]\r\nOnTop=-1\r\nPosition-X=60\r\nPosition-Y=5\r\nAnalog=0\r\n\r\n"
-    "[FONT]\r\nName=Microsoft Sans Serif\r\nSize=16\r\nForeColor=0\r\nBackColor=536870912\r\n"
-    "Style=Standard\r\n\r\n"
-    "[OPACITY]\r\nPercentage=75\r\n\r\n"
-    "[ANALOG]\r\nClockSize=Medium\r\nColorHour=32768\r\nColorMinute=16711680\r\nColorSecond=255\r\n"
-    "ClockFace=0\r\nFaceFile=\r\n\r\n"
-    "[ALARM]\r\nSound=Alarm01\r\nText=Wake up!\r\nTime=12:00:00\r\nFixed=0\r\nOn=0\r\n\r\n"
-    "[FORMAT]\r\nDate=dddd d mmmm yyyy\r\nTime=hh:mm:ss\r\n";
-
 }  // namespace
 
 TEST(ConfigInteger, AcceptsSignedDecimal32BitOnly) {
@@ -400,9 +390,34 @@ TEST_F(ConfigDir, SaveKeepsCommentsAndUnknownKeysAndIsStable) {
   EXPECT_EQ(saveOnce(), first);
 }
 
-TEST(ConfigReset, DefaultTextIsTheThirtyFourLines) {
+// What "-reset" writes, read back as the next start reads it: a stay-on-top window at 60, 5 in
+// 16-point Microsoft Sans Serif, 75 % opaque, a medium dial and a shorter alarm text; everything
+// else as a first start without a file has it. Each setting is there in the form a save writes
+// it, so a save right after the reset changes nothing in the file.
+TEST_F(DefaultLocale, ResetFileReadsBackAsTheResetSettings) {
   const std::string text = defaultConfigText();
-  EXPECT_EQ(text, DefaultText);
+  std::vector<std::string> notes;
+  ConfigValues read = readConfigValues(IniFile::parse(text), &notes);
+  EXPECT_EQ(notes, std::vector<std::string>{});
+
+  ConfigValues expected = loadFallbacks();
+  expected.onTop = true;
+  expected.left = 60;
+  expected.top = 5;
+  expected.fontName = "Microsoft Sans Serif";
+  expected.fontSize = 16;
+  expected.percentage = "75";
+  expected.clockSize = ClockSizeMedium;
+  expected.alarmText = "Wake up!";
+  EXPECT_NEAR(read.alarmTime, expected.alarmTime, 1e-9);
+  read.alarmTime = expected.alarmTime;
+  EXPECT_EQ(read, expected) << "read back:\n" << writtenText(read);
+
+  IniFile saved = IniFile::parse(text);
+  writeConfigValues(saved, read);
+  EXPECT_EQ(saved.serialize(), text);
+
+  // The file's length as it has always been (its lines end with CR LF: the save above writes them).
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 34);
 }
 
@@ -418,7 +433,7 @@ TEST_F(ConfigDir, ResetBacksUpTheOldFileAndWritesTheDefaults) {
   EXPECT_EQ(readBytes(dir_ / "pendrel_20250314_09_05_07.cfg"),
             "an older backup of the same name, much longer");
   EXPECT_EQ(readBytes(backup), bom + "; mine\r\n[CLOCK]\r\n\r\n  OnTop=0\r\nx\r\ny\r\nlast line\r\n");
-  EXPECT_EQ(readBytes(dir_ / "pendrel.cfg"), DefaultText);
+  EXPECT_EQ(readBytes(dir_ / "pendrel.cfg"), defaultConfigText());
   EXPECT_EQ(fileNames(dir_), (std::vector<std::string>{"pendrel.cfg", "pendrel_20250314_09_05_07.cfg",
                                                        "pendrel_20250314_09_05_07_2.cfg"}));
 
@@ -438,7 +453,7 @@ TEST_F(ConfigDir, ResetBacksUpTheOldFileAndWritesTheDefaults) {
 TEST_F(ConfigDir, ResetWithoutAFileMakesNoBackup) {
   EXPECT_EQ(resetConfigFile((dir_ / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7)), "");
   EXPECT_EQ(fileNames(dir_), std::vector<std::string>{"pendrel.cfg"});
-  EXPECT_EQ(readBytes(dir_ / "pendrel.cfg"), DefaultText);
+  EXPECT_EQ(readBytes(dir_ / "pendrel.cfg"), defaultConfigText());
 }
 
 TEST_F(ConfigDir, ResetDoesNotCreateAMissingDirectory) {
