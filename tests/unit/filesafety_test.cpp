@@ -69,18 +69,6 @@ protected:
 
 TEST_F(FileSafety, SaveHonoursTheFileItsFolderAndItsKind) {
   const Row rows[] = {
-      {"read-only file",
-       [](const fs::path &dir) {
-         writeBytes(dir / "pendrel.cfg", Old);
-         fs::permissions(dir / "pendrel.cfg", fs::perms(0444));
-         return dir / "pendrel.cfg";
-       },
-       [](const fs::path &dir, const fs::path &file, const std::string &error) {
-         EXPECT_EQ(error, "Cannot write file \"" + file.string() + "\". Permission denied");
-         EXPECT_EQ(readBytes(file), Old);
-         EXPECT_EQ(modeOf(file), 0444u);
-         EXPECT_EQ(fileNames(dir), std::vector<std::string>{"pendrel.cfg"});
-       }},
       {"writable file in a read-only folder",
        [](const fs::path &dir) {
          writeBytes(dir / "pendrel.cfg", Old);  // longer than New: the old length must be cut
@@ -185,15 +173,6 @@ TEST_F(FileSafety, ResetKeepsEveryBackupAndTheFilesPermissions) {
   // Settings made private stay private, in the backups too.
   EXPECT_EQ(modeOf(first), 0600u);
   EXPECT_EQ(modeOf(file), 0600u);
-
-  // A file the user protected is not reset, and no backup is made of it.
-  const fs::path lockedDir = folder("reset-locked");
-  writeBytes(lockedDir / "pendrel.cfg", Old);
-  fs::permissions(lockedDir / "pendrel.cfg", fs::perms(0444));
-  EXPECT_THROW(resetConfigFile((lockedDir / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7)),
-               FileError);
-  EXPECT_EQ(readBytes(lockedDir / "pendrel.cfg"), Old);
-  EXPECT_EQ(fileNames(lockedDir), std::vector<std::string>{"pendrel.cfg"});
 }
 
 }  // namespace

@@ -155,9 +155,19 @@ TEST_F(HostileFiles, AFileNoOneMayWriteIsNeverReplaced) {
   const fs::path file = dir_ / "pendrel.cfg";
   writeBytes(file, "[CLOCK]\r\nOnTop=0\r\n");
   fs::permissions(file, fs::perms(0444));
-  EXPECT_THROW(writeFileAtomically(file.string(), "[CLOCK]\r\nOnTop=-1\r\n", true), FileError);
-  EXPECT_THROW(resetConfigFile(file.string(), 45720.5), FileError);
+  const std::string refused = "Cannot write file \"" + file.string() + "\". Permission denied";
+  const auto error = [](const std::function<void()> &write) {
+    try {
+      write();
+    } catch (const FileError &e) {
+      return std::string(e.what());
+    }
+    return std::string("written");
+  };
+  EXPECT_EQ(error([&] { writeFileAtomically(file.string(), "[CLOCK]\r\nOnTop=-1\r\n", true); }), refused);
+  EXPECT_EQ(error([&] { resetConfigFile(file.string(), 45720.5); }), refused);
   EXPECT_EQ(readBytes(file), "[CLOCK]\r\nOnTop=0\r\n");
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms(0444));
   EXPECT_EQ(fileNames(dir_), std::vector<std::string>{"pendrel.cfg"});
   fs::permissions(file, fs::perms(0644));
 }
