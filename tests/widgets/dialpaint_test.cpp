@@ -102,14 +102,13 @@ constexpr int SoftOblong = -101;  // face file 250 × 170
 
 struct DialCase {
   int size;
-  int face;  // built-in index, a negative one (empty dial) or one of the soft face files
+  int face;  // built-in index or one of the soft face files
 };
 
 std::string caseName(const testing::TestParamInfo<DialCase> &info) {
   const int face = info.param.face;
   const std::string faceName = face == SoftSquare   ? "softFile"
                                : face == SoftOblong ? "oblongFile"
-                               : face < 0           ? "empty"
                                                     : "face" + std::to_string(face);
   return "size" + std::to_string(info.param.size) + "_" + faceName;
 }
@@ -150,9 +149,13 @@ protected:
   QImage face_;
 };
 
+// Each property below runs over the cases where what it checks can differ.
+
+class DialFrames : public DialPaintTest {};
+
 // Second by second across a minute and an hour-hand step (the hour hand moves at 09:12): every
 // frame on the screen is the full drawing of its moment.
-TEST_P(DialPaintTest, EverySecondShowsTheFullDrawingOfItsMoment) {
+TEST_P(DialFrames, EverySecondShowsTheFullDrawingOfItsMoment) {
   showDial(GetParam());
   ASSERT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
   for (QTime t(9, 11, 55); t <= QTime(9, 12, 6); t = t.addSecs(1)) {
@@ -166,9 +169,24 @@ TEST_P(DialPaintTest, EverySecondShowsTheFullDrawingOfItsMoment) {
   expectShows(QTime(15, 47, 12), "after a jump to 15:47:12");
 }
 
+// A frame goes wrong where the dial is composed (the face stretched over the back colour) or
+// where a tick repaints (the hands' old and new places). The built-in faces are all stretched the
+// same way (a 225-pixel picture, alpha 0 or 255, painted in bands), so one of them, at each size:
+// the hands' ends and their repaint boxes scale with the dial and round differently at each. The
+// face files take the other ways: the square one shrunk more than twofold on the small dial, which
+// Qt scales itself; the oblong one on the big dial, painted in bands with one scale across and
+// another down, through every alpha value.
+INSTANTIATE_TEST_SUITE_P(SizesAndFaces, DialFrames,
+                         testing::Values(DialCase{ClockSizeSmall, 0}, DialCase{ClockSizeMedium, 0},
+                                         DialCase{ClockSizeBig, 0}, DialCase{ClockSizeSmall, SoftSquare},
+                                         DialCase{ClockSizeBig, SoftOblong}),
+                         caseName);
+
+class DialRepaints : public DialPaintTest {};
+
 // The hands are part of the dial's painting: the window painted again between two ticks, whole or
 // in part (uncovered, a menu closed over it), still shows them.
-TEST_P(DialPaintTest, HandsSurviveRepaintsBetweenTicks) {
+TEST_P(DialRepaints, HandsSurviveRepaintsBetweenTicks) {
   showDial(GetParam());
   at(10, 10, 30);
   program_->tick();
@@ -180,13 +198,19 @@ TEST_P(DialPaintTest, HandsSurviveRepaintsBetweenTicks) {
   expectShows(QTime(10, 10, 30), "after partial repaints");
 }
 
+// The hands are drawn the same way over any face, so one face; every size, as which hands reach
+// into the rectangles repainted depends on the dial's size.
+INSTANTIATE_TEST_SUITE_P(Sizes, DialRepaints,
+                         testing::Values(DialCase{ClockSizeSmall, 0}, DialCase{ClockSizeMedium, 0},
+                                         DialCase{ClockSizeBig, 0}),
+                         caseName);
+
+class DialRim : public DialPaintTest {};
+
 // A face with an outer ring reaches the window's round edge: the rim shows the ring, not a ring of
 // back colour outside it (a light ring around the dial on a dark desktop).
-TEST_P(DialPaintTest, NoBackColourShowsOutsideTheOuterRing) {
+TEST_P(DialRim, NoBackColourShowsOutsideTheOuterRing) {
   const DialCase &c = GetParam();
-  const bool ringed = c.face >= 0 && c.face < FaceCount && c.face != 4 && c.face != 7;
-  if (!ringed)
-    GTEST_SKIP() << "no outer ring";
   showDial(c);
   settings().change([](ConfigValues &v) { v.backColor = 0x0000FF00; });  // green, in no face
   const QImage image = shown(*window_);
@@ -210,14 +234,15 @@ TEST_P(DialPaintTest, NoBackColourShowsOutsideTheOuterRing) {
   EXPECT_LT(double(green) / rim, 32.0) << "the rim's mean excess of green";
 }
 
-INSTANTIATE_TEST_SUITE_P(SizesAndFaces, DialPaintTest, testing::ValuesIn([] {
+// Every face with an outer ring (4 and 7 have none). Whether a ring covers the shape's edge
+// depends on its width and radius in pixels: on the small dial the ring is thinnest (a ring made
+// thinner shows the back colour there first); the big dial is shrunk the least, so a ring drawn
+// too small leaves the widest gap there.
+INSTANTIATE_TEST_SUITE_P(SizesAndFaces, DialRim, testing::ValuesIn([] {
                            std::vector<DialCase> cases;
-                           for (const int size : {ClockSizeSmall, ClockSizeMedium, ClockSizeBig}) {
-                             for (int face = 0; face < FaceCount; ++face)
+                           for (const int size : {ClockSizeSmall, ClockSizeBig})
+                             for (const int face : {0, 1, 2, 3, 5, 6, 8, 9})
                                cases.push_back({size, face});
-                             for (const int face : {-1, SoftSquare, SoftOblong})
-                               cases.push_back({size, face});
-                           }
                            return cases;
                          }()),
                          caseName);
