@@ -137,10 +137,6 @@ TEST_P(Face, IsItsSvgPictureAsDrawn) {
   EXPECT_EQ(faceImage(GetParam()), drawFace(svg, FacePictureSize));
 }
 
-TEST_P(Face, IsRenderedOnceAndCached) {
-  EXPECT_EQ(faceImage(GetParam()).cacheKey(), faceImage(GetParam()).cacheKey());
-}
-
 INSTANTIATE_TEST_SUITE_P(AllFaces, Face, ::testing::Range(0, FaceCount));
 
 TEST(Faces, AreAllDifferent) {

@@ -254,11 +254,18 @@ TEST_F(ClockMenuTest, HandsAreDrawnInTheirColoursAtTheirEndPoints) {
 TEST_F(ClockMenuTest, CancellingAColourDialogChangesNothing) {
   start();
   const int32_t hour = settings()->colorHour;
-  const qint64 swatch = child<QAction>(window_->menu(), "hourColorAction")->icon().cacheKey();
-  whenDialogOpens([](QDialog *dialog) { dialog->reject(); });
+  const auto swatch = [this] {
+    return child<QAction>(window_->menu(), "hourColorAction")->icon().pixmap(16, 16).toImage();
+  };
+  const QImage shownSwatch = swatch();
+  whenDialogOpens([](QDialog *dialog) {
+    // A colour picked, then the dialog cancelled.
+    qobject_cast<QColorDialog *>(dialog)->setCurrentColor(QColor(255, 0, 255));
+    dialog->reject();
+  });
   child<QAction>(window_->menu(), "hourColorAction")->trigger();
   EXPECT_EQ(settings()->colorHour, hour);
-  EXPECT_EQ(child<QAction>(window_->menu(), "hourColorAction")->icon().cacheKey(), swatch);
+  EXPECT_EQ(swatch(), shownSwatch);
 
   const ConfigValues before = settings().values();
   const QColor back = window_->palette().color(QPalette::Window);
