@@ -397,7 +397,7 @@ TEST_F(ConfigDir, SaveKeepsCommentsAndUnknownKeysAndIsStable) {
 TEST_F(DefaultLocale, ResetFileReadsBackAsTheResetSettings) {
   const std::string text = defaultConfigText();
   std::vector<std::string> notes;
-  ConfigValues read = readConfigValues(IniFile::parse(text), &notes);
+  ConfigValues read = readConfigValues(IniFile::parse(text), testLocale(), &notes);
   EXPECT_EQ(notes, std::vector<std::string>{});
 
   ConfigValues expected = loadFallbacks();
@@ -414,7 +414,7 @@ TEST_F(DefaultLocale, ResetFileReadsBackAsTheResetSettings) {
   EXPECT_EQ(read, expected) << "read back:\n" << writtenText(read);
 
   IniFile saved = IniFile::parse(text);
-  writeConfigValues(saved, read);
+  writeConfigValues(saved, read, testLocale());
   EXPECT_EQ(saved.serialize(), text);
 
   // The file's length as it has always been (its lines end with CR LF: the save above writes them).
