@@ -2,6 +2,7 @@
 
 #include "core/text/AsciiCase.h"
 
+#include <QDate>
 #include <QString>
 
 #include <algorithm>
@@ -59,18 +60,11 @@ Fields splitMoment(DateTime moment) {
   dayNumber = std::clamp(dayNumber, FirstDay, LastDay);
 
   Fields f;
-  // Gregorian calendar from a day count (days since 1 March of year 0, in 400-year eras).
-  const std::int64_t z = dayNumber + 693'899;  // 30 Dec 1899 is day 693'899 after 1 Mar 0000
-  const std::int64_t era = z / 146'097;        // z is never negative in the supported range
-  const std::int64_t doe = z - era * 146'097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  f.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  f.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  f.year = static_cast<int>(yoe + era * 400 + (f.month <= 2 ? 1 : 0));
-  // Day zero, 30 December 1899, was a Saturday.
-  f.dayOfWeek = static_cast<int>(((dayNumber % 7) + 7 + 6) % 7) + 1;
+  // Day zero is 30 December 1899, Julian day 2'415'019.
+  const QDate date = QDate::fromJulianDay(dayNumber + 2'415'019);
+  date.getDate(&f.year, &f.month, &f.day);
+  // Counted from Sunday (1) to Saturday (7); Qt counts from Monday (1) to Sunday (7).
+  f.dayOfWeek = date.dayOfWeek() % 7 + 1;
 
   f.hour = static_cast<int>(ms / 3'600'000);
   f.minute = static_cast<int>(ms / 60'000 % 60);
