@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -116,25 +117,18 @@ std::string withCrLfLines(std::string_view content) {
 }  // namespace
 
 std::optional<int32_t> parseInt32(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    negative = text.front() == '-';
+  // from_chars takes a "-" but no "+": a "+" is taken off first, and a sign must not follow it.
+  if (!text.empty() && text.front() == '+') {
     text.remove_prefix(1);
-  }
-  if (text.empty())
-    return std::nullopt;
-  int64_t magnitude = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9')
-      return std::nullopt;
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > int64_t{2147483648})
+    if (!text.empty() && text.front() == '-')
       return std::nullopt;
   }
-  const int64_t result = negative ? -magnitude : magnitude;
-  if (result > INT32_MAX)
+  int32_t value = 0;
+  const char *end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end)
     return std::nullopt;
-  return static_cast<int32_t>(result);
+  return value;
 }
 
 ConfigValues readConfigValues(const IniFile &ini, const LocaleFormat &locale,
