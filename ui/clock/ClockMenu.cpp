@@ -8,6 +8,7 @@
 #include "ui/common/StockDialog.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
@@ -41,8 +42,8 @@ ClockMenu::ClockMenu(ClockSettings &settings, QWidget &window)
         i, colorFromValue(static_cast<int32_t>(PresetCustomColors[static_cast<size_t>(i)]), Qt::black));
   build();
   connectCommands();
-  connect(&settings_, &ClockSettings::changed, this, [this] { showSettings(); });
-  connect(&settings_, &ClockSettings::reloaded, this, [this] { showSettings(); });
+  connect(&settings_, &ClockSettings::changed, this, [this] { updateChecks(); });
+  connect(&settings_, &ClockSettings::reloaded, this, [this] { updateChecks(); });
 }
 
 void ClockMenu::build() {
@@ -74,6 +75,10 @@ void ClockMenu::build() {
   smallAction_ = checkable(item(sizeMenu_, "smallAction", QStringLiteral("Small")), true);
   mediumAction_ = checkable(item(sizeMenu_, "mediumAction", QStringLiteral("Medium")), false);
   bigAction_ = checkable(item(sizeMenu_, "bigAction", QStringLiteral("Big")), false);
+  // One of each group is checked: Qt keeps them exclusive.
+  auto *sizes = new QActionGroup(this);
+  for (QAction *size : {smallAction_, mediumAction_, bigAction_})
+    sizes->addAction(size);
   handColorsMenu_ = submenu(analogMenu_, "handColorsMenu", QStringLiteral("Colors"));
   hourColorAction_ = item(handColorsMenu_, "hourColorAction", QStringLiteral("Hour"));
   minuteColorAction_ = item(handColorsMenu_, "minuteColorAction", QStringLiteral("Minute"));
@@ -84,6 +89,9 @@ void ClockMenu::build() {
   opacity75Action_ = checkable(item(opacityMenu_, "opacity75Action", QStringLiteral("75%")), true);
   opacity50Action_ = checkable(item(opacityMenu_, "opacity50Action", QStringLiteral("50%")), false);
   opacity25Action_ = checkable(item(opacityMenu_, "opacity25Action", QStringLiteral("25%")), false);
+  auto *opacities = new QActionGroup(this);
+  for (QAction *opacity : {opacity100Action_, opacity75Action_, opacity50Action_, opacity25Action_})
+    opacities->addAction(opacity);
   fontMenu_ = submenu(this, "fontMenu", QStringLiteral("Font"), 1);
   fontAction_ = item(fontMenu_, "fontAction", QStringLiteral("Font"), 1);
   backColorAction_ = item(fontMenu_, "backColorAction", QStringLiteral("BackColor"), 2);
@@ -102,7 +110,7 @@ void ClockMenu::connectCommands() {
   auto on = [this](QAction *action, auto command) {
     connect(action, &QAction::triggered, this, [this, command] {
       guarded(command);
-      showSettings();
+      updateChecks();
     });
   };
   on(onTopAction_, [this] { toggleStayOnTop(); });
@@ -144,7 +152,7 @@ void ClockMenu::connectNotify(const QMetaMethod &signal) {
 
 // ---- Check marks and swatches ----
 
-void ClockMenu::showSettings() {
+void ClockMenu::updateChecks() {
   const ConfigValues &v = settings_.values();
   onTopAction_->setChecked(v.onTop);
   analogOnAction_->setChecked(v.analogOn);
@@ -159,8 +167,7 @@ void ClockMenu::showClockSize(int size) {
   QAction *checked = size == ClockSizeMedium ? mediumAction_
                      : size == ClockSizeBig  ? bigAction_
                                              : smallAction_;
-  for (QAction *item : {smallAction_, mediumAction_, bigAction_})
-    item->setChecked(item == checked);
+  checked->setChecked(true);
 }
 
 void ClockMenu::showOpacity(const std::string &percentage) {
@@ -171,8 +178,7 @@ void ClockMenu::showOpacity(const std::string &percentage) {
   for (const auto &[item, text] : items)
     if (percentage == text)
       checked = item;
-  for (QAction *item : {opacity100Action_, opacity75Action_, opacity50Action_, opacity25Action_})
-    item->setChecked(item == checked);
+  checked->setChecked(true);
 }
 
 void ClockMenu::setSwatch(QAction *item, int32_t color) {

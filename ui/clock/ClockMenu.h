@@ -46,7 +46,7 @@ protected:
 
 private:
   // The check marks and swatches for the settings as they are.
-  void showSettings();
+  void updateChecks();
   void showClockSize(int size);
   // Checks the item of a percentage text ("100", "75", "50", "25"; anything else means 100 %).
   void showOpacity(const std::string &percentage);
