@@ -129,8 +129,9 @@ ClockWindow::ClockWindow(ClockSettings &settings, const LocaleFormat &locale)
   });
   connect(qApp, &QGuiApplication::screenRemoved, this,
           [this] { QTimer::singleShot(0, this, [this] { showAtStoredPlace(); }); });
-  connect(&settings_, &ClockSettings::changed, this, [this](const ConfigValues &before) { render(&before); });
-  connect(&settings_, &ClockSettings::reloaded, this, [this] { render(nullptr); });
+  connect(&settings_, &ClockSettings::changed, this,
+          [this](const ConfigValues &before) { applySettings(&before); });
+  connect(&settings_, &ClockSettings::reloaded, this, [this] { applySettings(nullptr); });
 }
 
 ClockWindow::~ClockWindow() = default;
@@ -239,7 +240,7 @@ void ClockWindow::setDateHint() {
 
 // ---- Showing the settings ----
 
-void ClockWindow::render(const ConfigValues *before) {
+void ClockWindow::applySettings(const ConfigValues *before) {
   const ConfigValues &v = settings_.values();
   const auto differs = [before, &v](auto member) { return !before || before->*member != v.*member; };
 
