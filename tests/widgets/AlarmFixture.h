@@ -12,6 +12,7 @@
 #include "core/alarm/AlarmSchedule.h"
 #include "ui/alarm/AlarmSettingsDialog.h"
 #include "ui/alarm/AlarmWindow.h"
+#include "ui/common/LabelButton.h"
 
 #include <QTimer>
 

@@ -2,6 +2,7 @@
 #include "Controls.h"
 #include "QtPrinters.h"
 #include "ui/common/ErrorReport.h"
+#include "ui/common/LabelButton.h"
 #include "ui/platform/UrlOpener.h"
 
 #include <QAccessible>
@@ -45,10 +46,11 @@ protected:
 
   QStringList texts() const {
     return {child<QLabel>(about_, "titleLabel")->text(), child<QLabel>(about_, "makerLabel")->text(),
-            child<QLabel>(about_, "copyrightLabel")->text(), child<QLabel>(about_, "websiteLabel")->text()};
+            child<QLabel>(about_, "copyrightLabel")->text(),
+            child<LabelButton>(about_, "websiteLabel")->text()};
   }
 
-  void clickWebsite() { QTest::mouseClick(child<QLabel>(about_, "websiteLabel"), Qt::LeftButton); }
+  void clickWebsite() { QTest::mouseClick(child<LabelButton>(about_, "websiteLabel"), Qt::LeftButton); }
 
   AboutWindow about_;
   QStringList opened_;
@@ -71,7 +73,7 @@ TEST_F(AboutWindowTest, IsAYellowFixedWindowWithItsLabelsInPlace) {
   about_.show();
   const QColor blue(0, 0, 255);
   const struct {
-    QLabel *label;
+    QWidget *label;
     QRect place;
     int pixelHeight;
     bool bold;
@@ -81,8 +83,8 @@ TEST_F(AboutWindowTest, IsAYellowFixedWindowWithItsLabelsInPlace) {
       {child<QLabel>(about_, "titleLabel"), {16, 16, 128, 30}, 21, true, false, blue},
       {child<QLabel>(about_, "makerLabel"), {16, 56, 128, 30}, 21, true, false, blue},
       {child<QLabel>(about_, "copyrightLabel"), {16, 96, 128, 30}, 21, true, false, blue},
-      {child<QLabel>(about_, "websiteLabel"), {16, 136, 128, 30}, 21, true, true, blue},
-      {child<QLabel>(about_, "closeLabel"),
+      {child<LabelButton>(about_, "websiteLabel"), {16, 136, 128, 30}, 21, true, true, blue},
+      {child<LabelButton>(about_, "closeLabel"),
        {16, 184, 128, 24},
        16,
        false,
@@ -96,21 +98,23 @@ TEST_F(AboutWindowTest, IsAYellowFixedWindowWithItsLabelsInPlace) {
     EXPECT_EQ(l.label->font().bold(), l.bold) << name;
     EXPECT_EQ(l.label->font().underline(), l.underline) << name;
     EXPECT_EQ(l.label->palette().color(QPalette::WindowText), l.color) << name;
-    EXPECT_EQ(l.label->alignment(), Qt::AlignCenter) << name;
-    EXPECT_FALSE(l.label->wordWrap()) << name;
+    EXPECT_EQ(l.label->property("alignment").value<Qt::Alignment>(), Qt::AlignCenter) << name;
+    EXPECT_FALSE(l.label->property("wordWrap").toBool()) << name;
   }
-  EXPECT_EQ(child<QLabel>(about_, "websiteLabel")->cursor().shape(), Qt::PointingHandCursor);
-  EXPECT_EQ(child<QLabel>(about_, "closeLabel")->text(), "Close");
+  EXPECT_EQ(child<LabelButton>(about_, "websiteLabel")->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(child<LabelButton>(about_, "closeLabel")->text(), "Close");
 
   // Every text, in both languages, fits its label on one line.
   for (int i = 0; i < 2; ++i) {
-    for (QLabel *label : {child<QLabel>(about_, "titleLabel"), child<QLabel>(about_, "makerLabel"),
-                          child<QLabel>(about_, "copyrightLabel"), child<QLabel>(about_, "websiteLabel"),
-                          child<QLabel>(about_, "closeLabel")}) {
+    for (QWidget *label : std::initializer_list<QWidget *>{
+             child<QLabel>(about_, "titleLabel"), child<QLabel>(about_, "makerLabel"),
+             child<QLabel>(about_, "copyrightLabel"), child<LabelButton>(about_, "websiteLabel"),
+             child<LabelButton>(about_, "closeLabel")}) {
+      const QString text = label->property("text").toString();
       const QFontMetrics metrics(label->font());
-      EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width())
-          << label->text().toStdString() << " in " << QFontInfo(label->font()).family().toStdString();
-      EXPECT_LE(metrics.height(), label->height()) << label->text().toStdString();
+      EXPECT_LE(metrics.horizontalAdvance(text), label->width())
+          << text.toStdString() << " in " << QFontInfo(label->font()).family().toStdString();
+      EXPECT_LE(metrics.height(), label->height()) << text.toStdString();
     }
     about_.switchLanguage();
   }
@@ -145,7 +149,7 @@ TEST_F(AboutWindowTest, EveryOpeningStartsInDutchHoweverTheWindowClosed) {
     const char *how;
     std::function<void()> close;
   } closings[] = {
-      {"Close", [this] { QTest::mouseClick(child<QLabel>(about_, "closeLabel"), Qt::LeftButton); }},
+      {"Close", [this] { QTest::mouseClick(child<LabelButton>(about_, "closeLabel"), Qt::LeftButton); }},
       {"close box", [this] { about_.close(); }},
       {"Escape", [this] { QTest::keyClick(&about_, Qt::Key_Escape); }},
   };
@@ -169,7 +173,7 @@ TEST_F(AboutWindowTest, OpensModallyAndCloseEndsTheModalShowing) {
   QTimer::singleShot(0, [&] {
     seen << (QApplication::activeModalWidget() == &about_ ? "modal" : "not modal");
     seen << child<QLabel>(about_, "titleLabel")->text();
-    QTest::mouseClick(child<QLabel>(about_, "closeLabel"), Qt::LeftButton);
+    QTest::mouseClick(child<LabelButton>(about_, "closeLabel"), Qt::LeftButton);
   });
   QTimer::singleShot(3000, &about_, &QDialog::reject);  // a safety net only
   about_.exec();
@@ -212,14 +216,14 @@ TEST_F(AboutWindowTest, ClickingTheOtherLabelsOpensNothing) {
                         child<QLabel>(about_, "copyrightLabel")})
     QTest::mouseClick(label, Qt::LeftButton);
   // A right click on the address is no click either.
-  QTest::mouseClick(child<QLabel>(about_, "websiteLabel"), Qt::RightButton);
+  QTest::mouseClick(child<LabelButton>(about_, "websiteLabel"), Qt::RightButton);
   EXPECT_TRUE(opened_.isEmpty());
   EXPECT_TRUE(about_.isVisible());
 }
 
 TEST_F(AboutWindowTest, ClosesBoldUnderThePointer) {
   about_.show();
-  QLabel *close = child<QLabel>(about_, "closeLabel");
+  LabelButton *close = child<LabelButton>(about_, "closeLabel");
   ASSERT_FALSE(close->font().bold());
   const QPointF inside(10, 10);
   QEnterEvent enter(inside, close->mapTo(&about_, inside), close->mapToGlobal(inside));
@@ -258,21 +262,21 @@ TEST_F(AboutWindowTest, ADoubleClickOnTheBackgroundDoesNothing) {
 TEST_F(AboutWindowTest, TabReachesTheAddressThenCloseAndKeysPressThem) {
   about_.show();
   for (const char *name : {"websiteLabel", "closeLabel"}) {
-    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(child<QLabel>(about_, name));
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(child<LabelButton>(about_, name));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->role(), QAccessible::Button) << name;
-    EXPECT_EQ(button->text(QAccessible::Name), child<QLabel>(about_, name)->text()) << name;
+    EXPECT_EQ(button->text(QAccessible::Name), child<LabelButton>(about_, name)->text()) << name;
     EXPECT_TRUE(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
   }
   EXPECT_TRUE(about_.focusWidget() == nullptr || about_.focusWidget() == &about_)
       << "no button focused at first";
   QTest::keyClick(&about_, Qt::Key_Tab);
-  ASSERT_EQ(about_.focusWidget(), child<QLabel>(about_, "websiteLabel"));
+  ASSERT_EQ(about_.focusWidget(), child<LabelButton>(about_, "websiteLabel"));
   QTest::keyClick(about_.focusWidget(), Qt::Key_Space);
   EXPECT_EQ(opened_, QStringList{"https://www.corvamet.nl/"});
   EXPECT_TRUE(about_.isVisible());
   QTest::keyClick(about_.focusWidget(), Qt::Key_Tab);
-  ASSERT_EQ(about_.focusWidget(), child<QLabel>(about_, "closeLabel"));
+  ASSERT_EQ(about_.focusWidget(), child<LabelButton>(about_, "closeLabel"));
   QTest::keyClick(about_.focusWidget(), Qt::Key_Return);
   EXPECT_FALSE(about_.isVisible());
   // Return with no button focused closes it too, as Close is its default.

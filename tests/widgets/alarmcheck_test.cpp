@@ -81,8 +81,8 @@ TEST_F(AlarmCheck, SnoozeLateInTheEveningRingsJustAfterMidnight) {
   at(23, 50, 0);
   armFor(23, 57);
   at(23, 57, 30, 250);
-  ASSERT_TRUE(
-      tickOpensAlarm([&] { QTest::mouseClick(child<QLabel>(alarmWindow_, "snoozeLabel"), Qt::LeftButton); }));
+  ASSERT_TRUE(tickOpensAlarm(
+      [&] { QTest::mouseClick(child<LabelButton>(alarmWindow_, "snoozeLabel"), Qt::LeftButton); }));
   EXPECT_TRUE(settings()->alarmOn);
   EXPECT_EQ(timeOfDayFromFraction(settings()->alarmTime), QTime(0, 2, 30, 250));
   expectTicks({{QTime(23, 57, 31, 0), false},
@@ -114,7 +114,7 @@ TEST_F(AlarmCheck, WhatTheAlarmWindowDidIsNotUndoneByTheOpenSettingsDialog) {
     EXPECT_TRUE(alarmOn->isChecked());
     at(7, 0, 0, 100);
     ASSERT_TRUE(
-        tickOpensAlarm([&] { QTest::mouseClick(child<QLabel>(alarmWindow_, c.button), Qt::LeftButton); }));
+        tickOpensAlarm([&] { QTest::mouseClick(child<LabelButton>(alarmWindow_, c.button), Qt::LeftButton); }));
     EXPECT_EQ(alarmOn->isChecked(), c.armedAfter);
     if (c.armedAfter) {
       EXPECT_EQ(time->time().toString(u"hh:mm:ss"), "07:05:00");

@@ -20,7 +20,7 @@ using pendrel::testing_support::HeardSound;
 
 namespace {
 
-bool bold(const QLabel *label) { return label->font().bold(); }
+bool bold(const QWidget *label) { return label->font().bold(); }
 
 void sendEvent(QWidget *target, QEvent::Type type) {
   QEvent event(type);
@@ -74,15 +74,15 @@ TEST_F(AlarmWindowTest, IsASmallYellowWindowAboveAllWithItsThreeLabels) {
   EXPECT_TRUE(bold(child<QLabel>(w, "alarmTextLabel")));
   EXPECT_EQ(child<QLabel>(w, "alarmTextLabel")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 
-  EXPECT_EQ(child<QLabel>(w, "snoozeLabel")->geometry(), QRect(152, 176, 67, 23));
-  EXPECT_EQ(child<QLabel>(w, "okLabel")->geometry(), QRect(232, 176, 67, 23));
-  for (const QLabel *button : {child<QLabel>(w, "snoozeLabel"), child<QLabel>(w, "okLabel")}) {
+  EXPECT_EQ(child<LabelButton>(w, "snoozeLabel")->geometry(), QRect(152, 176, 67, 23));
+  EXPECT_EQ(child<LabelButton>(w, "okLabel")->geometry(), QRect(232, 176, 67, 23));
+  for (const LabelButton *button : {child<LabelButton>(w, "snoozeLabel"), child<LabelButton>(w, "okLabel")}) {
     EXPECT_EQ(button->alignment(), Qt::AlignCenter);
     EXPECT_EQ(button->font(), QApplication::font(button)) << "the default font";
     EXPECT_EQ(button->focusPolicy(), Qt::TabFocus) << "Tab reaches it, a click leaves the focus";
   }
-  EXPECT_EQ(child<QLabel>(w, "snoozeLabel")->text(), "Snooze");
-  EXPECT_EQ(child<QLabel>(w, "okLabel")->text(), "OK");
+  EXPECT_EQ(child<LabelButton>(w, "snoozeLabel")->text(), "Snooze");
+  EXPECT_EQ(child<LabelButton>(w, "okLabel")->text(), "OK");
 }
 
 TEST_F(AlarmWindowTest, ShowsTheAlarmTextAsTypedCentredOnTheScreen) {
@@ -104,9 +104,10 @@ TEST_F(AlarmWindowTest, LoopsTheSoundWhileOpenAndEveryWayOfClosingStopsIt) {
     bool armedAfter;
   };
   const Case cases[] = {
-      {"OK", [](AlarmWindow &w) { QTest::mouseClick(child<QLabel>(w, "okLabel"), Qt::LeftButton); }, false},
-      {"Snooze", [](AlarmWindow &w) { QTest::mouseClick(child<QLabel>(w, "snoozeLabel"), Qt::LeftButton); },
-       true},
+      {"OK", [](AlarmWindow &w) { QTest::mouseClick(child<LabelButton>(w, "okLabel"), Qt::LeftButton); },
+       false},
+      {"Snooze",
+       [](AlarmWindow &w) { QTest::mouseClick(child<LabelButton>(w, "snoozeLabel"), Qt::LeftButton); }, true},
       {"close box", [](AlarmWindow &w) { w.close(); }, false},
   };
   for (const Case &c : cases) {
@@ -190,7 +191,7 @@ TEST_F(AlarmWindowTest, AnAlarmWithoutSoundSaysSo) {
   EXPECT_GT(said.size(), 26) << "the reason follows";
   EXPECT_TRUE(QRect(0, 0, 308, 210).contains(place));
   EXPECT_FALSE(place.intersects(child<QLabel>(alarmWindow_, "alarmTextLabel")->geometry()));
-  EXPECT_FALSE(place.intersects(child<QLabel>(alarmWindow_, "okLabel")->geometry()));
+  EXPECT_FALSE(place.intersects(child<LabelButton>(alarmWindow_, "okLabel")->geometry()));
 }
 
 // The sound server is away when the alarm rings and comes back while it rings: the line says there
@@ -311,8 +312,9 @@ TEST_F(AlarmWindowTest, IsAnAlertWithItsTextAndPushButtonsToAScreenReader) {
     name = window->text(QAccessible::Name);
     description = window->text(QAccessible::Description);
     QAccessibleInterface *snooze =
-        QAccessible::queryAccessibleInterface(child<QLabel>(alarmWindow_, "snoozeLabel"));
-    QAccessibleInterface *ok = QAccessible::queryAccessibleInterface(child<QLabel>(alarmWindow_, "okLabel"));
+        QAccessible::queryAccessibleInterface(child<LabelButton>(alarmWindow_, "snoozeLabel"));
+    QAccessibleInterface *ok =
+        QAccessible::queryAccessibleInterface(child<LabelButton>(alarmWindow_, "okLabel"));
     ASSERT_NE(snooze, nullptr);
     ASSERT_NE(ok, nullptr);
     snoozeRole = snooze->role();
@@ -322,8 +324,9 @@ TEST_F(AlarmWindowTest, IsAnAlertWithItsTextAndPushButtonsToAScreenReader) {
     QAccessibleActionInterface *actions = ok->actionInterface();
     ASSERT_NE(actions, nullptr);
     okActions = actions->actionNames();
+    // A button's Press action clicks it as the keyboard does, a moment later.
     actions->doAction(QAccessibleActionInterface::pressAction());
-    closedByPress = !alarmWindow_->isVisible();
+    closedByPress = QTest::qWaitFor([&] { return !alarmWindow_->isVisible(); }, 5000);
     if (!closedByPress)
       alarmWindow_->dismiss();
   });
@@ -343,7 +346,7 @@ TEST_F(AlarmWindowTest, IsAnAlertWithItsTextAndPushButtonsToAScreenReader) {
 TEST_F(AlarmWindowTest, SnoozeRingsAgainFiveMinutesAfterTheClick) {
   ring([&] {
     at(7, 3, 30, 250);  // the user took a while
-    QTest::mouseClick(child<QLabel>(alarmWindow_, "snoozeLabel"), Qt::LeftButton);
+    QTest::mouseClick(child<LabelButton>(alarmWindow_, "snoozeLabel"), Qt::LeftButton);
   });
   EXPECT_TRUE(settings()->alarmOn);
   EXPECT_EQ(timeOfDayFromFraction(settings()->alarmTime), QTime(7, 8, 30, 250));
@@ -355,7 +358,7 @@ TEST_F(AlarmWindowTest, SnoozeRingsAgainFiveMinutesAfterTheClick) {
 }
 
 TEST_F(AlarmWindowTest, OkLeavesTheAlarmTimeThatRang) {
-  ring([&] { QTest::mouseClick(child<QLabel>(alarmWindow_, "okLabel"), Qt::LeftButton); });
+  ring([&] { QTest::mouseClick(child<LabelButton>(alarmWindow_, "okLabel"), Qt::LeftButton); });
   EXPECT_FALSE(settings()->alarmOn);
   EXPECT_EQ(timeOfDayFromFraction(settings()->alarmTime), QTime(7, 0));
 }
@@ -363,8 +366,8 @@ TEST_F(AlarmWindowTest, OkLeavesTheAlarmTimeThatRang) {
 TEST_F(AlarmWindowTest, AClickIsAPressAndAReleaseOnTheSameLabel) {
   bool stillOpen = false;
   ring([&] {
-    QLabel *ok = child<QLabel>(alarmWindow_, "okLabel");
-    QLabel *snooze = child<QLabel>(alarmWindow_, "snoozeLabel");
+    LabelButton *ok = child<LabelButton>(alarmWindow_, "okLabel");
+    LabelButton *snooze = child<LabelButton>(alarmWindow_, "snoozeLabel");
     // Pressed on OK, released outside it; pressed on Snooze, released over OK.
     QTest::mousePress(ok, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(ok, Qt::LeftButton, {}, QPoint(-20, 5));
@@ -379,7 +382,8 @@ TEST_F(AlarmWindowTest, AClickIsAPressAndAReleaseOnTheSameLabel) {
 }
 
 TEST_F(AlarmWindowTest, SnoozeAndOkTurnBoldUnderTheMouse) {
-  for (QLabel *label : {child<QLabel>(alarmWindow_, "snoozeLabel"), child<QLabel>(alarmWindow_, "okLabel")}) {
+  for (LabelButton *label :
+       {child<LabelButton>(alarmWindow_, "snoozeLabel"), child<LabelButton>(alarmWindow_, "okLabel")}) {
     const QString text = label->text();
     const QRect geometry = label->geometry();
     EXPECT_FALSE(bold(label));
@@ -391,11 +395,11 @@ TEST_F(AlarmWindowTest, SnoozeAndOkTurnBoldUnderTheMouse) {
     EXPECT_FALSE(bold(label)) << text.toStdString();
   }
   // The other label is left as it is.
-  sendEvent(child<QLabel>(alarmWindow_, "okLabel"), QEvent::Enter);
-  EXPECT_FALSE(bold(child<QLabel>(alarmWindow_, "snoozeLabel")));
+  sendEvent(child<LabelButton>(alarmWindow_, "okLabel"), QEvent::Enter);
+  EXPECT_FALSE(bold(child<LabelButton>(alarmWindow_, "snoozeLabel")));
   // Closed while bold: the next alarm shows both plain.
   alarmWindow_->show();
-  EXPECT_FALSE(bold(child<QLabel>(alarmWindow_, "okLabel")));
+  EXPECT_FALSE(bold(child<LabelButton>(alarmWindow_, "okLabel")));
   alarmWindow_->dismiss();
 }
 

@@ -4,6 +4,7 @@
 #include "core/format/DateTimeFormat.h"
 #include "core/platform/LocaleData.h"
 #include "ui/clock/Artwork.h"
+#include "ui/common/LabelButton.h"
 #include "ui/format/FormatEditor.h"
 
 #include <QAccessible>
@@ -72,7 +73,7 @@ protected:
     ADD_FAILURE() << "no token label " << caption.toStdString();
     return 0;
   }
-  QLabel *label(const QString &caption) const { return editor_->tokenLabel(token(caption)); }
+  LabelButton *label(const QString &caption) const { return editor_->tokenLabel(token(caption)); }
 
   // Drags token `caption` over `target` at `at` (its centre by default) as Qt delivers a drag
   // from the token's label: enter, move, leave. Qt offers an entering drag that `target` refuses
@@ -136,7 +137,7 @@ TEST_F(FormatEditorTest, HasItsControlsCaptionsAndPlaces) {
     QGroupBox *box = editor_->tokenBoxes()[i];
     EXPECT_EQ(box->title(), boxTitles[i]);
     QStringList inBox;
-    for (QLabel *l : box->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+    for (LabelButton *l : box->findChildren<LabelButton *>(Qt::FindDirectChildrenOnly))
       inBox << l->text();
     EXPECT_EQ(inBox, boxTokens[i]) << boxTitles[i];
   }
@@ -287,8 +288,8 @@ TEST_F(FormatEditorTest, BuildsAFormatByDropsAndShowsItsSample) {
 // Notes the labels a drag starts from: the drag is made as a child of the label it carries.
 class DragWatch : public QObject {
 public:
-  explicit DragWatch(std::initializer_list<QLabel *> labels) {
-    for (QLabel *label : labels)
+  explicit DragWatch(std::initializer_list<QWidget *> labels) {
+    for (QWidget *label : labels)
       label->installEventFilter(this);
   }
   std::vector<QObject *> from;

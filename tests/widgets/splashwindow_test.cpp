@@ -295,7 +295,7 @@ TEST_F(StartUpTest, OpeningAboutLaterShowsNoSplashAndChangesNothing) {
   bool aboutWasModal = false;
   QTimer::singleShot(0, [&] {
     aboutWasModal = QApplication::activeModalWidget() == &about;
-    QTest::mouseClick(child<QLabel>(about, "closeLabel"), Qt::LeftButton);
+    QTest::mouseClick(child<QAbstractButton>(about, "closeLabel"), Qt::LeftButton);
   });
   QTimer::singleShot(5000, &about, &QDialog::reject);  // a safety net only
   ASSERT_TRUE(child<QAction>(window_->menu(), "aboutAction")->isEnabled());

@@ -2,6 +2,7 @@
 // machine's fonts and once (ctest's widgets.text_fit_dejavu_only) with fontconfig pointed at a
 // folder of DejaVu fonts only, as on a machine with nothing but the package's dependencies.
 
+#include "ui/common/LabelButton.h"
 #include "ui/info/AboutWindow.h"
 #include "ui/info/SplashWindow.h"
 
@@ -22,7 +23,7 @@ struct Ink {
   int onBorder = 0;  // in the outermost rows and columns, where a cut glyph leaves its ink
 };
 
-Ink inkOf(QLabel &label) {
+Ink inkOf(QWidget &label) {
   const QImage image = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QRgb background = image.pixel(0, 0);
   Ink ink;
@@ -39,18 +40,26 @@ Ink inkOf(QLabel &label) {
 // The same text, font and alignment on a label with room to spare: four times the height, and
 // four times the width where the label does not wrap (a wrapping label keeps its width, so it
 // wraps the same way).
-Ink inkWithRoom(const QLabel &label) {
-  QLabel roomy(label.text());
+bool wraps(const QLabel &label) { return label.wordWrap(); }
+bool wraps(const LabelButton &) { return false; }
+void setWrap(QLabel &label, bool wrap) { label.setWordWrap(wrap); }
+void setWrap(LabelButton &, bool) {}
+
+// A label, or a button that looks like one.
+template <class Label>
+Ink inkWithRoom(const Label &label) {
+  Label roomy(label.text());
   roomy.setFont(label.font());
   roomy.setAlignment(label.alignment());
-  roomy.setWordWrap(label.wordWrap());
+  setWrap(roomy, wraps(label));
   roomy.setPalette(label.palette());
   roomy.setAutoFillBackground(true);
-  roomy.resize(label.wordWrap() ? label.width() : label.width() * 4, label.height() * 4);
+  roomy.resize(wraps(label) ? label.width() : label.width() * 4, label.height() * 4);
   return inkOf(roomy);
 }
 
-void expectWhole(QLabel *label) {
+template <class Label>
+void expectWhole(Label *label) {
   ASSERT_NE(label, nullptr);
   SCOPED_TRACE(label->objectName().toStdString() + ": " + label->text().toStdString() + " in " +
                QFontInfo(label->font()).family().toStdString() + " " +
@@ -82,8 +91,10 @@ TEST(TextFit, AboutShowsEveryTextWholeInBothLanguages) {
       about.showTexts();
     else
       about.switchLanguage();
-    for (const char *name : {"titleLabel", "makerLabel", "copyrightLabel", "websiteLabel", "closeLabel"})
+    for (const char *name : {"titleLabel", "makerLabel", "copyrightLabel"})
       expectWhole(about.findChild<QLabel *>(QLatin1String(name)));
+    for (const char *name : {"websiteLabel", "closeLabel"})
+      expectWhole(about.findChild<LabelButton *>(QLatin1String(name)));
   }
 }
 

@@ -17,7 +17,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QTimer>
 
 #include <cstdio>
@@ -80,8 +79,8 @@ AlarmWindow::AlarmWindow(ClockSettings &settings, SoundPlayer &player)
 
   snoozeLabel_ = makeButtonLabel("snoozeLabel", QStringLiteral("Snooze"), 152);
   okLabel_ = makeButtonLabel("okLabel", QStringLiteral("OK"), 232);
-  connect(snoozeLabel_, &LabelButton::pressed, this, [this] { guarded([this] { snooze(); }); });
-  connect(okLabel_, &LabelButton::pressed, this, [this] { guarded([this] { dismiss(); }); });
+  connect(snoozeLabel_, &LabelButton::clicked, this, [this] { guarded([this] { snooze(); }); });
+  connect(okLabel_, &LabelButton::clicked, this, [this] { guarded([this] { dismiss(); }); });
 
   // Between the text and the buttons, hidden while the sound plays.
   soundProblemLabel_ = makeTextLabel("soundProblemLabel", QRect(8, 124, 292, 30), 11, false);
@@ -198,7 +197,6 @@ void AlarmWindow::showEvent(QShowEvent *event) {
     centreOnScreen(*this);
     setBold(snoozeLabel_, false);
     setBold(okLabel_, false);
-    pressedLabel_ = nullptr;
     textLabel_->setText(
         textInLines(QString::fromStdString(settings_->alarmText), textFont_, textLabel_->width(), TextLines));
     // Two lines of the designed size are a little taller than the label: then a size smaller.
@@ -248,39 +246,18 @@ void AlarmWindow::changeEvent(QEvent *event) {
 }
 
 bool AlarmWindow::eventFilter(QObject *watched, QEvent *event) {
-  auto *label = qobject_cast<QLabel *>(watched);
-  if (label != snoozeLabel_ && label != okLabel_)
-    return QDialog::eventFilter(watched, event);
-  switch (event->type()) {
-  case QEvent::Enter:
-    guarded([&] { setBold(label, true); });
-    break;
-  case QEvent::Leave:
-    guarded([&] { setBold(label, false); });
-    break;
-  case QEvent::MouseButtonPress:
-    if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-      pressedLabel_ = label;
-    return true;
-  case QEvent::MouseButtonRelease: {
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    const bool clicked = mouse->button() == Qt::LeftButton && pressedLabel_ == label &&
-                         label->rect().contains(mouse->position().toPoint());
-    if (mouse->button() == Qt::LeftButton)
-      pressedLabel_ = nullptr;
-    if (clicked)
-      guarded([&] { label == snoozeLabel_ ? snooze() : dismiss(); });
-    return true;
-  }
-  default:
-    break;
+  // A button turns bold under the mouse.
+  if ((watched == snoozeLabel_ || watched == okLabel_) &&
+      (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+    const bool entered = event->type() == QEvent::Enter;
+    guarded([&] { setBold(static_cast<QWidget *>(watched), entered); });
   }
   return QDialog::eventFilter(watched, event);
 }
 
 void AlarmWindow::keyPressEvent(QKeyEvent *event) { event->accept(); }
 
-void AlarmWindow::setBold(QLabel *label, bool bold) {
+void AlarmWindow::setBold(QWidget *label, bool bold) {
   QFont font = label->font();
   font.setBold(bold);
   label->setFont(font);

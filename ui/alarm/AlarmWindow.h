@@ -72,7 +72,7 @@ private:
   // The sound is heard again (the sound server came back): the problem line goes, the request for
   // attention ends, and the line about a replaced sound, if there was one, comes back.
   void showSoundBack();
-  void setBold(QLabel *label, bool bold);
+  void setBold(QWidget *label, bool bold);
 
   ClockSettings &settings_;
   SoundPlayer &player_;
@@ -84,8 +84,6 @@ private:
   QFont problemFont_;     // the problem line's designed font
   bool silent_ = false;   // no sound plays: that line stays until the sound comes back
   QString replacedLine_;  // the line about a replaced sound, while the window is open
-  // The label the left button went down on: a click is a press and a release on the same label.
-  QLabel *pressedLabel_ = nullptr;
 };
 
 }  // namespace pendrel

@@ -1,96 +1,101 @@
 #include "ui/common/LabelButton.h"
 
-#include "ui/common/AccessibleInterface.h"
-
-#include <QAccessible>
-#include <QAccessibleWidget>
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionFocusRect>
-#include <QStylePainter>
+#include <QTextDocument>
+#include <QTextFrame>
 
 namespace pendrel {
 
-namespace {
-
-class LabelButtonAccessible : public QAccessibleWidget {
-public:
-  explicit LabelButtonAccessible(LabelButton *button) : QAccessibleWidget(button, QAccessible::Button) {}
-
-  QString text(QAccessible::Text t) const override {
-    const auto *button = static_cast<const LabelButton *>(widget());
-    if (t == QAccessible::Name && button->accessibleName().isEmpty())
-      return button->text();
-    return QAccessibleWidget::text(t);
-  }
-  QStringList actionNames() const override {
-    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-  }
-  void doAction(const QString &action) override {
-    if (action == pressAction())
-      static_cast<LabelButton *>(widget())->press();
-    else
-      QAccessibleWidget::doAction(action);
-  }
-  QStringList keyBindingsForAction(const QString &action) const override {
-    if (action == pressAction())
-      return {QStringLiteral("Space")};
-    return QAccessibleWidget::keyBindingsForAction(action);
-  }
-};
-
-QAccessibleInterface *labelButtonAccessible(const QString &className, QObject *object) {
-  if (className == QLatin1String(LabelButton::staticMetaObject.className()) && object != nullptr &&
-      object->isWidgetType())
-    return new LabelButtonAccessible(static_cast<LabelButton *>(object));
-  return nullptr;
-}
-
-}  // namespace
-
-LabelButton::LabelButton(const QString &text, QWidget *parent) : QLabel(text, parent) {
-  installAccessibleFactory(labelButtonAccessible);
-  // Tab only: a click leaves the focus where it was, so the mouse user sees the label unchanged.
+LabelButton::LabelButton(const QString &text, QWidget *parent) : QAbstractButton(parent) {
+  setText(text);
+  // Tab only: a click leaves the focus where it was.
   setFocusPolicy(Qt::TabFocus);
-  setTextFormat(Qt::PlainText);
-  dropEarlyAccessibleInterface(*this);
+  // Drawn in the label's colour, not a button's.
+  setForegroundRole(QPalette::WindowText);
 }
 
-void LabelButton::keyPressEvent(QKeyEvent *event) {
-  switch (event->key()) {
-  case Qt::Key_Space:
-  case Qt::Key_Return:
-  case Qt::Key_Enter:
-    if (!event->isAutoRepeat())
-      press();
-    event->accept();
-    return;
-  default:
-    QLabel::keyPressEvent(event);
-  }
+void LabelButton::setAlignment(Qt::Alignment alignment) {
+  alignment_ = alignment;
+  update();
 }
 
-void LabelButton::paintEvent(QPaintEvent *event) {
-  QLabel::paintEvent(event);
+QSize LabelButton::sizeHint() const {
+  // As QLabel measures plain text: centring left out, as it would only add rounding.
+  const int flags = int(alignment_ & ~(Qt::AlignVCenter | Qt::AlignHCenter));
+  const QRect text = fontMetrics().boundingRect(0, 0, 2000, 2000, flags, this->text());
+  const QMargins margins = contentsMargins();
+  return (text.size() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom()))
+      .expandedTo(minimumSize());
+}
+
+void LabelButton::paintEvent(QPaintEvent *) {
+  // The text laid out as a focusable QLabel lays out plain text (in a text document), so that the
+  // button shows the very pixels of the label it replaces.
+  QPainter painter(this);
+  QTextDocument document;
+  document.setUndoRedoEnabled(false);
+  document.setDefaultFont(font());
+  document.setPlainText(text());
+  QTextOption layout = document.defaultTextOption();
+  layout.setAlignment(alignment_);
+  layout.setWrapMode(QTextOption::ManualWrap);
+  document.setDefaultTextOption(layout);
+  QTextFrameFormat frame = document.rootFrame()->frameFormat();
+  frame.setMargin(0);
+  document.rootFrame()->setFrameFormat(frame);
+  const QRect contents = contentsRect();
+  document.setTextWidth(contents.width());
+  // The document lays out across; the vertical place is worked out here, as a label does.
+  const qreal height = document.documentLayout()->documentSize().height();
+  qreal top = 0;
+  if (alignment_ & Qt::AlignVCenter)
+    top = qMax((contents.height() - height) / 2, qreal(0));
+  else if (alignment_ & Qt::AlignBottom)
+    top = qMax(contents.height() - height, qreal(0));
+  const QRectF place =
+      QRectF(contents.x(), contents.y() + top, contents.width(), contents.height()).toAlignedRect();
+  QAbstractTextDocumentLayout::PaintContext context;
+  context.palette = palette();
+  if (isEnabled())
+    context.palette.setColor(QPalette::Text, context.palette.color(foregroundRole()));
+  painter.save();
+  painter.translate(place.topLeft());
+  painter.setClipRect(place.translated(-place.x(), -place.y()));
+  document.documentLayout()->draw(&painter, context);
+  painter.restore();
   // The keyboard's place: a focus frame, only while the focus is here.
   if (!hasFocus())
     return;
-  QStylePainter painter(this);
   QStyleOptionFocusRect option;
   option.initFrom(this);
   option.rect = rect().adjusted(1, 1, -1, -1);
   option.backgroundColor = palette().color(backgroundRole());
-  painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
-void LabelButton::focusInEvent(QFocusEvent *event) {
-  QLabel::focusInEvent(event);
-  update();
-}
-
-void LabelButton::focusOutEvent(QFocusEvent *event) {
-  QLabel::focusOutEvent(event);
-  update();
+void LabelButton::keyPressEvent(QKeyEvent *event) {
+  switch (event->key()) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    if (!event->isAutoRepeat())
+      click();
+    event->accept();
+    return;
+  case Qt::Key_Space:
+  case Qt::Key_Escape:
+    // Space presses it as it presses any button (down, then clicked when let go).
+    QAbstractButton::keyPressEvent(event);
+    return;
+  default:
+    // The arrows and the rest go to the window, as from a label: QAbstractButton would move the
+    // focus with the arrows.
+    event->ignore();
+  }
 }
 
 }  // namespace pendrel

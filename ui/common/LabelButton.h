@@ -1,29 +1,36 @@
 #pragma once
-// A label that acts as a button. The mouse sees the label it is: it takes no focus from a click,
-// and its owner watches the mouse on it (hover, click, drag) as on any label. The keyboard and
-// screen readers see a push button: Tab reaches it, Space and Return press it, and assistive
-// technology finds a button named by its text with a Press action.
+// A button that looks like a label: its text in the label's font and colour (the palette's
+// WindowText), no frame, no bevel, no pressed look. Underneath it is a real button (Qt's
+// QAbstractButton): Tab reaches it, Space and Return press it, a click is a press and a release
+// on it, and a screen reader finds a push button named by its text with a Press action. A click
+// does not take the focus, so the mouse user sees the label unchanged; the keyboard's place shows
+// as a focus frame.
 
-#include <QLabel>
+#include <QAbstractButton>
 
 namespace pendrel {
 
-class LabelButton : public QLabel {
+class LabelButton : public QAbstractButton {
   Q_OBJECT
+  Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
 public:
   explicit LabelButton(const QString &text, QWidget *parent = nullptr);
 
-  // What Space, Return and a screen reader's Press action do.
-  void press() { emit pressed(); }
+  // Where the text sits, as QLabel::alignment; left and vertically centred unless set.
+  Qt::Alignment alignment() const { return alignment_; }
+  void setAlignment(Qt::Alignment alignment);
 
-signals:
-  void pressed();
+  // The size of a label with this text and font, so that a button replaces a label in its place.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-  void keyPressEvent(QKeyEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
-  void focusInEvent(QFocusEvent *event) override;
-  void focusOutEvent(QFocusEvent *event) override;
+  // Return and Enter press it too, as Space does.
+  void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
 }  // namespace pendrel

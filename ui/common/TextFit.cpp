@@ -1,5 +1,7 @@
 #include "ui/common/TextFit.h"
 
+#include "ui/common/LabelButton.h"
+
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -14,28 +16,36 @@ namespace {
 
 constexpr int SmallestPixelSize = 6;
 
-bool fits(const QLabel &label, const QFont &font) {
+// Whether `text` fits `room` in `font`, laid out with `flags` (alignment, wrapping).
+bool fits(const QRect &contents, int flags, const QString &text, const QFont &font) {
   // A pixel free at each side: a glyph's ink (or an underline) may reach past its advance.
-  const QRectF room = QRectF(label.contentsRect()).adjusted(1, 0, -1, 0);
-  const int flags = int(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
-  const QRectF needed = QFontMetricsF(font).boundingRect(room, flags, label.text());
+  const QRectF room = QRectF(contents).adjusted(1, 0, -1, 0);
+  const QRectF needed = QFontMetricsF(font).boundingRect(room, flags, text);
   return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
-}  // namespace
-
-void fitLabelText(QLabel &label, const QFont &font) {
-  if (fits(label, font)) {
-    label.setFont(font);
-    return;
-  }
+// `font`, or the largest smaller pixel size at which `text` fits, down to SmallestPixelSize.
+QFont fittingFont(const QRect &contents, int flags, const QString &text, const QFont &font) {
+  if (fits(contents, flags, text, font))
+    return font;
   // Smaller in steps of a pixel, whichever way the font was given.
   QFont shown = font;
   int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
   do
     shown.setPixelSize(--pixels);
-  while (!fits(label, shown) && pixels > SmallestPixelSize);
-  label.setFont(shown);
+  while (!fits(contents, flags, text, shown) && pixels > SmallestPixelSize);
+  return shown;
+}
+
+}  // namespace
+
+void fitLabelText(QLabel &label, const QFont &font) {
+  const int flags = int(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+  label.setFont(fittingFont(label.contentsRect(), flags, label.text(), font));
+}
+
+void fitLabelText(LabelButton &button, const QFont &font) {
+  button.setFont(fittingFont(button.contentsRect(), int(button.alignment()), button.text(), font));
 }
 
 QString textInLines(const QString &text, const QFont &font, int width, int lines) {

@@ -9,9 +9,13 @@ class QString;
 
 namespace pendrel {
 
+class LabelButton;
+
 // Sets `label`'s font to `font` or, where the label's text (wrapped where the label wraps) would
 // not fit inside the label in it, to the largest smaller size at which it does, down to 6 pixels.
 void fitLabelText(QLabel &label, const QFont &font);
+// The same for a button that looks like a label (its text does not wrap).
+void fitLabelText(LabelButton &button, const QFont &font);
 
 // `text` as a label `width` pixels wide with room for `lines` lines shows it in `font`: as it is
 // where it takes no more lines, else its first lines with the last one cut short by an ellipsis.

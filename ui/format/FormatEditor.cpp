@@ -228,10 +228,11 @@ void FormatEditor::buildTokenLabels() {
   for (size_t i = 0; i < Tokens.size(); ++i) {
     const DateToken &entry = Tokens[i];
     QGroupBox *box = tokenBoxes_[boxOf(entry.group)];
-    // Dragged by the mouse; for the keyboard a button that Space or Return adds, as a drop would.
+    // Dragged by the mouse (a press starts the drag: eventFilter); for the keyboard a button that
+    // Space or Return adds, as a drop would.
     auto *label = new LabelButton(QString::fromLatin1(entry.caption), box);
     label->setObjectName(QStringLiteral("token%1").arg(i));
-    connect(label, &LabelButton::pressed, this,
+    connect(label, &LabelButton::clicked, this,
             [this, i] { guarded([this, i] { dropToken(static_cast<int>(i)); }); });
     label->adjustSize();
     label->setCursor(Qt::OpenHandCursor);
@@ -304,7 +305,7 @@ void FormatEditor::showLocked(TokenGroup group) {
 }
 
 void FormatEditor::startTokenDrag(int token, QPoint pressed) {
-  QLabel *label = tokenLabel(token);
+  LabelButton *label = tokenLabel(token);
   // Qt deletes the drag when it is over.
   auto *drag = new QDrag(label);
   drag->setMimeData(tokenMimeData(token));

@@ -23,6 +23,7 @@ class QToolButton;
 
 namespace pendrel {
 class ClockSettings;
+class LabelButton;
 struct LocaleFormat;
 }  // namespace pendrel
 
@@ -46,7 +47,7 @@ public:
   // The group of token `token`.
   static TokenGroup tokenGroup(int token);
 
-  QLabel *tokenLabel(int token) const { return tokens_[static_cast<size_t>(token)]; }
+  LabelButton *tokenLabel(int token) const { return tokens_[static_cast<size_t>(token)]; }
   // The five boxes of token labels: day of week, day, month, year, separators.
   const std::array<QGroupBox *, 5> &tokenBoxes() const { return tokenBoxes_; }
 
@@ -92,7 +93,7 @@ private:
 
   QGroupBox *dateFormatBox_ = nullptr;
   std::array<QGroupBox *, 5> tokenBoxes_{};
-  std::array<QLabel *, TokenCount> tokens_{};
+  std::array<LabelButton *, TokenCount> tokens_{};
   QLineEdit *builder_ = nullptr;
   QLabel *sample_ = nullptr;
   QToolButton *clearButton_ = nullptr;

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -36,18 +35,10 @@ QFont labelFont(int pixelHeight, bool bold, bool underline = false) {
   return font;
 }
 
-void setTextColor(QLabel *label, const QColor &color) {
+void setTextColor(QWidget *label, const QColor &color) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, color);
   label->setPalette(palette);
-}
-
-bool isLeftClick(QObject *watched, QEvent *event) {
-  if (event->type() != QEvent::MouseButtonRelease)
-    return false;
-  const auto *mouse = static_cast<QMouseEvent *>(event);
-  const auto *widget = static_cast<QWidget *>(watched);
-  return mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint());
 }
 
 }  // namespace
@@ -64,32 +55,33 @@ AboutWindow::AboutWindow(QWidget *parent)
   setPalette(palette);
   setAutoFillBackground(true);
 
-  // The address and Close are buttons for the keyboard and screen readers (Tab, Space, Return);
-  // the mouse clicks them as the labels they look like (eventFilter).
-  auto label = [this](const char *name, QRect place, const QFont &font, const QColor &color,
-                      bool button = false) {
-    QLabel *l = button ? new LabelButton(QString(), this) : new QLabel(this);
+  // The address and Close are buttons that look like the labels above them.
+  auto place = [this](auto *l, const char *name, QRect where, const QFont &font, const QColor &color) {
     l->setObjectName(QLatin1String(name));
-    l->setGeometry(place);
+    l->setGeometry(where);
     l->setAlignment(Qt::AlignCenter);
     l->setFont(font);
     setTextColor(l, color);
     return l;
   };
+  auto label = [this, place](const char *name, QRect where, const QFont &font, const QColor &color) {
+    return place(new QLabel(this), name, where, font, color);
+  };
+  auto button = [this, place](const char *name, QRect where, const QFont &font, const QColor &color) {
+    return place(new LabelButton(QString(), this), name, where, font, color);
+  };
   titleLabel_ = label("titleLabel", QRect(16, 16, 128, 30), labelFont(21, true), Blue);
   makerLabel_ = label("makerLabel", QRect(16, 56, 128, 30), labelFont(21, true), Blue);
   copyrightLabel_ = label("copyrightLabel", QRect(16, 96, 128, 30), labelFont(21, true), Blue);
-  websiteLabel_ = static_cast<LabelButton *>(
-      label("websiteLabel", QRect(16, 136, 128, 30), labelFont(21, true, true), Blue, true));
+  websiteLabel_ = button("websiteLabel", QRect(16, 136, 128, 30), labelFont(21, true, true), Blue);
   websiteLabel_->setCursor(Qt::PointingHandCursor);
   const QColor closeColor = QApplication::palette().color(QPalette::Highlight);
-  closeLabel_ = static_cast<LabelButton *>(
-      label("closeLabel", QRect(16, 184, 128, 24), labelFont(16, false), closeColor, true));
+  closeLabel_ = button("closeLabel", QRect(16, 184, 128, 24), labelFont(16, false), closeColor);
   closeLabel_->setText(QStringLiteral("Close"));
-  websiteLabel_->installEventFilter(this);
+  // Close turns bold under the mouse (eventFilter).
   closeLabel_->installEventFilter(this);
-  connect(websiteLabel_, &LabelButton::pressed, this, [this] { guarded([this] { openWebsite(); }); });
-  connect(closeLabel_, &LabelButton::pressed, this, [this] { guarded([this] { close(); }); });
+  connect(websiteLabel_, &LabelButton::clicked, this, [this] { guarded([this] { openWebsite(); }); });
+  connect(closeLabel_, &LabelButton::clicked, this, [this] { guarded([this] { close(); }); });
 
   languageTimer_ = new QTimer(this);
   languageTimer_->setObjectName(QStringLiteral("languageTimer"));
@@ -182,23 +174,13 @@ void AboutWindow::keyPressEvent(QKeyEvent *event) {
 }
 
 bool AboutWindow::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == websiteLabel_ && isLeftClick(watched, event)) {
-    guarded([this] { openWebsite(); });
-    return true;
-  }
-  if (watched == closeLabel_) {
-    if (isLeftClick(watched, event)) {
-      guarded([this] { close(); });
-      return true;
-    }
-    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
-      const bool entered = event->type() == QEvent::Enter;
-      guarded([&] {
-        QFont font = closeLabel_->font();
-        font.setBold(entered);
-        closeLabel_->setFont(font);
-      });
-    }
+  if (watched == closeLabel_ && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+    const bool entered = event->type() == QEvent::Enter;
+    guarded([&] {
+      QFont font = closeLabel_->font();
+      font.setBold(entered);
+      closeLabel_->setFont(font);
+    });
   }
   return QDialog::eventFilter(watched, event);
 }
