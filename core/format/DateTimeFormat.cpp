@@ -75,15 +75,7 @@ Fields splitMoment(DateTime moment) {
 
 // True when `text` holds `lowerToken` at `pos`, ASCII letters compared without regard to case.
 bool hasTokenAt(std::string_view text, std::size_t pos, std::string_view lowerToken) {
-  if (text.size() - pos < lowerToken.size()) {
-    return false;
-  }
-  for (std::size_t k = 0; k < lowerToken.size(); ++k) {
-    if (asciiUpper(text[pos + k]) != asciiUpper(lowerToken[k])) {
-      return false;
-    }
-  }
-  return true;
+  return equalIgnoringAsciiCase(text.substr(pos, lowerToken.size()), lowerToken);
 }
 
 bool isDesignatorAt(std::string_view format, std::size_t pos) {

@@ -27,8 +27,7 @@ bool sameWord(std::string_view word, std::string_view designator) {
       std::all_of(designator.begin(), designator.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) {
-    return std::equal(word.begin(), word.end(), designator.begin(), designator.end(),
-                      [](char x, char y) { return asciiUpper(x) == asciiUpper(y); });
+    return equalIgnoringAsciiCase(word, designator);
   }
   const QString a = QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
   const QString b = QString::fromUtf8(designator.data(), static_cast<qsizetype>(designator.size()));

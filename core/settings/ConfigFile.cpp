@@ -58,13 +58,13 @@ void readStyle(const std::string &words, ConfigValues &values) {
   for (size_t comma = list.find(','); comma != std::string::npos;
        start = comma + 1, comma = list.find(',', start)) {
     const std::string_view piece = trimControl(std::string_view(list).substr(start, comma - start));
-    if (sameNameAZ(piece, "BOLD"))
+    if (equalIgnoringAsciiCase(piece, "BOLD"))
       values.bold = true;
-    else if (sameNameAZ(piece, "ITALIC"))
+    else if (equalIgnoringAsciiCase(piece, "ITALIC"))
       values.italic = true;
-    else if (sameNameAZ(piece, "STRIKEOUT"))
+    else if (equalIgnoringAsciiCase(piece, "STRIKEOUT"))
       values.strikeOut = true;
-    else if (sameNameAZ(piece, "UNDERLINE"))
+    else if (equalIgnoringAsciiCase(piece, "UNDERLINE"))
       values.underline = true;
   }
 }

@@ -34,15 +34,6 @@ std::string_view trimControl(std::string_view text) {
   return text;
 }
 
-bool sameNameAZ(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (asciiLower(a[i]) != asciiLower(b[i]))
-      return false;
-  return true;
-}
-
 IniFile IniFile::parse(std::string_view bytes) {
   IniFile ini;
   // One mark, or several where an editor added its own to the file's: all of them are the mark.
@@ -155,7 +146,7 @@ void IniFile::save(const std::string &path) const { writeFileAtomically(path, se
 
 const IniFile::Section *IniFile::findSection(std::string_view name) const {
   for (const Section &section : sections_)
-    if (sameNameAZ(section.name, name))
+    if (equalIgnoringAsciiCase(section.name, name))
       return &section;
   return nullptr;
 }
@@ -170,7 +161,7 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
     return std::nullopt;
   key = trimControl(key);
   for (const Line &line : found->lines)
-    if (line.kind == Line::Kind::Entry && sameNameAZ(line.key, key))
+    if (line.kind == Line::Kind::Entry && equalIgnoringAsciiCase(line.key, key))
       return line.value;
   return std::nullopt;
 }
@@ -204,7 +195,7 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
     found = &sections_.back();
   }
   for (Line &line : found->lines) {
-    if (line.kind == Line::Kind::Entry && sameNameAZ(line.key, key)) {
+    if (line.kind == Line::Kind::Entry && equalIgnoringAsciiCase(line.key, key)) {
       line.value = std::move(stored);
       return;
     }

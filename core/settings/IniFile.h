@@ -17,9 +17,6 @@ bool isUtf8Text(std::string_view bytes);
 // The text of `text` without leading and trailing bytes with codes up to 32.
 std::string_view trimControl(std::string_view text);
 
-// True when `a` and `b` are equal apart from the letter case of A to Z (other bytes must match).
-bool sameNameAZ(std::string_view a, std::string_view b);
-
 // An INI file held in memory as its lines.
 //
 // Reading: UTF-8 with an optional byte-order mark; lines end with CR LF, LF or CR; each line is
