@@ -4,13 +4,14 @@
 // still ahead when the alarm is armed, else tomorrow. These functions are given the moments they
 // work with, so the caller decides where the time comes from.
 
+#include "core/format/DateTimeFormat.h"
+
 #include <QDateTime>
 #include <QTime>
 
 namespace pendrel {
 
 constexpr int SnoozeMinutes = 5;
-constexpr int MillisecondsPerDay = 86400000;
 
 // A time of day as a fraction of a day (0 <= fraction < 1), exact to the millisecond:
 // (h * 3600000 + m * 60000 + s * 1000 + ms) / 86400000. An invalid time gives 0.

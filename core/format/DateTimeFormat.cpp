@@ -13,7 +13,6 @@ namespace pendrel {
 
 namespace {
 
-constexpr std::int64_t MsPerDay = 86'400'000;
 // Day numbers of 1 January 0001 and 31 December 9999, the range the calendar covers.
 constexpr std::int64_t FirstDay = -693'593;
 constexpr std::int64_t LastDay = 2'958'465;
@@ -52,9 +51,9 @@ Fields splitMoment(DateTime moment) {
   const double whole = std::trunc(moment);
   const double fraction = std::fabs(moment - whole);  // exact in binary floating point
   std::int64_t dayNumber = static_cast<std::int64_t>(whole);
-  std::int64_t ms = std::llround(fraction * static_cast<double>(MsPerDay));
-  if (ms >= MsPerDay) {
-    ms -= MsPerDay;
+  std::int64_t ms = std::llround(fraction * static_cast<double>(MillisecondsPerDay));
+  if (ms >= MillisecondsPerDay) {
+    ms -= MillisecondsPerDay;
     dayNumber += moment < 0.0 ? -1 : 1;
   }
   dayNumber = std::clamp(dayNumber, FirstDay, LastDay);

@@ -13,6 +13,9 @@ namespace pendrel {
 // A moment: whole days since 30 December 1899 plus the time of day as a fraction of a day.
 using DateTime = double;
 
+// The unit of a moment's fraction of a day.
+constexpr int MillisecondsPerDay = 86'400'000;
+
 class ConvertError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;

@@ -15,8 +15,6 @@ namespace pendrel {
 
 namespace {
 
-constexpr std::int64_t MsPerDay = 86'400'000;
-
 // Compares a word of a time text with a designator, without regard to letter case.
 bool sameWord(std::string_view word, std::string_view designator) {
   if (designator.empty()) {
@@ -151,7 +149,7 @@ DateTime parseWith(std::string_view text, const LocaleFormat &locale) {
     fail();
   }
   const std::int64_t ms = hour * 3'600'000LL + numbers[1] * 60'000LL + numbers[2] * 1000LL + numbers[3];
-  return static_cast<double>(ms) / static_cast<double>(MsPerDay);
+  return static_cast<double>(ms) / static_cast<double>(MillisecondsPerDay);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ DateTime now() { return toDateTime(nowLocal()); }
 DateTime toDateTime(const QDateTime &local) {
   static const QDate epoch(1899, 12, 30);
   const qint64 days = epoch.daysTo(local.date());
-  const double fraction = local.time().msecsSinceStartOfDay() / 86400000.0;
+  const double fraction = local.time().msecsSinceStartOfDay() / double(MillisecondsPerDay);
   // Before the epoch the day part counts backwards while the time of day still counts forwards.
   return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
 }
