@@ -1,6 +1,7 @@
 #include "core/settings/ConfigFile.h"
 
 #include "core/text/AsciiCase.h"
+#include "core/text/Lines.h"
 
 #include "core/settings/IniFile.h"
 #include "core/settings/SettingsDefaults.h"
@@ -100,16 +101,9 @@ DateTime readAlarmTime(const std::optional<std::string> &text, const LocaleForma
 std::string withCrLfLines(std::string_view content) {
   std::string out;
   out.reserve(content.size() + content.size() / 16 + 2);
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find_first_of("\r\n", start);
-    if (end == std::string_view::npos)
-      end = content.size();
-    out += content.substr(start, end - start);
+  for (const std::string_view line : splitLines(content)) {
+    out += line;
     out += "\r\n";
-    if (end < content.size() && content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n')
-      ++end;
-    start = end + 1;
   }
   return out;
 }

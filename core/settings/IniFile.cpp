@@ -1,6 +1,7 @@
 #include "core/settings/IniFile.h"
 
 #include "core/text/AsciiCase.h"
+#include "core/text/Lines.h"
 
 #include <QString>
 #include <QUtf8StringView>
@@ -79,16 +80,8 @@ IniFile IniFile::parse(std::string_view bytes) {
     lines.push_back(std::move(line));
   };
 
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find_first_of("\r\n", start);
-    if (end == std::string_view::npos)
-      end = bytes.size();
-    addLine(bytes.substr(start, end - start));
-    if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
-      ++end;
-    start = end + 1;
-  }
+  for (const std::string_view raw : splitLines(bytes))
+    addLine(raw);
   return ini;
 }
 
