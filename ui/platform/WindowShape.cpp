@@ -1,6 +1,7 @@
 #include "ui/platform/WindowShape.h"
 
-#include <QGuiApplication>
+#include "ui/platform/X11Window.h"
+
 #include <QWidget>
 #include <QWindow>
 
@@ -15,10 +16,9 @@ namespace {
 
 // The X server's connection where it has the SHAPE extension, else null.
 xcb_connection_t *shapeConnection() {
-  auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !x11->connection())
+  xcb_connection_t *connection = x11Connection();
+  if (!connection)
     return nullptr;
-  xcb_connection_t *connection = x11->connection();
   const xcb_query_extension_reply_t *shape = xcb_get_extension_data(connection, &xcb_shape_id);
   return shape && shape->present ? connection : nullptr;
 }

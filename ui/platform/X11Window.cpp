@@ -8,12 +8,16 @@
 
 namespace pendrel {
 
-X11Window x11WindowOf(QWidget &widget) {
+xcb_connection_t *x11Connection() {
   auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+X11Window x11WindowOf(QWidget &widget) {
+  xcb_connection_t *connection = x11Connection();
   QWindow *handle = widget.windowHandle();
-  if (!x11 || !x11->connection() || !handle || !handle->handle())
+  if (!connection || !handle || !handle->handle())
     return {};
-  xcb_connection_t *connection = x11->connection();
   const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   if (!screen)
     return {};

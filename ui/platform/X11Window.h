@@ -23,6 +23,9 @@ struct X11Window {
   xcb_window_t window = XCB_WINDOW_NONE;
 };
 
+// The program's connection to the X server; null when it does not run on X11.
+xcb_connection_t *x11Connection();
+
 // `widget`'s native window on X11, once it has one.
 X11Window x11WindowOf(QWidget &widget);
 
