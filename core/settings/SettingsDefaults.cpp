@@ -35,29 +35,18 @@ ConfigValues makeCodeDefaults() {
   return v;
 }
 
+// The code defaults but for these: a missing or invalid key reads as on a first start without a
+// file, a normal, fully opaque window at 256, 130 with a font of its own.
 ConfigValues makeLoadFallbacks() {
-  ConfigValues v;
+  ConfigValues v = makeCodeDefaults();
   v.onTop = false;
   v.left = 256;
   v.top = 130;
-  v.analogOn = false;
   v.fontName = "Arial";
   v.fontSize = 14;
-  v.foreColor = 0;
-  v.backColor = DefaultColorValue;
   v.percentage = "100";
-  v.clockSize = ClockSizeSmall;
-  v.colorHour = Green;
-  v.colorMinute = Blue;
-  v.colorSecond = Red;
-  v.clockFace = 0;
-  v.alarmSound = "Alarm01";
   v.alarmText = "Wake up!!!";
-  v.alarmTime = 0.5;
-  v.alarmFixed = false;
-  v.alarmOn = false;
   v.dateFormat = "dddd d mmmm yyyy";
-  v.timeFormat = std::string(TimeFormatChoices[0]);
   return v;
 }
 
