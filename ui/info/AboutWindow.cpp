@@ -4,6 +4,7 @@
 #include "ui/common/LabelButton.h"
 #include "ui/common/StayUnminimised.h"
 #include "ui/common/TextFit.h"
+#include "ui/info/InfoLook.h"
 #include "ui/platform/ScreenCentre.h"
 #include "ui/platform/UrlOpener.h"
 
@@ -17,28 +18,14 @@ namespace pendrel {
 
 namespace {
 
-const QColor Yellow(255, 255, 0);
-const QColor Blue(0, 0, 255);
-
-// Narrow faces first: the texts are 21 pixels high on labels 128 pixels wide. DejaVu Sans, which
-// the package depends on, is wider: the texts then shrink to fit (showTexts).
-const QStringList FontFamilies = {QStringLiteral("Liberation Sans Narrow"),
-                                  QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Arial Narrow"),
-                                  QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
-
+// The texts are 21 pixels high on labels 128 pixels wide; in a wider face they shrink to fit
+// (showTexts).
 QFont labelFont(int pixelHeight, bool bold, bool underline = false) {
-  QFont font = QApplication::font();
-  font.setFamilies(FontFamilies);
+  QFont font = infoFont();
   font.setPixelSize(pixelHeight);
   font.setBold(bold);
   font.setUnderline(underline);
   return font;
-}
-
-void setTextColor(QWidget *label, const QColor &color) {
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color);
-  label->setPalette(palette);
 }
 
 }  // namespace
@@ -50,10 +37,7 @@ AboutWindow::AboutWindow(QWidget *parent)
   stayUnminimised(*this);
   setWindowTitle(QStringLiteral("About"));
   setFixedSize(159, 213);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Yellow);
-  setPalette(palette);
-  setAutoFillBackground(true);
+  fillInfoBackground(*this);
 
   // The address and Close are buttons that look like the labels above them.
   auto place = [this](auto *l, const char *name, QRect where, const QFont &font, const QColor &color) {
@@ -70,10 +54,10 @@ AboutWindow::AboutWindow(QWidget *parent)
   auto button = [this, place](const char *name, QRect where, const QFont &font, const QColor &color) {
     return place(new LabelButton(QString(), this), name, where, font, color);
   };
-  titleLabel_ = label("titleLabel", QRect(16, 16, 128, 30), labelFont(21, true), Blue);
-  makerLabel_ = label("makerLabel", QRect(16, 56, 128, 30), labelFont(21, true), Blue);
-  copyrightLabel_ = label("copyrightLabel", QRect(16, 96, 128, 30), labelFont(21, true), Blue);
-  websiteLabel_ = button("websiteLabel", QRect(16, 136, 128, 30), labelFont(21, true, true), Blue);
+  titleLabel_ = label("titleLabel", QRect(16, 16, 128, 30), labelFont(21, true), InfoTextColor);
+  makerLabel_ = label("makerLabel", QRect(16, 56, 128, 30), labelFont(21, true), InfoTextColor);
+  copyrightLabel_ = label("copyrightLabel", QRect(16, 96, 128, 30), labelFont(21, true), InfoTextColor);
+  websiteLabel_ = button("websiteLabel", QRect(16, 136, 128, 30), labelFont(21, true, true), InfoTextColor);
   websiteLabel_->setCursor(Qt::PointingHandCursor);
   const QColor closeColor = QApplication::palette().color(QPalette::Highlight);
   closeLabel_ = button("closeLabel", QRect(16, 184, 128, 24), labelFont(16, false), closeColor);

@@ -3,9 +3,10 @@
 #include "ui/clock/Artwork.h"
 #include "ui/common/ErrorReport.h"
 #include "ui/common/TextFit.h"
+#include "ui/info/InfoLook.h"
 #include "ui/platform/ScreenCentre.h"
 
-#include <QApplication>
+#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -18,9 +19,6 @@
 namespace pendrel {
 
 namespace {
-
-const QColor Yellow(255, 255, 0);
-const QColor Blue(0, 0, 255);
 
 // `text` as one unbreakable word that looks the same: the line breaker would otherwise break
 // after a comma or at the space, which are switch characters here.
@@ -42,16 +40,9 @@ SplashWindow::SplashWindow(bool shownAtStart, QWidget *parent)
   setObjectName(QStringLiteral("splashWindow"));
   setWindowTitle(QStringLiteral("Splash"));
   setFixedSize(195, 184);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Yellow);
-  setPalette(palette);
-  setAutoFillBackground(true);
-  // A narrow face, so that each text takes at most two lines of its label; in a wider one (DejaVu
-  // Sans, which the package depends on) a text that would not fit is shown smaller.
-  QFont font = QApplication::font();
-  font.setFamilies({QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Nimbus Sans Narrow"),
-                    QStringLiteral("Arial Narrow"), QStringLiteral("DejaVu Sans Condensed"),
-                    QStringLiteral("DejaVu Sans")});
+  fillInfoBackground(*this);
+  // In the narrow face each text takes at most two lines of its label.
+  const QFont font = infoFont();
   setFont(font);
 
   auto label = [this, font](const char *name, int top, const QString &text) {
@@ -60,9 +51,7 @@ SplashWindow::SplashWindow(bool shownAtStart, QWidget *parent)
     l->setGeometry(16, top, 168, 32);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    QPalette blue = l->palette();
-    blue.setColor(QPalette::WindowText, Blue);
-    l->setPalette(blue);
+    setTextColor(l, InfoTextColor);
     fitLabelText(*l, font);
     return l;
   };
