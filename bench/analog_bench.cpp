@@ -34,9 +34,9 @@
 namespace {
 
 using namespace pendrel;
-using pendrel::testing_support::child;
-using pendrel::testing_support::ClockSurroundings;
-using pendrel::testing_support::SetTime;
+using pendrel::test::child;
+using pendrel::test::ClockSurroundings;
+using pendrel::test::SetTime;
 
 // The one application object of the benchmark program, made on first use so that the benchmarks
 // that need no window run without one.

@@ -99,7 +99,7 @@ void load(const std::string &path) {
 long smallPictureKB() {
   static const long kb = [] {
     const std::string path = pictureFile(SmallPng);
-    return pendrel::testing_support::peakRiseKB([&] { load(path); });
+    return pendrel::test::peakRiseKB([&] { load(path); });
   }();
   return kb;
 }
@@ -112,8 +112,7 @@ void BM_LoadFacePicture(benchmark::State &state) {
   }
   const std::string path = pictureFile(picture);
   const long reference = smallPictureKB();
-  state.counters["extra_MB"] =
-      double(pendrel::testing_support::peakRiseKB([&] { load(path); }) - reference) / 1024;
+  state.counters["extra_MB"] = double(pendrel::test::peakRiseKB([&] { load(path); }) - reference) / 1024;
   for (auto _ : state)
     load(path);
   state.counters["file_KB"] = static_cast<double>(std::filesystem::file_size(path)) / 1024;

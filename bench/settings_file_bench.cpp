@@ -75,7 +75,7 @@ void save(const std::filesystem::path &path, pendrel::ConfigValues &values) {
 long usualReadKB() {
   static const long kb = [] {
     const auto path = benchFile(Usual, 0);
-    return pendrel::testing_support::peakRiseKB([&] { read(path); });
+    return pendrel::test::peakRiseKB([&] { read(path); });
   }();
   return kb;
 }
@@ -83,8 +83,7 @@ long usualReadKB() {
 void BM_ReadSettings(benchmark::State &state) {
   const auto path = benchFile(static_cast<Shape>(state.range(0)), state.range(1));
   const long reference = usualReadKB();
-  state.counters["extra_MB"] =
-      double(pendrel::testing_support::peakRiseKB([&] { read(path); }) - reference) / 1024;
+  state.counters["extra_MB"] = double(pendrel::test::peakRiseKB([&] { read(path); }) - reference) / 1024;
   for (auto _ : state)
     read(path);
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
@@ -97,7 +96,7 @@ void BM_SaveSettings(benchmark::State &state) {
       pendrel::readConfigValues(pendrel::IniFile::load(path.string()), testLocale());
   const long reference = usualReadKB();
   state.counters["extra_MB"] =
-      double(pendrel::testing_support::peakRiseKB([&] { save(path, values); }) - reference) / 1024;
+      double(pendrel::test::peakRiseKB([&] { save(path, values); }) - reference) / 1024;
   for (auto _ : state)
     save(path, values);
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));

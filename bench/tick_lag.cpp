@@ -138,16 +138,15 @@ int main(int argc, char *argv[]) {
   std::vector<Tick> ticks;
   ticks.reserve(static_cast<size_t>(seconds) + 16);
   // Connected after the window's own handler, so this runs once the tick's work is done.
-  QObject::connect(pendrel::testing_support::child<QTimer>(program, "tickTimer"), &QTimer::timeout, &window,
-                   [&] {
-                     ticks.push_back({QDateTime::currentDateTime(),
-                                      pendrel::testing_support::child<QLabel>(window, "timeLabel")->text()});
-                   });
+  QObject::connect(pendrel::test::child<QTimer>(program, "tickTimer"), &QTimer::timeout, &window, [&] {
+    ticks.push_back(
+        {QDateTime::currentDateTime(), pendrel::test::child<QLabel>(window, "timeLabel")->text()});
+  });
 
   std::fprintf(stderr, "tick_lag: watching the clock for %d s\n", seconds);
   QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
   app.exec();
-  pendrel::testing_support::child<QTimer>(program, "tickTimer")->stop();
+  pendrel::test::child<QTimer>(program, "tickTimer")->stop();
 
   const Summary s = summarize(ticks);
   std::vector<qint64> sortedLags = s.lags;

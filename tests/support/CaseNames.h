@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string>
 
-namespace pendrel::testing_support {
+namespace pendrel::test {
 
 struct CaseName {
   template <class Info>
@@ -18,4 +18,4 @@ struct CaseName {
   }
 };
 
-}  // namespace pendrel::testing_support
+}  // namespace pendrel::test

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-namespace pendrel::testing_support {
+namespace pendrel::test {
 
 class ClockSurroundings {
 public:
@@ -44,4 +44,4 @@ protected:
   QStringList errors_;
 };
 
-}  // namespace pendrel::testing_support
+}  // namespace pendrel::test

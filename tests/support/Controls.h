@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace pendrel::testing_support {
+namespace pendrel::test {
 
 // The child of `parent` (at any depth) with this object name and type. A missing control ends the
 // test with a failure naming it.
@@ -29,4 +29,4 @@ T *child(const std::unique_ptr<Parent> &parent, const char *name) {
   return child<T>(parent.get(), name);
 }
 
-}  // namespace pendrel::testing_support
+}  // namespace pendrel::test

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-namespace pendrel::testing_support {
+namespace pendrel::test {
 
 // A "<name>:   <n> kB" line of /proc/self/status, in KB; -1 when it is not there.
 inline long processStatusKB(const std::string &name) {
@@ -35,4 +35,4 @@ long peakRiseKB(const Work &work) {
   return processStatusKB("VmHWM") - before;
 }
 
-}  // namespace pendrel::testing_support
+}  // namespace pendrel::test

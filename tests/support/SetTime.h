@@ -9,7 +9,7 @@
 
 #include <utility>
 
-namespace pendrel::testing_support {
+namespace pendrel::test {
 
 class SetTime : public TimeSource {
 public:
@@ -42,4 +42,4 @@ private:
   qint64 wallSteps_ = 0;  // minus the sum of the wall clock's steps
 };
 
-}  // namespace pendrel::testing_support
+}  // namespace pendrel::test

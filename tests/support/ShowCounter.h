@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QWidget>
 
-namespace pendrel::testing_support {
+namespace pendrel::test {
 
 class ShowCounter : public QObject {
 public:
@@ -20,4 +20,4 @@ protected:
   }
 };
 
-}  // namespace pendrel::testing_support
+}  // namespace pendrel::test

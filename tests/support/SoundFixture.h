@@ -1,6 +1,6 @@
 #pragma once
 // What the sound tests share: a PulseAudio server of the test's own with a recorder on its null
-// sink (../support/SoundServer.h), short WAV files made to order, and reading back what was heard.
+// sink (SoundServer.h), short WAV files made to order, and reading back what was heard.
 //
 // The recording runs in real time from the test's start: silence, the sound, silence again after
 // a stop. The player works on a thread of its own: a test waits for it (settled()) before it looks
@@ -9,7 +9,7 @@
 #include "audio/alarm/AlarmSound.h"
 #include "audio/platform/SoundPlayer.h"
 
-#include "../support/SoundServer.h"
+#include "SoundServer.h"
 
 #include <gtest/gtest.h>
 

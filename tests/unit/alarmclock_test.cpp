@@ -70,7 +70,7 @@ struct Program {
 class AlarmClockTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    auto time = std::make_unique<testing_support::SetTime>(at(1, 0, 0));
+    auto time = std::make_unique<test::SetTime>(at(1, 0, 0));
     time_ = time.get();
     setTimeSource(std::move(time));
   }
@@ -87,7 +87,7 @@ protected:
     }
   }
 
-  testing_support::SetTime *time_ = nullptr;  // the moment the alarm takes as now
+  test::SetTime *time_ = nullptr;  // the moment the alarm takes as now
   ClockSettings settings_;
   AlarmClock alarm_{settings_};
   Program program_{settings_, alarm_};

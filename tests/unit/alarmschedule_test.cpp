@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         DueCase{"into a new year", utc(2024, 12, 31, 23, 0), fraction(6, 0), utc(2025, 1, 1, 6, 0)},
         DueCase{"an offset kept", atOffset(QDate(2024, 5, 6), QTime(22, 0), 3600), fraction(6, 30),
                 atOffset(QDate(2024, 5, 7), QTime(6, 30), 3600)}),
-    pendrel::testing_support::CaseName());
+    pendrel::test::CaseName());
 
 TEST(AlarmDueMoment, InvalidWhenArmedAtNoMoment) {
   EXPECT_FALSE(alarmDueMoment(QDateTime(), fraction(6, 30)).isValid());

@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AlignCase{"1.75: fourth pixels", 1.75, 4, {5, 1, 2, 2}, {4, 0, 4, 4}},
                     AlignCase{"1.5: left of the origin", 1.5, 2, {-1, -3, 2, 2}, {-2, -4, 4, 4}},
                     AlignCase{"1.1: no whole step", 1.1, 0, {3, 5, 7, 9}, {}}),
-    pendrel::testing_support::CaseName());
+    pendrel::test::CaseName());
 
 TEST(TickSchedule, LandsJustAfterTheNextWholeSecond) {
   EXPECT_EQ(millisecondsToNextTick(QTime(12, 0, 0, 0)), 1001);

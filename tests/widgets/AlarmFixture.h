@@ -5,7 +5,7 @@
 
 #include "ClockFixture.h"
 
-#include "../sound/SoundFixture.h"
+#include "SoundFixture.h"
 #include "audio/alarm/AlarmSound.h"
 #include "audio/platform/SoundPlayer.h"
 #include "core/alarm/AlarmClock.h"
@@ -26,7 +26,7 @@
 #include <sstream>
 #include <string>
 
-namespace pendrel::testing_support {
+namespace pendrel::test {
 
 // Records what the test's sound server plays, into a file, while it lives.
 class HeardSound {
@@ -34,16 +34,14 @@ public:
   // Starts once the sink is silent: what an earlier sound left at the sink is not this one's.
   // `player` plays the sound; it is stopped when the recording ends.
   HeardSound(SoundPlayer &player, const std::filesystem::path &file)
-      : player_(player), recorder_(test::testSoundServer(), file) {
+      : player_(player), recorder_(testSoundServer(), file) {
     EXPECT_TRUE(recorder_.waitUntilRecording()) << "the recorder did not start";
-    constexpr std::size_t Quiet = test::RecordedRate / 10;
-    EXPECT_TRUE(test::waitFor([&] {
-      const auto frames = test::framesOf(recorder_.contents());
+    constexpr std::size_t Quiet = RecordedRate / 10;
+    EXPECT_TRUE(waitFor([&] {
+      const auto frames = framesOf(recorder_.contents());
       if (frames.size() < Quiet)
         return false;
-      if (!std::all_of(frames.end() - Quiet, frames.end(), [](test::Frame f) {
-            return f == test::Frame{0, 0};
-          }))
+      if (!std::all_of(frames.end() - Quiet, frames.end(), [](Frame f) { return f == Frame{0, 0}; }))
         return false;
       start_ = frames.size();
       return true;
@@ -57,16 +55,16 @@ public:
   HeardSound &operator=(const HeardSound &) = delete;
 
   // The frames recorded since the sink fell silent, from the first one that is not silent.
-  std::vector<test::Frame> sounded() const {
-    auto frames = test::framesOf(recorder_.contents());
+  std::vector<Frame> sounded() const {
+    auto frames = framesOf(recorder_.contents());
     frames.erase(frames.begin(),
                  frames.begin() + static_cast<std::ptrdiff_t>(std::min(start_, frames.size())));
-    return test::withoutLeadingSilence(std::move(frames));
+    return withoutLeadingSilence(std::move(frames));
   }
 
 private:
   SoundPlayer &player_;
-  test::SoundRecorder recorder_;
+  SoundRecorder recorder_;
   std::size_t start_ = 0;  // the first frame after the silence
 };
 
@@ -76,7 +74,7 @@ protected:
     ClockFixture::SetUp();
     switchAlarmOff();
     // The alarm's sounds go to the test's own server (one for the test's process).
-    test::SoundServer &server = test::testSoundServer();
+    SoundServer &server = testSoundServer();
     if (!server.answers()) {
       ASSERT_TRUE(server.start()) << "the test's sound server did not start: " << server.log();
     }
@@ -137,4 +135,4 @@ protected:
   AlarmSettingsDialog *settingsDialog_ = nullptr;
 };
 
-}  // namespace pendrel::testing_support
+}  // namespace pendrel::test

@@ -26,7 +26,7 @@
 #include <memory>
 #include <vector>
 
-namespace pendrel::testing_support {
+namespace pendrel::test {
 
 // A mouse event at `local` in `target`, with the screen position where it is now.
 inline void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoint local,
@@ -103,4 +103,4 @@ protected:
   ClockWindow *window_ = nullptr;  // the program's
 };
 
-}  // namespace pendrel::testing_support
+}  // namespace pendrel::test

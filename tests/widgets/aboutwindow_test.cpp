@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace pendrel;
-using pendrel::testing_support::child;
+using pendrel::test::child;
 
 namespace {
 

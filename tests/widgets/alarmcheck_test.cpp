@@ -12,9 +12,9 @@
 #include <QTimeEdit>
 
 using namespace pendrel;
-using pendrel::testing_support::AlarmFixture;
-using pendrel::testing_support::child;
-using pendrel::testing_support::ShowCounter;
+using pendrel::test::AlarmFixture;
+using pendrel::test::child;
+using pendrel::test::ShowCounter;
 
 class AlarmCheck : public AlarmFixture {
 protected:
@@ -214,7 +214,7 @@ TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence)
   const auto dir = std::filesystem::path(home_.path().toStdString());
   std::ofstream(dir / "preview.wav", std::ios::binary) << test::wavImage(test::rampFrames(4000, 1000));
   std::ofstream(dir / "alarm.wav", std::ios::binary) << test::wavImage(test::rampFrames(4000, 20000));
-  testing_support::HeardSound audio(program_->soundPlayer(), dir / "played.raw");
+  test::HeardSound audio(program_->soundPlayer(), dir / "played.raw");
   start();
   at(6, 0, 0);
   settings().change([&](ConfigValues &v) { v.alarmSound = "FILE:" + (dir / "preview.wav").string(); });

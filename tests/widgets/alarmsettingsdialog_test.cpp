@@ -15,8 +15,8 @@
 #include <QTimeEdit>
 
 using namespace pendrel;
-using pendrel::testing_support::AlarmFixture;
-using pendrel::testing_support::child;
+using pendrel::test::AlarmFixture;
+using pendrel::test::child;
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <optional>
 
 using namespace pendrel;
-using pendrel::testing_support::AlarmFixture;
-using pendrel::testing_support::child;
-using pendrel::testing_support::HeardSound;
+using pendrel::test::AlarmFixture;
+using pendrel::test::child;
+using pendrel::test::HeardSound;
 
 namespace {
 

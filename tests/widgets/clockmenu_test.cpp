@@ -21,8 +21,8 @@
 #include <functional>
 
 using namespace pendrel;
-using pendrel::testing_support::child;
-using pendrel::testing_support::ClockFixture;
+using pendrel::test::child;
+using pendrel::test::ClockFixture;
 
 namespace {
 

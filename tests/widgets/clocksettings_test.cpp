@@ -18,8 +18,8 @@
 #include <QScreen>
 
 using namespace pendrel;
-using pendrel::testing_support::child;
-using pendrel::testing_support::ClockFixture;
+using pendrel::test::child;
+using pendrel::test::ClockFixture;
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <stdexcept>
 
 using namespace pendrel;
-using pendrel::testing_support::child;
-using pendrel::testing_support::ClockFixture;
-using pendrel::testing_support::sendMouse;
+using pendrel::test::child;
+using pendrel::test::ClockFixture;
+using pendrel::test::sendMouse;
 
 namespace {}  // namespace
 

@@ -16,8 +16,8 @@
 #include <optional>
 
 using namespace pendrel;
-using pendrel::testing_support::child;
-using pendrel::testing_support::ClockFixture;
+using pendrel::test::child;
+using pendrel::test::ClockFixture;
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include <optional>
 
 using namespace pendrel;
-using pendrel::testing_support::child;
-using pendrel::testing_support::ClockFixture;
+using pendrel::test::child;
+using pendrel::test::ClockFixture;
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include <thread>
 
 using namespace pendrel;
-using pendrel::testing_support::child;
-using pendrel::testing_support::ClockFixture;
-using pendrel::testing_support::ShowCounter;
+using pendrel::test::child;
+using pendrel::test::ClockFixture;
+using pendrel::test::ShowCounter;
 
 namespace {
 
