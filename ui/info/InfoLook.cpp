@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QLabel>
 #include <QPalette>
+#include <QWidget>
 
 namespace pendrel {
 

@@ -4,7 +4,6 @@
 #include <QColor>
 
 class QFont;
-class QLabel;
 class QWidget;
 
 namespace pendrel {
