@@ -43,7 +43,7 @@ const QDateTime &benchQtMoment() {
   return moment;
 }
 
-constexpr pendrel::DateTime BenchMoment = 45721.0 + (21 * 3600000.0 + 45 * 60000.0 + 30045.0) / 86400000.0;
+constexpr pendrel::Days BenchMoment = 45721.0 + (21 * 3600000.0 + 45 * 60000.0 + 30045.0) / 86400000.0;
 
 void BM_Render(benchmark::State &state, const char *format) {
   const pendrel::LocaleFormat saved = testLocale();
@@ -69,7 +69,7 @@ void BM_Parse(benchmark::State &state) {
   const pendrel::LocaleFormat saved = testLocale();
   testLocale() = pendrel::LocaleFormat{};
   for (auto _ : state) {
-    pendrel::DateTime value = pendrel::parseTimeText("12:34:56", testLocale());
+    pendrel::Days value = pendrel::parseTimeText("12:34:56", testLocale());
     benchmark::DoNotOptimize(value);
   }
   testLocale() = saved;

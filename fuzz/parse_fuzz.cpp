@@ -33,12 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   localeFormat = locale;
 
   const std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
-  const std::optional<DateTime> anyForm = parseTimeTextAnySeparator(text, DefaultLocale);
+  const std::optional<Days> anyForm = parseTimeTextAnySeparator(text, DefaultLocale);
   if (anyForm && !(*anyForm >= 0.0 && *anyForm < 1.0)) {
     std::abort();
   }
   try {
-    const DateTime value = parseTimeText(text, DefaultLocale);
+    const Days value = parseTimeText(text, DefaultLocale);
     if (!(value >= 0.0 && value < 1.0) || anyForm != value) {
       std::abort();
     }

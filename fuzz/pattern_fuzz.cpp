@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   std::uint32_t day = 0, ms = 0;
   std::memcpy(&day, data, 4);
   std::memcpy(&ms, data + 4, 4);
-  const DateTime moment = static_cast<double>(day % 2958465) + (ms % 86400000) / 86400000.0;
+  const Days moment = static_cast<double>(day % 2958465) + (ms % 86400000) / 86400000.0;
   // Copied, not cast: the input bytes need not be aligned for char16_t.
   std::u16string text((size - 8) / 2, u'\0');
   std::memcpy(text.data(), data + 8, text.size() * 2);

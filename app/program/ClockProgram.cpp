@@ -84,7 +84,7 @@ void ClockProgram::tick() {
     // 1. The time display.
     clock_.showTime(moment);
     // 2. The alarm check, after the alarm has seen whether the wall clock was set.
-    if (const std::optional<DateTime> moved = alarm_.noticeClock(moment, elapsed))
+    if (const std::optional<Days> moved = alarm_.noticeClock(moment, elapsed))
       settings_.change([&](ConfigValues &v) { v.alarmTime = *moved; });
     ringAlarmIfDue(moment);
     // 3. The date hint, on the first tick of a new day.

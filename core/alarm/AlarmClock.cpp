@@ -64,7 +64,7 @@ bool AlarmClock::takeDue(const QDateTime &now) {
 
 QDateTime AlarmClock::dueMoment() const { return settings_->alarmOn ? due_ : QDateTime(); }
 
-std::optional<DateTime> AlarmClock::noticeClock(const QDateTime &wall, qint64 elapsedMs) {
+std::optional<Days> AlarmClock::noticeClock(const QDateTime &wall, qint64 elapsedMs) {
   const bool first = !lastWall_.isValid();
   const qint64 step = first ? 0 : lastWall_.msecsTo(wall) - (elapsedMs - lastElapsed_);
   const QDateTime previous = lastWall_;

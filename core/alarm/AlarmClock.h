@@ -52,7 +52,7 @@ public:
   // whose wall clock was put back rings when the clock next shows its time. A clock put forward
   // over an alarm's time still rings it at once. Returns the alarm time the settings should now
   // show when a snooze moved with the wall clock.
-  std::optional<DateTime> noticeClock(const QDateTime &wall, qint64 elapsedMs);
+  std::optional<Days> noticeClock(const QDateTime &wall, qint64 elapsedMs);
   static constexpr qint64 StepTolerance = 3000;
 
 private:
@@ -62,7 +62,7 @@ private:
   const ClockSettings &settings_;
   QDateTime due_;
   // The alarm time the due moment was worked out for.
-  DateTime armedFor_ = 0;
+  Days armedFor_ = 0;
   // The due moment is a snooze's: it counts real time from the click.
   bool snoozed_ = false;
   // The last noticeClock reading; no wall moment before the first.

@@ -43,7 +43,7 @@ struct Fields {
 // Moments outside 0001-01-01 .. 9999-12-31 (and NaN or infinities) are not produced by the
 // program; they render as the nearest day in that range, keeping their time of day (NaN
 // renders as day zero).
-Fields splitMoment(DateTime moment) {
+Fields splitMoment(Days moment) {
   if (std::isnan(moment)) {
     moment = 0.0;
   }
@@ -336,7 +336,7 @@ private:
 
 }  // namespace
 
-std::string renderDateTime(std::string_view format, DateTime moment, const LocaleFormat &locale) {
+std::string renderDateTime(std::string_view format, Days moment, const LocaleFormat &locale) {
   const Fields fields = splitMoment(moment);
   std::string out;
   out.reserve(MaxOutput);

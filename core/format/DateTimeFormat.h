@@ -10,8 +10,10 @@
 
 namespace pendrel {
 
-// A moment: whole days since 30 December 1899 plus the time of day as a fraction of a day.
-using DateTime = double;
+// A moment as a count of days: whole days since 30 December 1899 plus the time of day as a
+// fraction of a day (a time of day alone is the fraction). Not a QDateTime: the format language and
+// the settings file count in these.
+using Days = double;
 
 // The unit of a moment's fraction of a day.
 constexpr int MillisecondsPerDay = 86'400'000;
@@ -46,16 +48,16 @@ struct LocaleFormat {
 // Renders `format` for `moment` with `locale`'s names, patterns and separators (at most 255 bytes). Throws ConvertError
 // "Illegal character in format string" for a stray "a". The time of day is rounded to the
 // millisecond; a time that rounds up to midnight shows the following day's date.
-std::string renderDateTime(std::string_view format, DateTime moment, const LocaleFormat &locale);
+std::string renderDateTime(std::string_view format, Days moment, const LocaleFormat &locale);
 
 // Parses a time of day written under `locale` (0 <= result < 1). Throws ConvertError
 // "\"<text>\" is not a valid time".
-DateTime parseTimeText(std::string_view text, const LocaleFormat &locale);
+Days parseTimeText(std::string_view text, const LocaleFormat &locale);
 
 // Parses a time of day written under this or another locale: as parseTimeText, and failing that
 // with ":", "." or "," or blanks between the numbers and with the English "AM" and "PM".
 // Nothing when no form reads it.
-std::optional<DateTime> parseTimeTextAnySeparator(std::string_view text, const LocaleFormat &locale);
+std::optional<Days> parseTimeTextAnySeparator(std::string_view text, const LocaleFormat &locale);
 
 // Reduces a locale separator text (UTF-16) to one byte, or returns `fallback`.
 char reduceLocaleSeparator(std::u16string_view text, char fallback);

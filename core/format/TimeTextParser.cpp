@@ -34,7 +34,7 @@ bool sameWord(std::string_view word, std::string_view designator) {
 
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-DateTime parseWith(std::string_view text, const LocaleFormat &locale) {
+Days parseWith(std::string_view text, const LocaleFormat &locale) {
   const auto fail = [text]() -> void {
     std::string message;
     message.reserve(text.size() + 24);
@@ -154,9 +154,9 @@ DateTime parseWith(std::string_view text, const LocaleFormat &locale) {
 
 }  // namespace
 
-DateTime parseTimeText(std::string_view text, const LocaleFormat &locale) { return parseWith(text, locale); }
+Days parseTimeText(std::string_view text, const LocaleFormat &locale) { return parseWith(text, locale); }
 
-std::optional<DateTime> parseTimeTextAnySeparator(std::string_view text, const LocaleFormat &locale) {
+std::optional<Days> parseTimeTextAnySeparator(std::string_view text, const LocaleFormat &locale) {
   try {
     return parseWith(text, locale);
   } catch (const ConvertError &) {

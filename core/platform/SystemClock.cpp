@@ -37,9 +37,9 @@ void setTimeSource(std::unique_ptr<TimeSource> source) { installedSource() = std
 
 QDateTime nowLocal() { return currentTimeSource().currentLocalTime(); }
 
-DateTime now() { return toDateTime(nowLocal()); }
+Days now() { return toDays(nowLocal()); }
 
-DateTime toDateTime(const QDateTime &local) {
+Days toDays(const QDateTime &local) {
   static const QDate epoch(1899, 12, 30);
   const qint64 days = epoch.daysTo(local.date());
   const double fraction = local.time().msecsSinceStartOfDay() / double(MillisecondsPerDay);

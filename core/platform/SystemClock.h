@@ -27,9 +27,9 @@ void setTimeSource(std::unique_ptr<TimeSource> source);
 
 // The current local moment.
 QDateTime nowLocal();
-DateTime now();
+Days now();
 
 // Days since 30 December 1899 plus the time of day as a fraction of a day.
-DateTime toDateTime(const QDateTime &local);
+Days toDays(const QDateTime &local);
 
 }  // namespace pendrel

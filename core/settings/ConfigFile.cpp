@@ -85,12 +85,12 @@ std::string styleWords(const ConfigValues &values) {
 
 // The alarm time as written by this or another locale; noon when no form reads it, and then the
 // user is told (an alarm quietly moved to noon would ring at a time nobody set).
-DateTime readAlarmTime(const std::optional<std::string> &text, const LocaleFormat &locale,
-                       std::vector<std::string> *notes) {
-  const DateTime fallback = loadFallbacks().alarmTime;
+Days readAlarmTime(const std::optional<std::string> &text, const LocaleFormat &locale,
+                   std::vector<std::string> *notes) {
+  const Days fallback = loadFallbacks().alarmTime;
   if (!text || text->empty())
     return fallback;
-  if (const std::optional<DateTime> time = parseTimeTextAnySeparator(*text, locale))
+  if (const std::optional<Days> time = parseTimeTextAnySeparator(*text, locale))
     return *time;
   if (notes)
     notes->push_back("The alarm time \"" + *text + "\" is not a time of day: the alarm is set to noon");
@@ -244,7 +244,7 @@ namespace {
 // Writes `text` to the first free backup name for `now` beside the settings file at `path`.
 // A backup never replaces another one: a second backup in the same second gets the next free
 // name, so the original settings always survive in some backup.
-std::string writeBackup(const std::string &path, std::string_view text, DateTime now) {
+std::string writeBackup(const std::string &path, std::string_view text, Days now) {
   namespace fs = std::filesystem;
   const fs::path file(path);
   const std::string stem = (file.parent_path() / file.stem()).string() + "_" +
@@ -260,12 +260,12 @@ std::string writeBackup(const std::string &path, std::string_view text, DateTime
 
 }  // namespace
 
-std::string backUpConfigFile(const std::string &path, DateTime now) {
+std::string backUpConfigFile(const std::string &path, Days now) {
   const std::optional<std::string> old = readWholeFile(path);
   return old ? writeBackup(path, *old, now) : std::string();
 }
 
-std::string resetConfigFile(const std::string &path, DateTime now) {
+std::string resetConfigFile(const std::string &path, Days now) {
   std::string backupPath;
   if (const std::optional<std::string> old = readWholeFile(path)) {
     // A file the user may not write is not reset; nothing else is written either.

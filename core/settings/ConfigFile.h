@@ -58,11 +58,11 @@ void updateConfigFile(const std::string &path, const ConfigValues &values, const
 // write is left alone. Throws FileError (core/settings/FileAccess.h) naming the file and the reason on
 // failure, also when the folder does not exist. Returns the backup's path, or "" when there was no
 // file to back up.
-std::string resetConfigFile(const std::string &path, DateTime now);
+std::string resetConfigFile(const std::string &path, Days now);
 
 // Copies the settings file at `path`, byte for byte, to the first free backup name that
 // resetConfigFile would use for `now`, before a save drops lines of it that could not be read.
 // Returns the backup's path, or "" when there is no file. Throws FileError.
-std::string backUpConfigFile(const std::string &path, DateTime now);
+std::string backUpConfigFile(const std::string &path, Days now);
 
 }  // namespace pendrel

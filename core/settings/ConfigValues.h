@@ -51,7 +51,7 @@ struct ConfigValues {
   // [ALARM]
   std::string alarmSound;
   std::string alarmText;
-  DateTime alarmTime = 0;  // a time of day, 0 <= value < 1
+  Days alarmTime = 0;  // a time of day, 0 <= value < 1
   bool alarmFixed = false;
   bool alarmOn = false;
   // [FORMAT]

@@ -24,7 +24,7 @@ inline long long dayNumber(int y, int m, int d) {
 
 // A moment from its calendar date and time of day. Before 30 December 1899 the day counts
 // backwards while the time of day still counts forwards (-1.25 is 29 December 1899 06:00).
-inline DateTime momentAt(int y, int mo, int d, int h = 0, int n = 0, int s = 0, double ms = 0) {
+inline Days momentAt(int y, int mo, int d, int h = 0, int n = 0, int s = 0, double ms = 0) {
   const auto day = static_cast<double>(dayNumber(y, mo, d));
   const double time = (h * 3600000.0 + n * 60000.0 + s * 1000.0 + ms) / 86400000.0;
   return day < 0 ? day - time : day + time;

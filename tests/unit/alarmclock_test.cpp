@@ -62,7 +62,7 @@ struct Program {
     return true;
   }
   void noticeClock(const QDateTime &wall, qint64 elapsedMs) {
-    if (const std::optional<DateTime> moved = alarm.noticeClock(wall, elapsedMs))
+    if (const std::optional<Days> moved = alarm.noticeClock(wall, elapsedMs))
       settings.change([&](ConfigValues &v) { v.alarmTime = *moved; });
   }
 };

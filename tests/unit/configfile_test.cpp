@@ -232,7 +232,7 @@ TEST(ConfigRead, TextsAndTheirEmptyValues) {
 }
 
 TEST_F(DefaultLocale, AlarmTimeFallsBackToNoon) {
-  const std::pair<const char *, DateTime> cases[] = {
+  const std::pair<const char *, Days> cases[] = {
       {"[ALARM]\n", 0.5},
       {"[ALARM]\nTime=\n", 0.5},
       {"[ALARM]\nTime=half past seven\n", 0.5},
@@ -249,7 +249,7 @@ TEST_F(DefaultLocale, AlarmTimeFallsBackToNoon) {
 TEST_F(DefaultLocale, AlarmTimeOfAnotherLocaleIsKeptAndNoonIsTold) {
   const struct {
     const char *time;
-    DateTime expected;
+    Days expected;
     bool told;
   } cases[] = {
       {"07:30:00", 0.3125, false},    {"07.30.00", 0.3125, false},   {"7,30,00", 0.3125, false},

@@ -8,7 +8,7 @@
 #include <string>
 
 using pendrel::ConvertError;
-using pendrel::DateTime;
+using pendrel::Days;
 using pendrel::LocaleFormat;
 using pendrel::parseTimeText;
 using pendrel::parseTimeTextAnySeparator;
@@ -22,8 +22,8 @@ using pendrel::test::momentAt;
 namespace {
 
 // Wednesday 5 March 2025, the two moments of the reference table.
-const DateTime Morning = momentAt(2025, 3, 5, 9, 5, 7, 45);
-const DateTime Evening = momentAt(2025, 3, 5, 21, 45, 30, 0);
+const Days Morning = momentAt(2025, 3, 5, 9, 5, 7, 45);
+const Days Evening = momentAt(2025, 3, 5, 21, 45, 30, 0);
 
 // English names, "/" and ":", the US patterns and hours without a leading zero.
 LocaleFormat referenceLocale() {
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceRow{"t am/pm", "9:05 am", "21:45 pm"}, ReferenceRow{"week x", "WEEK X", "WEEK X"}));
 
 TEST_F(RenderTest, CombinedTokensShowTheTimeOnlyWhenItIsNotMidnight) {
-  const DateTime midnight = momentAt(2025, 3, 5);
+  const Days midnight = momentAt(2025, 3, 5);
   EXPECT_EQ(renderDateTime("c", midnight, testLocale()), "3/5/2025");
   EXPECT_EQ(renderDateTime("", midnight, testLocale()), "3/5/2025");
   EXPECT_EQ(renderDateTime("f", midnight, testLocale()), "3/5/2025 0:00:00");
@@ -304,7 +304,7 @@ TEST_F(RenderTest, TimeOfDayIsRoundedToTheNearestMillisecond) {
 TEST_F(RenderTest, CalendarDates) {
   const char *const format = "yyyy-mm-dd dddd hh:nn";
   const struct {
-    DateTime moment;
+    Days moment;
     const char *expected;
   } cases[] = {
       {0.0, "1899-12-30 Saturday 00:00"},
@@ -327,7 +327,7 @@ TEST_F(RenderTest, CalendarDates) {
 }
 
 TEST_F(RenderTest, YearsBelowOneThousand) {
-  const DateTime moment = momentAt(800, 7, 4);
+  const Days moment = momentAt(800, 7, 4);
   EXPECT_EQ(renderDateTime("yyyy", moment, testLocale()), "0800");
   EXPECT_EQ(renderDateTime("yy y yyy", moment, testLocale()), "00 00 0800");
   EXPECT_EQ(renderDateTime("yy", momentAt(5, 1, 1), testLocale()), "05");
@@ -390,7 +390,7 @@ protected:
 TEST_P(ParseRejectedTest, FailsWithTheTextInTheMessage) {
   const std::string text = GetParam();
   try {
-    const DateTime result = parseTimeText(text, testLocale());
+    const Days result = parseTimeText(text, testLocale());
     ADD_FAILURE() << "no error for \"" << text << "\", got " << result;
   } catch (const ConvertError &e) {
     EXPECT_EQ(std::string(e.what()), "\"" + text + "\" is not a valid time");
@@ -418,7 +418,7 @@ TEST_F(ParseTest, ReadsBackTheLongTimeOfTheSameLocale) {
   testLocale() = LocaleFormat{};
   for (const char sep : {':', '.', '-', 'h'}) {
     testLocale().timeSeparator = sep;
-    const DateTime moment = momentAt(2025, 3, 5, 17, 4, 9);
+    const Days moment = momentAt(2025, 3, 5, 17, 4, 9);
     const std::string text = renderDateTime("tt", moment, testLocale());
     EXPECT_EQ(parseTimeText(text, testLocale()), (17 * 3600000.0 + 4 * 60000.0 + 9000.0) / 86400000.0)
         << "text \"" << text << "\"";
@@ -436,8 +436,8 @@ TEST_F(ParseTest, ReadsTheLongTimeOfAnyLocaleWhereItsOwnParseFails) {
   const WrittenUnder locales[] = {{"English", ':', '.', "h:nn:ss ampm"}, {"Danish", '.', ',', "hh.nn.ss"},
                                   {"Finnish", '.', ',', "h.nn.ss"},      {"German", ':', ',', "hh:nn:ss"},
                                   {"comma", ',', '.', "hh,nn,ss"},       {"blanks", ':', '.', "hh nn ss"}};
-  const DateTime moment = momentAt(2025, 3, 5, 19, 30, 5);
-  const DateTime expected = (19 * 3600000.0 + 30 * 60000.0 + 5000.0) / 86400000.0;
+  const Days moment = momentAt(2025, 3, 5, 19, 30, 5);
+  const Days expected = (19 * 3600000.0 + 30 * 60000.0 + 5000.0) / 86400000.0;
   for (const WrittenUnder &writer : locales) {
     for (const WrittenUnder &reader : locales) {
       testLocale() = LocaleFormat{};
@@ -483,7 +483,7 @@ TEST_F(ParseTest, AcceptsTheLocaleDesignatorsBeforeTheEnglishOnes) {
 TEST_F(ParseTest, ResultStaysWithinOneDay) {
   testLocale() = LocaleFormat{};
   EXPECT_EQ(parseTimeText("0:00:00.000", testLocale()), 0.0);
-  const DateTime last = parseTimeText("11:59:59.999 pm", testLocale());
+  const Days last = parseTimeText("11:59:59.999 pm", testLocale());
   EXPECT_LT(last, 1.0);
   EXPECT_EQ(last, 86399999.0 / 86400000.0);
 }

@@ -10,7 +10,7 @@
 #include <string>
 
 using pendrel::ConvertError;
-using pendrel::DateTime;
+using pendrel::Days;
 using pendrel::fillLocaleFormat;
 using pendrel::loadSystemLocaleFormat;
 using pendrel::LocaleFormat;
@@ -22,7 +22,7 @@ using pendrel::test::LocaleGuard;
 
 namespace {
 
-DateTime toMoment(QDate date) { return static_cast<DateTime>(QDate(1899, 12, 30).daysTo(date)); }
+Days toMoment(QDate date) { return static_cast<Days>(QDate(1899, 12, 30).daysTo(date)); }
 
 // Wednesday 5 March 2025 and Saturday 28 November 2009 (two-digit day and month).
 const QDate Dates[] = {QDate(2025, 3, 5), QDate(2009, 11, 28), QDate(800, 1, 9)};
@@ -112,7 +112,7 @@ TEST_F(LocaleDataTest, EveryLocaleDatePatternRendersAsQtDoes) {
     testLocale() = format;
     const bool asciiDigits = locale.zeroDigit() == QStringLiteral("0");
     for (const QDate date : Dates) {
-      const DateTime moment = toMoment(date);
+      const Days moment = toMoment(date);
       for (const auto type : {QLocale::ShortFormat, QLocale::LongFormat}) {
         const std::string name = locale.name().toStdString();
         std::string rendered;

@@ -185,8 +185,7 @@ void ClockWindow::updateDateHint(QDate today) {
 }
 
 void ClockWindow::showTime(const QDateTime &moment) {
-  const QString time =
-      QString::fromStdString(renderDateTime(settings_->timeFormat, toDateTime(moment), locale_));
+  const QString time = QString::fromStdString(renderDateTime(settings_->timeFormat, toDays(moment), locale_));
   shownTime_ = time;
   if (settings_->analogOn) {
     analogTick(moment.time());
@@ -232,8 +231,7 @@ void ClockWindow::setDateHint() {
   const QDateTime moment = nowLocal();
   // Remember the day first: a format that cannot be rendered must not be retried every second.
   hintDate_ = moment.date();
-  const QString date =
-      QString::fromStdString(renderDateTime(settings_->dateFormat, toDateTime(moment), locale_));
+  const QString date = QString::fromStdString(renderDateTime(settings_->dateFormat, toDays(moment), locale_));
   setToolTip(date);
   setAccessibleDescription(date);
 }

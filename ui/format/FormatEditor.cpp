@@ -262,7 +262,7 @@ void FormatEditor::showEvent(QShowEvent *event) {
 void FormatEditor::activate() {
   emit editingStarted();
 
-  const DateTime moment = now();
+  const Days moment = now();
   for (size_t i = 0; i < Tokens.size(); ++i) {
     if (Tokens[i].group == TokenGroup::None)
       continue;
@@ -422,7 +422,7 @@ void FormatEditor::copyFormat() {
 void FormatEditor::confirm() {
   const std::string date = currentFormat_->text().toStdString();
   // Throws for a format that cannot be rendered: the dialog then stays open and nothing is stored.
-  renderDateTime(date, toDateTime(nowLocal()), locale_);
+  renderDateTime(date, toDays(nowLocal()), locale_);
   const std::string time = timeFormats_->currentText().toStdString();
   settings_.change([&](ConfigValues &v) {
     v.dateFormat = date;
