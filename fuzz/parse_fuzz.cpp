@@ -9,13 +9,6 @@
 #include <optional>
 #include <string_view>
 
-namespace {
-
-// The locale data the program starts from where the system gives none.
-const pendrel::LocaleFormat DefaultLocale;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   using namespace pendrel;
   // The first byte picks the separators and designators, the rest is the text.
@@ -30,22 +23,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     locale.amText = "a.m.";
     locale.pmText = "\xCE\xBC.\xCE\xBC.";
   }
-  localeFormat = locale;
 
   const std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
-  const std::optional<Days> anyForm = parseTimeTextAnySeparator(text, DefaultLocale);
+  const std::optional<Days> anyForm = parseTimeTextAnySeparator(text, locale);
   if (anyForm && !(*anyForm >= 0.0 && *anyForm < 1.0)) {
     std::abort();
   }
   try {
-    const Days value = parseTimeText(text, DefaultLocale);
+    const Days value = parseTimeText(text, locale);
     if (!(value >= 0.0 && value < 1.0) || anyForm != value) {
       std::abort();
     }
     // Whole milliseconds survive a rendering and a second parse unchanged.
-    localeFormat.timeSeparator = ':';
-    localeFormat.decimalSeparator = '.';
-    if (parseTimeText(renderDateTime("hh:nn:ss.zzz", value, DefaultLocale), DefaultLocale) != value) {
+    LocaleFormat plain = locale;
+    plain.timeSeparator = ':';
+    plain.decimalSeparator = '.';
+    if (parseTimeText(renderDateTime("hh:nn:ss.zzz", value, plain), plain) != value) {
       std::abort();
     }
   } catch (const ConvertError &) {

@@ -15,9 +15,6 @@
 
 namespace {
 
-// The locale data the program starts from where the system gives none.
-const pendrel::LocaleFormat DefaultLocale;
-
 void check(bool condition) {
   if (!condition)
     std::abort();
@@ -39,14 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   std::memcpy(text.data(), data + 8, text.size() * 2);
   const QString pattern = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 
-  localeFormat = LocaleFormat();
+  LocaleFormat locale;
   const std::string translated = translateQtDatePattern(pattern);
-  localeFormat.shortDatePattern = translated;
-  localeFormat.longDatePattern = translated;
+  locale.shortDatePattern = translated;
+  locale.longDatePattern = translated;
   for (const std::string &format :
        {translated, std::string("c"), std::string("dddddd"), std::string("ddddd tt")}) {
     try {
-      check(renderDateTime(format, moment, DefaultLocale).size() <= 255);
+      check(renderDateTime(format, moment, locale).size() <= 255);
     } catch (const ConvertError &) {
       std::abort();  // a translated pattern never holds a stray "a"
     }

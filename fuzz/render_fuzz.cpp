@@ -7,13 +7,6 @@
 #include <cstring>
 #include <string_view>
 
-namespace {
-
-// The locale data the program starts from where the system gives none.
-const pendrel::LocaleFormat DefaultLocale;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   using namespace pendrel;
   // The first byte picks the locale data, the next eight the moment, the rest is the format.
@@ -33,13 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     locale.amText = "";
     locale.pmText = "nachm.";
   }
-  localeFormat = locale;
 
   double moment = 0;
   std::memcpy(&moment, data + 1, sizeof moment);
   const std::string_view format(reinterpret_cast<const char *>(data + 9), size - 9);
   try {
-    const std::string out = renderDateTime(format, moment, DefaultLocale);
+    const std::string out = renderDateTime(format, moment, locale);
     if (out.size() > 255) {
       std::abort();
     }
