@@ -90,8 +90,8 @@ int main(int argc, char *argv[]) {
 
   // Which settings file, and a reset of it: a reset that was done ends the program before any
   // window of the clock exists.
-  const bool globalConfig = !options.local;
-  if (options.reset && pendrel::resetSettingsFile(globalConfig))
+  const bool globalSettings = !options.local;
+  if (options.reset && pendrel::resetSettingsFile(globalSettings))
     return EXIT_SUCCESS;
 
   // The settings, the alarm and the settings file, which every window is given; then the

@@ -88,7 +88,7 @@ public:
 
   // The analog dial at the given size with a built-in face, reached as the menu reaches it.
   void analog(int32_t size, int face) {
-    program_->settings().change([face](ConfigValues &v) {
+    program_->settings().change([face](SettingValues &v) {
       v.clockFace = face;
       v.faceFile.clear();
     });

@@ -5,9 +5,9 @@
 // `extra_MB` is the peak memory one read (or save) needs beyond the usual file's.
 #include "LocaleGuard.h"
 #include "PeakMemory.h"
-#include "core/settings/ConfigFile.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SettingsDefaults.h"
+#include "core/settings/SettingsFileFormat.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +25,7 @@ enum Shape : std::int64_t { Usual, Comments, Sections, Keys, LongValue };
 
 // A settings file of about `bytes` bytes of the given shape, with the clock's own keys in it.
 std::string fileText(Shape shape, std::int64_t bytes) {
-  std::string text = pendrel::defaultConfigText();
+  std::string text = pendrel::defaultSettingsText();
   std::string filler;
   filler.reserve(static_cast<std::size_t>(bytes) + 64);
   for (std::int64_t n = 0; shape != Usual && static_cast<std::int64_t>(filler.size()) < bytes; ++n) {
@@ -61,14 +61,14 @@ std::filesystem::path benchFile(Shape shape, std::int64_t bytes) {
 }
 
 void read(const std::filesystem::path &path) {
-  pendrel::ConfigValues values =
-      pendrel::readConfigValues(pendrel::IniFile::load(path.string()), testLocale());
+  pendrel::SettingValues values =
+      pendrel::readSettingValues(pendrel::IniFile::load(path.string()), testLocale());
   benchmark::DoNotOptimize(values);
 }
 
-void save(const std::filesystem::path &path, pendrel::ConfigValues &values) {
+void save(const std::filesystem::path &path, pendrel::SettingValues &values) {
   values.left = values.left == 60 ? 61 : 60;  // a change, as a drag makes
-  pendrel::updateConfigFile(path.string(), values, testLocale());
+  pendrel::updateSettingsFile(path.string(), values, testLocale());
 }
 
 // The peak memory of one read and one save of the usual file, in KB.
@@ -92,8 +92,8 @@ void BM_ReadSettings(benchmark::State &state) {
 
 void BM_SaveSettings(benchmark::State &state) {
   const auto path = benchFile(static_cast<Shape>(state.range(0)), state.range(1));
-  pendrel::ConfigValues values =
-      pendrel::readConfigValues(pendrel::IniFile::load(path.string()), testLocale());
+  pendrel::SettingValues values =
+      pendrel::readSettingValues(pendrel::IniFile::load(path.string()), testLocale());
   const long reference = usualReadKB();
   state.counters["extra_MB"] =
       double(pendrel::test::peakRiseKB([&] { save(path, values); }) - reference) / 1024;

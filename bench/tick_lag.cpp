@@ -7,8 +7,8 @@
 #include "Controls.h"
 #include "app/program/ClockProgram.h"
 #include "app/program/PendrelApplication.h"
-#include "core/platform/ConfigFolders.h"
 #include "core/platform/LocaleData.h"
+#include "core/platform/SettingsFolders.h"
 #include "core/settings/ClockSettings.h"
 #include "core/settings/CommandLine.h"
 #include "ui/clock/ClockWindow.h"
@@ -132,7 +132,7 @@ int main(int argc, char *argv[]) {
   pendrel::ClockWindow &window = program.clock();
   program.startUp();
   // The text is read back as a time of day.
-  program.settings().change([](pendrel::ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
+  program.settings().change([](pendrel::SettingValues &v) { v.timeFormat = "hh:mm:ss"; });
   window.show();
 
   std::vector<Tick> ticks;

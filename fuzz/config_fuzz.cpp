@@ -4,8 +4,8 @@
 
 #include "core/format/DateTimeFormat.h"
 #include "core/platform/LocaleData.h"
-#include "core/settings/ConfigFile.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/SettingsFileFormat.h"
 
 #include <QLocale>
 
@@ -30,10 +30,10 @@ const QList<QLocale> &locales() {
 
 // One round trip: what the clock reads from `text`, written back into that same file.
 std::string roundTrip(std::string_view text, const pendrel::LocaleFormat &locale,
-                      pendrel::ConfigValues &values) {
+                      pendrel::SettingValues &values) {
   pendrel::IniFile ini = pendrel::IniFile::parse(text);
-  values = pendrel::readConfigValues(ini, locale);
-  pendrel::writeConfigValues(ini, values, locale);
+  values = pendrel::readSettingValues(ini, locale);
+  pendrel::writeSettingValues(ini, values, locale);
   return ini.serialize();
 }
 
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   pendrel::fillLocaleFormat(locales()[static_cast<qsizetype>(pick % locales().size())], locale);
   const std::string_view text(reinterpret_cast<const char *>(data + 2), size - 2);
 
-  pendrel::ConfigValues first, second, third;
+  pendrel::SettingValues first, second, third;
   const std::string once = roundTrip(text, locale, first);
   const std::string twice = roundTrip(once, locale, second);
   const std::string thrice = roundTrip(twice, locale, third);

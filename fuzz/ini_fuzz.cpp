@@ -1,4 +1,4 @@
-// Arbitrary bytes as a configuration file: writing what was read must be stable, must keep every
+// Arbitrary bytes as a settings file: writing what was read must be stable, must keep every
 // value, and a value set afterwards must read back the same before and after writing.
 
 #include "core/settings/IniFile.h"

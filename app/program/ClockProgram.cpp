@@ -2,8 +2,8 @@
 
 #include "app/program/SessionEnd.h"
 #include "core/clock/TickSchedule.h"
-#include "core/platform/ConfigFolders.h"
 #include "core/platform/LocaleData.h"
+#include "core/platform/SettingsFolders.h"
 #include "core/platform/SystemClock.h"
 #include "core/settings/SettingsDefaults.h"
 #include "ui/alarm/AlarmWindow.h"
@@ -20,7 +20,7 @@ namespace pendrel {
 
 ClockProgram::ClockProgram(const ProgramOptions &options)
     : locale_(systemLocaleFormat()), alarm_(settings_),
-      file_(settings_, locale_, configFilePath(!options.local)), clock_(settings_, locale_),
+      file_(settings_, locale_, settingsFilePath(!options.local)), clock_(settings_, locale_),
       windows_(clock_, settings_, soundPlayer_, locale_, options), tickTimer_(this),
       showSplash_(!options.noSplash) {
   tickTimer_.setObjectName(QStringLiteral("tickTimer"));
@@ -85,7 +85,7 @@ void ClockProgram::tick() {
     clock_.showTime(moment);
     // 2. The alarm check, after the alarm has seen whether the wall clock was set.
     if (const std::optional<Days> moved = alarm_.noticeClock(moment, elapsed))
-      settings_.change([&](ConfigValues &v) { v.alarmTime = *moved; });
+      settings_.change([&](SettingValues &v) { v.alarmTime = *moved; });
     ringAlarmIfDue(moment);
     // 3. The date hint, on the first tick of a new day.
     clock_.updateDateHint(moment.date());
@@ -98,13 +98,13 @@ void ClockProgram::ringAlarmIfDue(const QDateTime &now) {
     return;
   // Off before the window shows: a tick inside the window's loop finds nothing to do, and the menu
   // and the alarm settings show it off.
-  settings_.change([](ConfigValues &v) { v.alarmOn = false; });
+  settings_.change([](SettingValues &v) { v.alarmOn = false; });
   window.ring();
 }
 
 void ClockProgram::snoozeAlarm() {
   const SnoozedAlarm snoozed = alarm_.snooze(nowLocal());
-  settings_.change([&](ConfigValues &v) {
+  settings_.change([&](SettingValues &v) {
     v.alarmTime = snoozed.alarmTime;
     v.alarmOn = true;
   });

@@ -1,9 +1,9 @@
 #include "app/program/SettingsReset.h"
 
 #include "app/program/SessionEnd.h"
-#include "core/platform/ConfigFolders.h"
+#include "core/platform/SettingsFolders.h"
 #include "core/platform/SystemClock.h"
-#include "core/settings/ConfigFile.h"
+#include "core/settings/SettingsFileFormat.h"
 #include "ui/common/ErrorReport.h"
 #include "ui/common/InfoMessage.h"
 
@@ -16,7 +16,7 @@ namespace pendrel {
 
 bool resetSettingsFile(bool global) {
   try {
-    resetConfigFile(configFilePath(global), now());
+    writeDefaultSettingsFile(settingsFilePath(global), now());
   } catch (...) {
     reportException(std::current_exception());
     return false;

@@ -6,14 +6,14 @@ namespace pendrel {
 
 ClockSettings::ClockSettings(QObject *parent) : QObject(parent), values_(codeDefaults()) {}
 
-void ClockSettings::set(const ConfigValues &values) {
+void ClockSettings::set(const SettingValues &values) {
   if (values == values_)
     return;
-  const ConfigValues before = std::exchange(values_, values);
+  const SettingValues before = std::exchange(values_, values);
   emit changed(before);
 }
 
-void ClockSettings::reload(const ConfigValues &values) {
+void ClockSettings::reload(const SettingValues &values) {
   values_ = values;
   emit reloaded();
 }

@@ -4,7 +4,7 @@
 // or set(), which tell the windows by the `changed` signal; no window keeps a setting of its own,
 // and the settings file is written from here alone.
 
-#include "core/settings/ConfigValues.h"
+#include "core/settings/SettingValues.h"
 
 #include <QObject>
 
@@ -18,29 +18,29 @@ public:
   // Starts with the code defaults.
   explicit ClockSettings(QObject *parent = nullptr);
 
-  const ConfigValues &values() const { return values_; }
-  const ConfigValues *operator->() const { return &values_; }
+  const SettingValues &values() const { return values_; }
+  const SettingValues *operator->() const { return &values_; }
 
   // Takes `values`; emits `changed` when they differ from the current ones.
-  void set(const ConfigValues &values);
+  void set(const SettingValues &values);
   // Takes `values` as new throughout (the settings file was loaded): emits `reloaded`, and the
   // windows show every value again, also those that did not change.
-  void reload(const ConfigValues &values);
-  // Edits a copy of the values with `edit(ConfigValues &)` and takes it.
+  void reload(const SettingValues &values);
+  // Edits a copy of the values with `edit(SettingValues &)` and takes it.
   template <class Edit>
   void change(Edit &&edit) {
-    ConfigValues next = values_;
+    SettingValues next = values_;
     std::forward<Edit>(edit)(next);
     set(next);
   }
 
 signals:
   // After a change; `before` holds the values as they were.
-  void changed(const pendrel::ConfigValues &before);
+  void changed(const pendrel::SettingValues &before);
   void reloaded();
 
 private:
-  ConfigValues values_;
+  SettingValues values_;
 };
 
 }  // namespace pendrel

@@ -1,5 +1,5 @@
 #pragma once
-// The INI text form of the configuration file: parsing, lookup, and in-place updates that keep
+// The INI text form of the settings file: parsing, lookup, and in-place updates that keep
 // comments and unknown content.
 
 #include "core/settings/FileAccess.h"

@@ -12,8 +12,8 @@ constexpr int32_t Green = 32768;
 constexpr int32_t Blue = 16711680;
 constexpr int32_t Red = 255;
 
-ConfigValues makeCodeDefaults() {
-  ConfigValues v;
+SettingValues makeCodeDefaults() {
+  SettingValues v;
   // The window as designed: on top, 75 % opaque, the toolkit's font and colours.
   v.onTop = true;
   v.percentage = "75";
@@ -37,8 +37,8 @@ ConfigValues makeCodeDefaults() {
 
 // The code defaults but for these: a missing or invalid key reads as on a first start without a
 // file, a normal, fully opaque window at 256, 130 with a font of its own.
-ConfigValues makeLoadFallbacks() {
-  ConfigValues v = makeCodeDefaults();
+SettingValues makeLoadFallbacks() {
+  SettingValues v = makeCodeDefaults();
   v.onTop = false;
   v.left = 256;
   v.top = 130;
@@ -89,17 +89,17 @@ constexpr std::array<std::string_view, 34> ResetFileLines = {
 
 }  // namespace
 
-const ConfigValues &codeDefaults() {
-  static const ConfigValues values = makeCodeDefaults();
+const SettingValues &codeDefaults() {
+  static const SettingValues values = makeCodeDefaults();
   return values;
 }
 
-const ConfigValues &loadFallbacks() {
-  static const ConfigValues values = makeLoadFallbacks();
+const SettingValues &loadFallbacks() {
+  static const SettingValues values = makeLoadFallbacks();
   return values;
 }
 
-std::string defaultConfigText() {
+std::string defaultSettingsText() {
   std::string text;
   for (std::string_view line : ResetFileLines) {
     text += line;

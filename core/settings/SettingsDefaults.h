@@ -4,16 +4,16 @@
 // fallbacks stand in for a key that is missing or invalid (a first start without a file gives a
 // normal window at 256, 130); the reset file is what "-reset" writes (a stay-on-top window at 60, 5).
 
-#include "core/settings/ConfigValues.h"
+#include "core/settings/SettingValues.h"
 
 #include <string>
 
 namespace pendrel {
 
-const ConfigValues &codeDefaults();
-const ConfigValues &loadFallbacks();
+const SettingValues &codeDefaults();
+const SettingValues &loadFallbacks();
 
 // The 34 lines of the reset file, each ended with CR LF.
-std::string defaultConfigText();
+std::string defaultSettingsText();
 
 }  // namespace pendrel

@@ -42,15 +42,15 @@ struct Program {
   AlarmClock &alarm;
 
   void arm(const QDateTime &armedAt) {
-    settings.change([](ConfigValues &v) { v.alarmOn = true; });
+    settings.change([](SettingValues &v) { v.alarmOn = true; });
     alarm.arm(armedAt);
   }
   void disarm() {
-    settings.change([](ConfigValues &v) { v.alarmOn = false; });
+    settings.change([](SettingValues &v) { v.alarmOn = false; });
   }
   void snooze(const QDateTime &clickedAt) {
     const SnoozedAlarm snoozed = alarm.snooze(clickedAt);
-    settings.change([&](ConfigValues &v) {
+    settings.change([&](SettingValues &v) {
       v.alarmTime = snoozed.alarmTime;
       v.alarmOn = true;
     });
@@ -58,12 +58,12 @@ struct Program {
   bool takeDue(const QDateTime &now) {
     if (!alarm.takeDue(now))
       return false;
-    settings.change([](ConfigValues &v) { v.alarmOn = false; });
+    settings.change([](SettingValues &v) { v.alarmOn = false; });
     return true;
   }
   void noticeClock(const QDateTime &wall, qint64 elapsedMs) {
     if (const std::optional<Days> moved = alarm.noticeClock(wall, elapsedMs))
-      settings.change([&](ConfigValues &v) { v.alarmTime = *moved; });
+      settings.change([&](SettingValues &v) { v.alarmTime = *moved; });
   }
 };
 
@@ -96,7 +96,7 @@ protected:
 }  // namespace
 
 TEST_F(AlarmClockTest, RingsOnceAtTheFirstCheckStrictlyAfterTheAlarmTime) {
-  settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(7, 0); });
+  settings_.change([&](SettingValues &v) { v.alarmTime = timeOfDay(7, 0); });
   program_.arm(at(5, 6, 0));
   EXPECT_TRUE(settings_->alarmOn);
   EXPECT_EQ(alarm_.dueMoment(), at(5, 7, 0));
@@ -122,11 +122,11 @@ TEST_F(AlarmClockTest, AnAlarmTimeAlreadyPastWhenArmedRingsTomorrowNotAtOnce) {
       {at(5, 23, 59, 59, 999), timeOfDay(0, 0), at(6, 0, 0)},  // midnight
   };
   for (const Case &c : cases) {
-    settings_.change([&](ConfigValues &v) { v.alarmTime = c.alarmTime; });
+    settings_.change([&](SettingValues &v) { v.alarmTime = c.alarmTime; });
     program_.arm(c.armedAt);
     EXPECT_EQ(alarm_.dueMoment(), c.due) << c.armedAt.toString(Qt::ISODateWithMs).toStdString();
   }
-  settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(6, 30); });
+  settings_.change([&](SettingValues &v) { v.alarmTime = timeOfDay(6, 30); });
   program_.arm(at(5, 22, 0));
   expectChecks({{at(5, 22, 0, 1), false},
                 {at(5, 23, 59, 59, 999), false},
@@ -137,7 +137,7 @@ TEST_F(AlarmClockTest, AnAlarmTimeAlreadyPastWhenArmedRingsTomorrowNotAtOnce) {
 
 TEST_F(AlarmClockTest, AClockPutForwardOrAWakeFromSleepPastTheDueMomentRingsAtTheNextCheck) {
   for (const QDateTime &later : {at(5, 10, 0), at(6, 0, 1), at(9, 6, 29)}) {
-    settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(6, 30); });
+    settings_.change([&](SettingValues &v) { v.alarmTime = timeOfDay(6, 30); });
     program_.arm(at(5, 5, 0));
     expectChecks({{at(5, 5, 0, 1), false}, {later, true}, {later.addSecs(1), false}});
   }
@@ -157,7 +157,7 @@ TEST_F(AlarmClockTest, SnoozeRingsFiveMinutesAfterTheClickAcrossMidnightToo) {
       {at(5, 23, 57, 30, 250), timeOfDay(0, 2, 30, 250), at(6, 0, 2, 30, 250)},
   };
   for (const Case &c : cases) {
-    settings_.change([&](ConfigValues &v) { v.alarmOn = false; });
+    settings_.change([&](SettingValues &v) { v.alarmOn = false; });
     program_.snooze(c.click);
     EXPECT_TRUE(settings_->alarmOn);
     EXPECT_EQ(settings_->alarmTime, c.alarmTime) << c.click.toString(Qt::ISODateWithMs).toStdString();
@@ -171,7 +171,7 @@ TEST_F(AlarmClockTest, SnoozeRingsFiveMinutesAfterTheClickAcrossMidnightToo) {
 }
 
 TEST_F(AlarmClockTest, DisarmedNeverRings) {
-  settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(7, 0); });
+  settings_.change([&](SettingValues &v) { v.alarmTime = timeOfDay(7, 0); });
   program_.arm(at(5, 6, 0));
   program_.disarm();
   EXPECT_FALSE(settings_->alarmOn);
@@ -179,7 +179,7 @@ TEST_F(AlarmClockTest, DisarmedNeverRings) {
   expectChecks({{at(5, 7, 0, 1), false}, {at(6, 7, 0, 1), false}});
   // Switched off in the record (as the check itself does): the due moment is forgotten too.
   program_.arm(at(6, 8, 0));
-  settings_.change([&](ConfigValues &v) { v.alarmOn = false; });
+  settings_.change([&](SettingValues &v) { v.alarmOn = false; });
   expectChecks({{at(7, 7, 0, 1), false}});
   EXPECT_FALSE(alarm_.dueMoment().isValid());
 }
@@ -216,7 +216,7 @@ TEST_F(AlarmClockTest, WallClockStepsKeepASnoozeInRealTimeAndAnAlarmAtItsNextSho
   for (const Step &s : steps) {
     SCOPED_TRACE(s.what);
     program_.disarm();
-    settings_.change([](ConfigValues &v) { v.alarmTime = timeOfDay(10, 30); });
+    settings_.change([](SettingValues &v) { v.alarmTime = timeOfDay(10, 30); });
     AlarmClock alarm(settings_);  // no reading of an earlier case
     Program program{settings_, alarm};
     if (s.snooze)
@@ -243,25 +243,25 @@ TEST_F(AlarmClockTest, WallClockStepsKeepASnoozeInRealTimeAndAnAlarmAtItsNextSho
 TEST_F(AlarmClockTest, FollowsTheSettings) {
   // Switched on: armed as of that moment, by the same day rule.
   time_->set(at(5, 8, 0));
-  settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(7, 0); });
+  settings_.change([&](SettingValues &v) { v.alarmTime = timeOfDay(7, 0); });
   EXPECT_FALSE(alarm_.dueMoment().isValid()) << "a new time for an alarm that is off arms nothing";
-  settings_.change([&](ConfigValues &v) { v.alarmOn = true; });
+  settings_.change([&](SettingValues &v) { v.alarmOn = true; });
   EXPECT_EQ(alarm_.dueMoment(), at(6, 7, 0));
   expectChecks({{at(5, 23, 0), false}, {at(6, 7, 0, 0, 600), true}});
   // Given another time while armed: armed again for that one as of the change.
   program_.arm(at(8, 6, 0));
   time_->set(at(8, 6, 1));
-  settings_.change([&](ConfigValues &v) { v.alarmTime = timeOfDay(6, 10); });
+  settings_.change([&](SettingValues &v) { v.alarmTime = timeOfDay(6, 10); });
   EXPECT_EQ(alarm_.dueMoment(), at(8, 6, 10));
   expectChecks({{at(8, 6, 5), false}, {at(8, 6, 10, 0, 1), true}});
   // Switched off: disarmed.
   program_.arm(at(9, 5, 0));
-  settings_.change([&](ConfigValues &v) { v.alarmOn = false; });
+  settings_.change([&](SettingValues &v) { v.alarmOn = false; });
   EXPECT_FALSE(alarm_.dueMoment().isValid());
   expectChecks({{at(10, 7, 0), false}});
   // Loaded from the file armed: due at the first passing of its time after the loading.
   time_->set(at(10, 8, 0));
-  ConfigValues loaded = settings_.values();
+  SettingValues loaded = settings_.values();
   loaded.alarmOn = true;
   loaded.alarmTime = timeOfDay(7, 30);
   settings_.reload(loaded);
@@ -276,7 +276,7 @@ TEST_F(AlarmClockTest, FollowsTheSettings) {
 // check, by the same day rule.
 TEST(AlarmClockStartedLate, ArmsAnAlarmOnInTheSettingsAtTheFirstCheck) {
   ClockSettings settings;
-  settings.change([&](ConfigValues &v) {
+  settings.change([&](SettingValues &v) {
     v.alarmTime = timeOfDay(7, 0);
     v.alarmOn = true;
   });
@@ -289,12 +289,12 @@ TEST(AlarmClockStartedLate, ArmsAnAlarmOnInTheSettingsAtTheFirstCheck) {
 // The settings flow one way, into the alarm: what it decides it returns, and only the program
 // writes it. So a change of the settings never comes back from the alarm.
 TEST_F(AlarmClockTest, NeverWritesTheSettings) {
-  settings_.change([](ConfigValues &v) {
+  settings_.change([](SettingValues &v) {
     v.alarmTime = timeOfDay(7, 0);
     v.alarmOn = true;
   });
   int changes = 0;
-  QObject::connect(&settings_, &ClockSettings::changed, [&](const ConfigValues &) { ++changes; });
+  QObject::connect(&settings_, &ClockSettings::changed, [&](const SettingValues &) { ++changes; });
   alarm_.arm(at(5, 6, 0));
   EXPECT_TRUE(alarm_.takeDue(at(5, 7, 0, 1)));
   EXPECT_TRUE(settings_->alarmOn) << "switching it off is the program's";

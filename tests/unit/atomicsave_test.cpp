@@ -1,4 +1,4 @@
-// A save that is killed at any moment leaves the configuration file with either its old or its new
+// A save that is killed at any moment leaves the settings file with either its old or its new
 // content in full.
 
 #include "core/settings/IniFile.h"

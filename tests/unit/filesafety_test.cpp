@@ -4,9 +4,9 @@
 
 #include "TestSupport.h"
 
-#include "core/settings/ConfigFile.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SettingsDefaults.h"
+#include "core/settings/SettingsFileFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -164,12 +164,12 @@ TEST_F(FileSafety, ResetKeepsEveryBackupAndTheFilesPermissions) {
 
   // Two resets in the same second: the second backup holds the reset file, the first the
   // original settings; neither replaces the other.
-  const std::string first = resetConfigFile(file.string(), momentAt(2025, 3, 14, 9, 5, 7));
-  const std::string second = resetConfigFile(file.string(), momentAt(2025, 3, 14, 9, 5, 7));
+  const std::string first = writeDefaultSettingsFile(file.string(), momentAt(2025, 3, 14, 9, 5, 7));
+  const std::string second = writeDefaultSettingsFile(file.string(), momentAt(2025, 3, 14, 9, 5, 7));
   EXPECT_EQ(first, (dir / "pendrel_20250314_09_05_07.cfg").string());
   EXPECT_EQ(second, (dir / "pendrel_20250314_09_05_07_2.cfg").string());
   EXPECT_EQ(readBytes(first), Old);
-  EXPECT_EQ(readBytes(second), defaultConfigText());
+  EXPECT_EQ(readBytes(second), defaultSettingsText());
   // Settings made private stay private, in the backups too.
   EXPECT_EQ(modeOf(first), 0600u);
   EXPECT_EQ(modeOf(file), 0600u);

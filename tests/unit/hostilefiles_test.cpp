@@ -3,9 +3,9 @@
 
 #include "TestSupport.h"
 
-#include "core/settings/ConfigFile.h"
 #include "core/settings/FileAccess.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/SettingsFileFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ TEST_F(HostileFiles, TextThatIsNotUtf8CostsItsLinesOrTheWholeFile) {
     } else {
       const IniFile ini = IniFile::load(file.string());
       EXPECT_EQ(ini.unreadLines(), c.unread);
-      const ConfigValues values = readConfigValues(ini, testLocale());
+      const SettingValues values = readSettingValues(ini, testLocale());
       EXPECT_TRUE(values.alarmOn);
       EXPECT_NEAR(values.alarmTime, 0.3125, 1e-9);
       EXPECT_EQ(ini.serialize().find('\0'), std::string::npos);
@@ -165,7 +165,7 @@ TEST_F(HostileFiles, AFileNoOneMayWriteIsNeverReplaced) {
     return std::string("written");
   };
   EXPECT_EQ(error([&] { writeFileAtomically(file.string(), "[CLOCK]\r\nOnTop=-1\r\n", true); }), refused);
-  EXPECT_EQ(error([&] { resetConfigFile(file.string(), 45720.5); }), refused);
+  EXPECT_EQ(error([&] { writeDefaultSettingsFile(file.string(), 45720.5); }), refused);
   EXPECT_EQ(readBytes(file), "[CLOCK]\r\nOnTop=0\r\n");
   EXPECT_EQ(fs::status(file).permissions(), fs::perms(0444));
   EXPECT_EQ(fileNames(dir_), std::vector<std::string>{"pendrel.cfg"});
@@ -184,11 +184,11 @@ TEST_F(HostileFiles, ASaveNeverWritesAFileTheNextStartRefuses) {
     text += "[Other program " + std::to_string(n) + "]\nSetting=1\n";
   writeBytes(file, text);
   const IniFile ini = IniFile::load(file.string());
-  ConfigValues values = readConfigValues(ini, testLocale());
+  SettingValues values = readSettingValues(ini, testLocale());
   EXPECT_TRUE(values.onTop);
   values.left = 321;
   try {
-    updateConfigFile(file.string(), values, testLocale());
+    updateSettingsFile(file.string(), values, testLocale());
     ADD_FAILURE() << "saved a file the next start refuses";
   } catch (const FileError &e) {
     EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + file.string() +
@@ -201,8 +201,8 @@ TEST_F(HostileFiles, ASaveNeverWritesAFileTheNextStartRefuses) {
   text.resize(static_cast<std::size_t>(MaxReadSize / 2));
   text += "\n";
   writeBytes(file, text);
-  updateConfigFile(file.string(), values, testLocale());
-  EXPECT_EQ(readConfigValues(IniFile::load(file.string()), testLocale()).left, 321);
+  updateSettingsFile(file.string(), values, testLocale());
+  EXPECT_EQ(readSettingValues(IniFile::load(file.string()), testLocale()).left, 321);
 }
 
 // A clock run as root on another user's settings folder (sudo -E) never writes through a link
@@ -235,7 +235,7 @@ TEST_F(HostileFiles, RootNeverWritesThroughAnotherUsersLink) {
       EXPECT_NE(std::string(e.what()).find("belongs to another user and is not followed"), std::string::npos)
           << e.what();
     }
-    EXPECT_THROW(resetConfigFile(path, momentAt(2025, 3, 5, 9, 5, 7)), FileError);
+    EXPECT_THROW(writeDefaultSettingsFile(path, momentAt(2025, 3, 5, 9, 5, 7)), FileError);
   }
   EXPECT_EQ(readBytes(secret), "secret\n");
   EXPECT_EQ(fileNames(dir_ / "elsewhere"), std::vector<std::string>{});

@@ -99,14 +99,14 @@ protected:
 
   // Arms the alarm for h:m:s as of the clock's current moment, as OK in the dialog does.
   void armFor(int h, int m, int s = 0, int ms = 0) {
-    settings().change([&](ConfigValues &v) {
+    settings().change([&](SettingValues &v) {
       v.alarmTime = timeOfDayFraction(QTime(h, m, s, ms));
       v.alarmOn = true;
     });
     alarm().arm(nowLocal());
   }
   void switchAlarmOff() {
-    settings().change([](ConfigValues &v) { v.alarmOn = false; });
+    settings().change([](SettingValues &v) { v.alarmOn = false; });
   }
 
   // One tick of the clock. Returns whether it opened the alarm window; `whileOpen` runs inside

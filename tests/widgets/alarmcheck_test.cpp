@@ -113,8 +113,8 @@ TEST_F(AlarmCheck, WhatTheAlarmWindowDidIsNotUndoneByTheOpenSettingsDialog) {
     auto *time = child<QTimeEdit>(settingsDialog_, "timeEdit");
     EXPECT_TRUE(alarmOn->isChecked());
     at(7, 0, 0, 100);
-    ASSERT_TRUE(
-        tickOpensAlarm([&] { QTest::mouseClick(child<LabelButton>(alarmWindow_, c.button), Qt::LeftButton); }));
+    ASSERT_TRUE(tickOpensAlarm(
+        [&] { QTest::mouseClick(child<LabelButton>(alarmWindow_, c.button), Qt::LeftButton); }));
     EXPECT_EQ(alarmOn->isChecked(), c.armedAfter);
     if (c.armedAfter) {
       EXPECT_EQ(time->time().toString(u"hh:mm:ss"), "07:05:00");
@@ -173,7 +173,7 @@ TEST_F(AlarmCheck, AnAlarmDueWhileAStartUpErrorIsOpenRingsAtTheFirstTickAfterIt)
 
 TEST_F(AlarmCheck, TheClockTicksOnWhileTheAlarmRingsAndANestedTickOpensNoSecondWindow) {
   showAndStart();
-  settings().change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
+  settings().change([&](SettingValues &v) { v.timeFormat = "hh:mm:ss"; });
   at(6, 0, 0);
   armFor(7, 0);
   ShowCounter shows(alarmWindow_);
@@ -217,9 +217,9 @@ TEST_F(AlarmCheck, TheAlarmSoundReplacesAPreviewAndClosingTheAlarmLeavesSilence)
   test::HeardSound audio(program_->soundPlayer(), dir / "played.raw");
   start();
   at(6, 0, 0);
-  settings().change([&](ConfigValues &v) { v.alarmSound = "FILE:" + (dir / "preview.wav").string(); });
+  settings().change([&](SettingValues &v) { v.alarmSound = "FILE:" + (dir / "preview.wav").string(); });
   settingsDialog_->open();
-  settings().change([&](ConfigValues &v) { v.alarmSound = "FILE:" + (dir / "alarm.wav").string(); });
+  settings().change([&](SettingValues &v) { v.alarmSound = "FILE:" + (dir / "alarm.wav").string(); });
   armFor(7, 0);
   child<QPushButton>(settingsDialog_, "playButton")->click();
   ASSERT_EQ(child<QPushButton>(settingsDialog_, "playButton")->text(), "Stop alarm");

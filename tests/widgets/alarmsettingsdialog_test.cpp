@@ -52,11 +52,11 @@ protected:
   }
 
   void setStored(const std::string &sound, bool on, QTime time, const std::string &text, bool fixed) {
-    settings().change([&](ConfigValues &v) { v.alarmSound = sound; });
-    settings().change([&](ConfigValues &v) { v.alarmOn = on; });
-    settings().change([&](ConfigValues &v) { v.alarmTime = timeOfDayFraction(time); });
-    settings().change([&](ConfigValues &v) { v.alarmText = text; });
-    settings().change([&](ConfigValues &v) { v.alarmFixed = fixed; });
+    settings().change([&](SettingValues &v) { v.alarmSound = sound; });
+    settings().change([&](SettingValues &v) { v.alarmOn = on; });
+    settings().change([&](SettingValues &v) { v.alarmTime = timeOfDayFraction(time); });
+    settings().change([&](SettingValues &v) { v.alarmText = text; });
+    settings().change([&](SettingValues &v) { v.alarmFixed = fixed; });
   }
 
   QStringList messages_;

@@ -87,7 +87,7 @@ TEST_F(AlarmWindowTest, IsASmallYellowWindowAboveAllWithItsThreeLabels) {
 
 TEST_F(AlarmWindowTest, ShowsTheAlarmTextAsTypedCentredOnTheScreen) {
   for (const std::string text : {"Tea <b>now</b> & then", ""}) {
-    settings().change([&](ConfigValues &v) { v.alarmText = text; });
+    settings().change([&](SettingValues &v) { v.alarmText = text; });
     alarmWindow_->show();
     EXPECT_EQ(child<QLabel>(alarmWindow_, "alarmTextLabel")->text().toStdString(), text);
     EXPECT_EQ(child<QLabel>(alarmWindow_, "alarmTextLabel")->textFormat(), Qt::PlainText);
@@ -210,7 +210,7 @@ TEST_F(AlarmWindowTest, TheProblemLineGoesWhenTheSoundComesBack) {
   auto *line = child<QLabel>(alarmWindow_, "soundProblemLabel");
   for (const Case &c : cases) {
     SCOPED_TRACE(c.sound);
-    settings().change([&](ConfigValues &v) { v.alarmSound = c.sound; });
+    settings().change([&](SettingValues &v) { v.alarmSound = c.sound; });
     server.stop();
     alarmWindow_->show();
     QTRY_VERIFY_WITH_TIMEOUT(line->isVisible() && line->text().startsWith("No sound could be played: "),
@@ -240,7 +240,7 @@ TEST_F(AlarmWindowTest, TheTextTakesTwoLinesAndIsCutAtTheEndBeyondThat) {
                              "to Friday afternoon, or else next week",
                              true}}) {
     SCOPED_TRACE(c.text);
-    settings().change([&](ConfigValues &v) { v.alarmText = c.text; });
+    settings().change([&](SettingValues &v) { v.alarmText = c.text; });
     alarmWindow_->show();
     QLabel *label = child<QLabel>(alarmWindow_, "alarmTextLabel");
     EXPECT_TRUE(label->wordWrap());
@@ -272,7 +272,7 @@ TEST_F(AlarmWindowTest, TabReachesSnoozeThenOkAndSpaceOrReturnPressesThem) {
                {3, Qt::Key_Return, true}};
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.tabs << " tabs, key " << c.press);
-    settings().change([](ConfigValues &v) { v.alarmOn = true; });
+    settings().change([](SettingValues &v) { v.alarmOn = true; });
     QWidget *focusAtOpen = nullptr;
     QString focusAfterTabs;
     bool closed = false;
@@ -435,7 +435,7 @@ TEST_F(AlarmWindowTest, PlaysTheAlarmSoundOrElseTheFirstBuiltInOneAndSaysWhy) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.sound);
     HeardSound audio(program_->soundPlayer(), dir / "played.raw");
-    settings().change([&](ConfigValues &v) { v.alarmSound = c.sound; });
+    settings().change([&](SettingValues &v) { v.alarmSound = c.sound; });
     alarmWindow_->show();
     QTRY_VERIFY_WITH_TIMEOUT(audio.sounded().size() >= Heard, 20000);
     EXPECT_TRUE(test::beginsAs(audio.sounded(), c.expected, Heard));

@@ -222,7 +222,7 @@ TEST_F(ClockMenuTest, AnalogModeWithBigGivesARoundDialOf200) {
 TEST_F(ClockMenuTest, HandsAreDrawnInTheirColoursAtTheirEndPoints) {
   start();
   window_->show();
-  settings().change([&](ConfigValues &v) {
+  settings().change([&](SettingValues &v) {
     v.backColor = value(Qt::white);
     v.clockFace = -1;  // an empty dial, so only the hands are drawn
   });
@@ -267,7 +267,7 @@ TEST_F(ClockMenuTest, CancellingAColourDialogChangesNothing) {
   EXPECT_EQ(settings()->colorHour, hour);
   EXPECT_EQ(swatch(), shownSwatch);
 
-  const ConfigValues before = settings().values();
+  const SettingValues before = settings().values();
   const QColor back = window_->palette().color(QPalette::Window);
   whenDialogOpens([](QDialog *dialog) { dialog->reject(); });
   child<QAction>(window_->menu(), "backColorAction")->trigger();
@@ -344,8 +344,8 @@ TEST_F(ClockMenuTest, FontDialogOkWithoutAChangeChangesNothing) {
     font.setPointSize(16);
     font.setBold(c.bold);
     font.setItalic(c.italic);
-    settings().change([&font](ConfigValues &v) { storeTimeFont(v, font); });
-    const ConfigValues stored = settings().values();
+    settings().change([&font](SettingValues &v) { storeTimeFont(v, font); });
+    const SettingValues stored = settings().values();
     const QFont before = child<QLabel>(window_, "timeLabel")->font();
     QFont opened;
     whenDialogOpens([&](QDialog *dialog) {
@@ -366,7 +366,7 @@ TEST_F(ClockMenuTest, FontDialogOkWithoutAChangeChangesNothing) {
 
 TEST_F(ClockMenuTest, AFaceFileThatCannotBeReadIsReportedAndKeepsThePicture) {
   start();
-  settings().change([&](ConfigValues &v) { v.clockFace = 3; });
+  settings().change([&](SettingValues &v) { v.clockFace = 3; });
   const QImage before = child<FacePicture>(window_, "dial")->picture();
   ASSERT_FALSE(before.isNull());
 
@@ -382,7 +382,7 @@ TEST_F(ClockMenuTest, AFaceFileThatCannotBeReadIsReportedAndKeepsThePicture) {
                {home_.path() + "/face.xyz", "xyz"}};
   for (const auto &c : cases) {
     errors_.clear();
-    settings().change([&](ConfigValues &v) { v.faceFile = c.file.toStdString(); });
+    settings().change([&](SettingValues &v) { v.faceFile = c.file.toStdString(); });
     ASSERT_EQ(errors_.size(), 1) << c.file.toStdString();
     EXPECT_TRUE(errors_.front().contains(c.error)) << errors_.front().toStdString();
     EXPECT_EQ(child<FacePicture>(window_, "dial")->picture(), before);
@@ -398,18 +398,18 @@ TEST_F(ClockMenuTest, AFaceFileIsReadByItsExtension) {
   const QString png = home_.path() + "/red.png", misnamed = home_.path() + "/red.bmp";
   ASSERT_TRUE(red.save(png, "PNG"));
   ASSERT_TRUE(QFile::copy(png, misnamed));
-  settings().change([&](ConfigValues &v) { v.faceFile = png.toStdString(); });
+  settings().change([&](SettingValues &v) { v.faceFile = png.toStdString(); });
   EXPECT_EQ(child<FacePicture>(window_, "dial")->picture().pixelColor(5, 5), QColor(Qt::red));
-  settings().change([&](ConfigValues &v) { v.faceFile = misnamed.toStdString(); });
+  settings().change([&](SettingValues &v) { v.faceFile = misnamed.toStdString(); });
   EXPECT_EQ(errors_.size(), 1);
 }
 
 TEST_F(ClockMenuTest, BuiltInFaceIndexOutOfRange) {
   start();
-  settings().change([&](ConfigValues &v) { v.clockFace = 10; });
+  settings().change([&](SettingValues &v) { v.clockFace = 10; });
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_EQ(errors_.front(), "List index (10) out of bounds");
-  settings().change([&](ConfigValues &v) { v.clockFace = -2; });
+  settings().change([&](SettingValues &v) { v.clockFace = -2; });
   const QImage empty = child<FacePicture>(window_, "dial")->picture();
   EXPECT_EQ(empty.pixelColor(112, 112).alpha(), 0);
   EXPECT_EQ(empty.pixelColor(112, 5).alpha(), 0);

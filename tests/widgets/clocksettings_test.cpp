@@ -4,8 +4,8 @@
 
 #include "core/clock/ScreenPlace.h"
 #include "core/settings/CommandLine.h"
-#include "core/settings/ConfigFile.h"
 #include "core/settings/SettingsDefaults.h"
+#include "core/settings/SettingsFileFormat.h"
 #include "ui/clock/ColorValue.h"
 #include "ui/clock/FacePicture.h"
 
@@ -150,13 +150,13 @@ TEST_F(ClockSettingsFile, AFirstStartWithoutAFileUsesTheFallbacksAndCreatesIt) {
 }
 
 TEST_F(ClockSettingsFile, ChangesMadeInARunAreSavedInPlaceKeepingTheRest) {
-  const QByteArray original = QByteArray::fromStdString(defaultConfigText());
+  const QByteArray original = QByteArray::fromStdString(defaultSettingsText());
   write("\xEF\xBB\xBF; kept\r\n" + original);
   start();
   dragTo(QPoint(321, 45));
   child<QAction>(window_->menu(), "opacity25Action")->trigger();
   child<QAction>(window_->menu(), "bigAction")->trigger();
-  settings().change([](ConfigValues &v) { v.underline = v.strikeOut = true; });
+  settings().change([](SettingValues &v) { v.underline = v.strikeOut = true; });
   ASSERT_TRUE(settingsFile().save());
   QByteArray expected = "\xEF\xBB\xBF; kept\r\n" + original;
   expected.replace("Position-X=60", "Position-X=321");
@@ -207,7 +207,7 @@ TEST_F(ClockSettingsFile, LinesThatAreNoTextAreLeftOutAndTheFileKeptUntilAChange
   EXPECT_EQ(read(), original);
   EXPECT_TRUE(backups().isEmpty());
   // A change is saved, with the file as it was kept beside it, once.
-  settings().change([](ConfigValues &v) { v.percentage = "50"; });
+  settings().change([](SettingValues &v) { v.percentage = "50"; });
   ASSERT_TRUE(settingsFile().save());
   const QByteArray saved = read();
   EXPECT_TRUE(saved.contains("Percentage=50\r\n"));
@@ -219,7 +219,7 @@ TEST_F(ClockSettingsFile, LinesThatAreNoTextAreLeftOutAndTheFileKeptUntilAChange
   QFile backup(QFileInfo(configPath()).path() + "/" + backups().front());
   ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
   EXPECT_EQ(backup.readAll(), original);
-  settings().change([](ConfigValues &v) { v.percentage = "25"; });
+  settings().change([](SettingValues &v) { v.percentage = "25"; });
   ASSERT_TRUE(settingsFile().save());
   EXPECT_EQ(backups().size(), 1);
   EXPECT_EQ(errors_.size(), 1);

@@ -48,14 +48,14 @@ TEST_F(ClockWindowTest, TheStartUpShowsTheTimeBeforeTheFirstTick) {
       << "the first tick at the next whole second";
 
   at(9, 5, 7, 500);
-  settings().change([](ConfigValues &v) { v.analogOn = true; });
+  settings().change([](SettingValues &v) { v.analogOn = true; });
   EXPECT_EQ(window_->handsTime(), QTime(9, 5, 7, 500));
   at(9, 6, 0, 200);
-  settings().change([](ConfigValues &v) { v.analogOn = false; });
+  settings().change([](SettingValues &v) { v.analogOn = false; });
   EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), "09:06:00");
 
   // Started in analog mode: the hands from the start.
-  settings().change([&](ConfigValues &v) { v.analogOn = true; });
+  settings().change([&](SettingValues &v) { v.analogOn = true; });
   QDir().mkpath(QFileInfo(configPath()).path());
   QFile file(configPath());
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -83,7 +83,7 @@ TEST_F(ClockWindowTest, TickRendersTheTimeFormat) {
       {"h:mm am/pm", QTime(12, 30, 0), "12:30 pm"},
   };
   for (const Case &c : cases) {
-    settings().change([&](ConfigValues &v) { v.timeFormat = c.format; });
+    settings().change([&](SettingValues &v) { v.timeFormat = c.format; });
     time_->set(QDateTime(QDate(2025, 3, 5), c.time));
     program_->tick();
     EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), c.text) << c.format;
@@ -112,7 +112,7 @@ TEST_F(ClockWindowTest, TheLabelIsResizedOnlyWhenItsTextsWidthChanged) {
   for (const char *family : {"DejaVu Sans", "DejaVu Serif", "No Such Family 7"}) {
     for (const char *format : {"h:mm:ss am/pm", "hh:mm:ss"}) {
       SCOPED_TRACE(std::string(family) + ", " + format);
-      settings().change([&](ConfigValues &v) {
+      settings().change([&](SettingValues &v) {
         v.fontName = family;
         v.fontSize = 15;
         v.timeFormat = format;
@@ -138,11 +138,11 @@ TEST_F(ClockWindowTest, WindowFollowsTheLabelAndKeepsItsCorner) {
   window_->show();
   window_->move(40, 50);
   window_->fullRepaint();
-  settings().change([&](ConfigValues &v) { v.timeFormat = "hh:mm"; });
+  settings().change([&](SettingValues &v) { v.timeFormat = "hh:mm"; });
   program_->tick();
   const QSize narrow = child<QLabel>(window_, "timeLabel")->size();
   EXPECT_EQ(window_->size(), narrow);
-  settings().change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss am/pm"; });
+  settings().change([&](SettingValues &v) { v.timeFormat = "hh:mm:ss am/pm"; });
   program_->tick();
   EXPECT_GT(child<QLabel>(window_, "timeLabel")->width(), narrow.width());
   EXPECT_EQ(window_->size(), child<QLabel>(window_, "timeLabel")->size());
@@ -215,12 +215,12 @@ TEST_F(ClockWindowTest, DateHintFollowsTheDayWithAnyTimeSeparator) {
 
 TEST_F(ClockWindowTest, AnErrorInATickIsReportedAndTheNextTickRuns) {
   start();
-  settings().change([&](ConfigValues &v) { v.timeFormat = "day"; });
+  settings().change([&](SettingValues &v) { v.timeFormat = "day"; });
   program_->tick();
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_EQ(errors_.front(), "Illegal character in format string");
   EXPECT_TRUE(child<QTimer>(program_, "tickTimer")->isActive()) << "the next tick must be armed";
-  settings().change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
+  settings().change([&](SettingValues &v) { v.timeFormat = "hh:mm:ss"; });
   at(10, 11, 12);
   program_->tick();
   EXPECT_EQ(child<QLabel>(window_, "timeLabel")->text(), "10:11:12");
@@ -240,12 +240,12 @@ TEST_F(ClockWindowTest, TheTickGoesOnWhileAModalWindowOpenedFromATickIsOpen) {
         seen << child<QLabel>(window_, "timeLabel")->text();
     });
     watch.start(50);
-    settings().change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
+    settings().change([&](SettingValues &v) { v.timeFormat = "hh:mm:ss"; });
     QTimer::singleShot(3300, &dialog, &QDialog::accept);
     dialog.exec();
   });
   settings().change(
-      [&](ConfigValues &v) { v.timeFormat = "day"; });  // makes the next tick fail and open the report
+      [&](SettingValues &v) { v.timeFormat = "day"; });  // makes the next tick fail and open the report
   QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 4, 5000);
   // While the window was open the text went on second by second, none skipped or shown twice.
   // (The first text seen is the one the failing tick left.)
@@ -334,7 +334,7 @@ TEST_F(ClockWindowTest, ExposesTheTimeAndTheDateToScreenReaders) {
   ASSERT_NE(clock, nullptr);
   for (const bool analog : {false, true}) {
     SCOPED_TRACE(analog);
-    settings().change([&](ConfigValues &v) { v.analogOn = analog; });
+    settings().change([&](SettingValues &v) { v.analogOn = analog; });
     at(21, 45, 30);
     program_->tick();
     QWidget *shown = analog ? static_cast<QWidget *>(child<FacePicture>(window_, "dial"))

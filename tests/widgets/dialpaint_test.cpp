@@ -31,7 +31,7 @@ using pendrel::test::ClockFixture;
 namespace {
 
 // The dial as a full repaint draws it.
-QImage referenceDial(const ConfigValues &settings, int size, const QImage &face, const QColor &back,
+QImage referenceDial(const SettingValues &settings, int size, const QImage &face, const QColor &back,
                      QTime time) {
   QImage image(size, size, QImage::Format_RGB32);
   image.fill(back);
@@ -119,12 +119,12 @@ protected:
   void showDial(const DialCase &c) {
     showAndStart();
     if (c.face == SoftSquare || c.face == SoftOblong)
-      settings().change([&](ConfigValues &v) {
+      settings().change([&](SettingValues &v) {
         v.faceFile = writeSoftFace(home_.path(), c.face == SoftSquare ? QSize(300, 300) : QSize(250, 170))
                          .toStdString();
       });
     else
-      settings().change([&](ConfigValues &v) { v.clockFace = c.face; });
+      settings().change([&](SettingValues &v) { v.clockFace = c.face; });
     QAction *size = c.size == ClockSizeBig      ? child<QAction>(window_->menu(), "bigAction")
                     : c.size == ClockSizeMedium ? child<QAction>(window_->menu(), "mediumAction")
                                                 : child<QAction>(window_->menu(), "smallAction");
@@ -212,7 +212,7 @@ class DialRim : public DialPaintTest {};
 TEST_P(DialRim, NoBackColourShowsOutsideTheOuterRing) {
   const DialCase &c = GetParam();
   showDial(c);
-  settings().change([](ConfigValues &v) { v.backColor = 0x0000FF00; });  // green, in no face
+  settings().change([](SettingValues &v) { v.backColor = 0x0000FF00; });  // green, in no face
   const QImage image = shown(*window_);
   int rim = 0, bare = 0;
   long green = 0;
@@ -266,13 +266,13 @@ TEST_F(DialPaint, ChangesOfColourFaceAndSizeAreShownWhole) {
     EXPECT_FALSE(wrong) << when << ": " << wrong.value_or("");
   };
 
-  settings().change([](ConfigValues &v) { v.backColor = 0x00336699; });
+  settings().change([](SettingValues &v) { v.backColor = 0x00336699; });
   QCoreApplication::processEvents();
   expect(QTime(3, 0, 0), "new back colour");
-  settings().change([&](ConfigValues &v) { v.colorSecond = 0x0000FF00; });
+  settings().change([&](SettingValues &v) { v.colorSecond = 0x0000FF00; });
   QCoreApplication::processEvents();
   expect(QTime(3, 0, 0), "new second hand colour");
-  settings().change([&](ConfigValues &v) { v.clockFace = 6; });
+  settings().change([&](SettingValues &v) { v.clockFace = 6; });
   QCoreApplication::processEvents();
   expect(QTime(3, 0, 0), "face 6");
   at(3, 0, 1);
@@ -322,14 +322,14 @@ TEST_F(DialPaint, NoThreadIsStartedToDrawTheDial) {
     size->trigger();
     for (int face = -1; face <= FaceCount; ++face) {
       if (face == FaceCount)
-        settings().change([&](ConfigValues &v) { v.faceFile = file.toStdString(); });
+        settings().change([&](SettingValues &v) { v.faceFile = file.toStdString(); });
       else
-        settings().change([&](ConfigValues &v) { v.clockFace = face; });
+        settings().change([&](SettingValues &v) { v.clockFace = face; });
       window_->repaint();
       at(8, 20, 41 + face);
       program_->tick();
     }
-    settings().change([](ConfigValues &v) { v.faceFile.clear(); });
+    settings().change([](SettingValues &v) { v.faceFile.clear(); });
   }
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join("; ").toStdString();
   for (const QString &thread : threads())

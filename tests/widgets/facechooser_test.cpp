@@ -41,7 +41,7 @@ protected:
   // Opens the chooser (without waiting in a modal loop). What the clock reports about its own
   // dial for these settings is not counted.
   void open(int face, const std::string &file = {}) {
-    settings().change([&](ConfigValues &v) {
+    settings().change([&](SettingValues &v) {
       v.clockFace = face;
       v.faceFile = file;
     });
@@ -313,8 +313,8 @@ TEST_F(FaceChooserTest, TheClockShowsTheFaceOfTheSettingsAfterTheChooserClosesHo
       {"close box", [&] { chooser.close(); }, 2},
   };
   for (const auto &c : cases) {
-    settings().change([&](ConfigValues &v) { v.clockFace = 2; });
-    settings().change([](ConfigValues &v) { v.faceFile.clear(); });
+    settings().change([&](SettingValues &v) { v.clockFace = 2; });
+    settings().change([](SettingValues &v) { v.faceFile.clear(); });
     child<FacePicture>(window_, "dial")->setPicture(faceImage(8));  // something else on the dial
     bool wasModal = false;
     QTimer::singleShot(0, [&] {

@@ -50,8 +50,8 @@ protected:
     // English names and patterns, whatever the machine's locale.
     program_->localeFormat() = LocaleFormat();
     start();
-    settings().change([&](ConfigValues &v) { v.dateFormat = "dddd d mmmm yyyy"; });
-    settings().change([&](ConfigValues &v) { v.timeFormat = "hh:mm:ss"; });
+    settings().change([&](SettingValues &v) { v.dateFormat = "dddd d mmmm yyyy"; });
+    settings().change([&](SettingValues &v) { v.timeFormat = "hh:mm:ss"; });
     editor_ = &program_->windows().formatEditor();
   }
 
@@ -527,7 +527,7 @@ TEST_F(FormatEditorTest, TheListOpensOnTheStoredTimeFormat) {
       {"HH:MM", 0, "hh:mm:ss"},  // only the exact text counts
       {"hh:mm ", 0, "hh:mm:ss"},       {"", 0, "hh:mm:ss"}};
   for (const auto &c : cases) {
-    settings().change([&](ConfigValues &v) { v.timeFormat = c.stored; });
+    settings().change([&](SettingValues &v) { v.timeFormat = c.stored; });
     open();
     EXPECT_EQ(child<QComboBox>(editor_, "timeFormatList")->count(), 6) << c.stored;
     EXPECT_EQ(child<QComboBox>(editor_, "timeFormatList")->currentIndex(), c.index) << c.stored;
@@ -580,8 +580,8 @@ TEST_F(FormatEditorTest, EachShowingStartsFromAnEmptyBuilderAndTheStoredFormat) 
 
 TEST_F(FormatEditorTest, AStoredFormatWithAStrayAIsReportedAndTheDialogStaysOpen) {
   settings().change(
-      [&](ConfigValues &v) { v.dateFormat = "dddd a"; });  // edited by hand in the settings file
-  errors_.clear();                                         // the clock's date hint has reported it
+      [&](SettingValues &v) { v.dateFormat = "dddd a"; });  // edited by hand in the settings file
+  errors_.clear();                                          // the clock's date hint has reported it
   open();
   EXPECT_EQ(child<QLineEdit>(editor_, "currentFormatField")->text(), "dddd a");
   child<QComboBox>(editor_, "timeFormatList")->setCurrentIndex(3);

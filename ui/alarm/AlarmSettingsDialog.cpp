@@ -166,7 +166,7 @@ AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, SoundPlayer &p
   });
   // The alarm rings, is snoozed or dismissed while the dialog is open: the dialog shows that, so
   // its OK never undoes it.
-  connect(&settings_, &ClockSettings::changed, this, [this](const ConfigValues &before) {
+  connect(&settings_, &ClockSettings::changed, this, [this](const SettingValues &before) {
     if (isVisible() && (before.alarmOn != settings_->alarmOn || before.alarmTime != settings_->alarmTime))
       guarded([this] { showAlarmState(); });
   });
@@ -294,7 +294,7 @@ void AlarmSettingsDialog::showPreviewing(bool on) {
 
 void AlarmSettingsDialog::confirm() {
   const bool on = alarmOnCheckBox_->isChecked();
-  settings_.change([&](ConfigValues &v) {
+  settings_.change([&](SettingValues &v) {
     v.alarmSound = selectedSound_;
     v.alarmOn = on;
     v.alarmTime = timeOfDayFraction(timeEdit_->time());

@@ -153,7 +153,7 @@ void ClockMenu::connectNotify(const QMetaMethod &signal) {
 // ---- Check marks and swatches ----
 
 void ClockMenu::updateChecks() {
-  const ConfigValues &v = settings_.values();
+  const SettingValues &v = settings_.values();
   onTopAction_->setChecked(v.onTop);
   analogOnAction_->setChecked(v.analogOn);
   showClockSize(v.clockSize);
@@ -192,18 +192,18 @@ void ClockMenu::setSwatch(QAction *item, int32_t color) {
 // ---- Commands ----
 
 void ClockMenu::toggleStayOnTop() {
-  settings_.change([](ConfigValues &v) { v.onTop = !v.onTop; });
+  settings_.change([](SettingValues &v) { v.onTop = !v.onTop; });
 }
 
 void ClockMenu::toggleAnalog() {
-  settings_.change([](ConfigValues &v) { v.analogOn = !v.analogOn; });
+  settings_.change([](SettingValues &v) { v.analogOn = !v.analogOn; });
 }
 
 void ClockMenu::chooseClockSize(QAction *item) {
   const int size = item == mediumAction_ ? ClockSizeMedium
                    : item == bigAction_  ? ClockSizeBig
                                          : ClockSizeSmall;
-  settings_.change([size](ConfigValues &v) { v.clockSize = size; });
+  settings_.change([size](SettingValues &v) { v.clockSize = size; });
 }
 
 std::optional<QColor> ClockMenu::chooseColor(const QColor &initial) {
@@ -217,17 +217,17 @@ std::optional<QColor> ClockMenu::chooseColor(const QColor &initial) {
 }
 
 void ClockMenu::chooseHandColor(QAction *item) {
-  int32_t ConfigValues::*field = item == hourColorAction_     ? &ConfigValues::colorHour
-                                 : item == minuteColorAction_ ? &ConfigValues::colorMinute
-                                                              : &ConfigValues::colorSecond;
+  int32_t SettingValues::*field = item == hourColorAction_     ? &SettingValues::colorHour
+                                  : item == minuteColorAction_ ? &SettingValues::colorMinute
+                                                               : &SettingValues::colorSecond;
   const auto chosen =
       chooseColor(colorFromValue(settings_.values().*field, palette().color(QPalette::WindowText)));
   if (chosen)
-    settings_.change([&](ConfigValues &v) { v.*field = valueFromColor(*chosen); });
+    settings_.change([&](SettingValues &v) { v.*field = valueFromColor(*chosen); });
 }
 
 void ClockMenu::chooseOpacity(const std::string &percentage) {
-  settings_.change([&percentage](ConfigValues &v) { v.percentage = percentage; });
+  settings_.change([&percentage](SettingValues &v) { v.percentage = percentage; });
 }
 
 void ClockMenu::chooseFont() {
@@ -250,13 +250,13 @@ void ClockMenu::chooseFont() {
   if (dialog.selectedFont() == opened)
     return;
   const QFont chosen = dialog.selectedFont();
-  settings_.change([&chosen](ConfigValues &v) { storeTimeFont(v, chosen); });
+  settings_.change([&chosen](SettingValues &v) { storeTimeFont(v, chosen); });
 }
 
 void ClockMenu::chooseBackColor() {
   const auto chosen = chooseColor(window_.palette().color(QPalette::Window));
   if (chosen)
-    settings_.change([&chosen](ConfigValues &v) { v.backColor = valueFromColor(*chosen); });
+    settings_.change([&chosen](SettingValues &v) { v.backColor = valueFromColor(*chosen); });
 }
 
 void ClockMenu::chooseForeColor() {
@@ -264,7 +264,7 @@ void ClockMenu::chooseForeColor() {
       colorFromValue(settings_->foreColor, QApplication::palette().color(QPalette::WindowText));
   const auto chosen = chooseColor(shown);
   if (chosen)
-    settings_.change([&chosen](ConfigValues &v) { v.foreColor = valueFromColor(*chosen); });
+    settings_.change([&chosen](SettingValues &v) { v.foreColor = valueFromColor(*chosen); });
 }
 
 void ClockMenu::openFaceChooser() { emit faceChooserRequested(); }

@@ -6,8 +6,8 @@
 #include "core/format/DateTimeFormat.h"
 #include "core/platform/SystemClock.h"
 #include "core/settings/ClockSettings.h"
-#include "core/settings/ConfigFile.h"
 #include "core/settings/SettingsDefaults.h"
+#include "core/settings/SettingsFileFormat.h"
 #include "core/text/DigitChange.h"
 #include "ui/clock/Artwork.h"
 #include "ui/clock/ClockMenu.h"
@@ -130,7 +130,7 @@ ClockWindow::ClockWindow(ClockSettings &settings, const LocaleFormat &locale)
   connect(qApp, &QGuiApplication::screenRemoved, this,
           [this] { QTimer::singleShot(0, this, [this] { showAtStoredPlace(); }); });
   connect(&settings_, &ClockSettings::changed, this,
-          [this](const ConfigValues &before) { applySettings(&before); });
+          [this](const SettingValues &before) { applySettings(&before); });
   connect(&settings_, &ClockSettings::reloaded, this, [this] { applySettings(nullptr); });
 }
 
@@ -238,49 +238,49 @@ void ClockWindow::setDateHint() {
 
 // ---- Showing the settings ----
 
-void ClockWindow::applySettings(const ConfigValues *before) {
-  const ConfigValues &v = settings_.values();
+void ClockWindow::applySettings(const SettingValues *before) {
+  const SettingValues &v = settings_.values();
   const auto differs = [before, &v](auto member) { return !before || before->*member != v.*member; };
 
-  if (differs(&ConfigValues::onTop))
+  if (differs(&SettingValues::onTop))
     applyStayOnTop(v.onTop);
   // The stored place is shown at the nearest place the window system can reach, wholly on the
   // screens; a drag stores the place the window was dragged to.
   // (A drag has put the window at the place it stores already, also partly off the screen.)
-  if ((differs(&ConfigValues::left) || differs(&ConfigValues::top)) &&
+  if ((differs(&SettingValues::left) || differs(&SettingValues::top)) &&
       pos() != QPoint(shownPosition(v.left), shownPosition(v.top)))
     showAtStoredPlace();
-  if (differs(&ConfigValues::analogOn)) {
+  if (differs(&SettingValues::analogOn)) {
     handsTime_ = QTime();
     // The other display shows the time at once, not only from the next tick.
     if (showingTime_)
       showTime(nowLocal());
     fullRepaint();
   }
-  if (differs(&ConfigValues::fontName) || differs(&ConfigValues::fontSize) || differs(&ConfigValues::bold) ||
-      differs(&ConfigValues::italic) || differs(&ConfigValues::strikeOut) ||
-      differs(&ConfigValues::underline)) {
+  if (differs(&SettingValues::fontName) || differs(&SettingValues::fontSize) ||
+      differs(&SettingValues::bold) || differs(&SettingValues::italic) ||
+      differs(&SettingValues::strikeOut) || differs(&SettingValues::underline)) {
     timeLabel_->setFont(timeFont(v, font()));
     timeLabel_->adjustSize();
     measureDigits();
   }
-  if (differs(&ConfigValues::foreColor) || differs(&ConfigValues::backColor)) {
+  if (differs(&SettingValues::foreColor) || differs(&SettingValues::backColor)) {
     applyPalette();
     update();
   }
-  if (differs(&ConfigValues::percentage)) {
+  if (differs(&SettingValues::percentage)) {
     alpha_ = opacityAlpha(v.percentage);
     setWindowOpacity(alpha_ / 255.0);
   }
-  if (before && differs(&ConfigValues::clockSize))
+  if (before && differs(&SettingValues::clockSize))
     fullRepaint();
-  if (differs(&ConfigValues::colorHour) || differs(&ConfigValues::colorMinute) ||
-      differs(&ConfigValues::colorSecond))
+  if (differs(&SettingValues::colorHour) || differs(&SettingValues::colorMinute) ||
+      differs(&SettingValues::colorSecond))
     dial_->update();
   // An error of the face or the date hint is reported and the rest is still shown.
-  if (differs(&ConfigValues::clockFace) || differs(&ConfigValues::faceFile))
+  if (differs(&SettingValues::clockFace) || differs(&SettingValues::faceFile))
     guarded([this] { showFace(); });
-  if (differs(&ConfigValues::dateFormat))
+  if (differs(&SettingValues::dateFormat))
     guarded([this] { setDateHint(); });
   // A new time format shows from the next tick.
   if (!before)
@@ -429,7 +429,7 @@ void ClockWindow::endDrag() {
   if (dragMoved_) {
     dragMoved_ = false;
     const QPoint place = pos();
-    settings_.change([place](ConfigValues &v) {
+    settings_.change([place](SettingValues &v) {
       v.left = place.x();
       v.top = place.y();
     });

@@ -22,7 +22,7 @@ class ClockMenu;
 class ClockSettings;
 struct LocaleFormat;
 class FacePicture;
-struct ConfigValues;
+struct SettingValues;
 
 class ClockWindow : public QWidget {
   Q_OBJECT
@@ -86,7 +86,7 @@ protected:
 private:
   // Shows the settings: everything (before == nullptr, after the file was loaded), or what differs
   // from `before`, in the order the settings file is loaded.
-  void applySettings(const ConfigValues *before);
+  void applySettings(const SettingValues *before);
   void applyStayOnTop(bool on);
   // Lays the window out for its mode; true when that changed its size, shape or parts.
   bool layOut();

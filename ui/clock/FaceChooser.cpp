@@ -165,7 +165,7 @@ void FaceChooser::chooseFaceFile() {
 }
 
 void FaceChooser::confirm() {
-  settings_.change([this](ConfigValues &v) {
+  settings_.change([this](SettingValues &v) {
     v.clockFace = selectedFace_;
     v.faceFile = selectedFaceFile_;
   });

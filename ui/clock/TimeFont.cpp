@@ -1,11 +1,11 @@
 #include "ui/clock/TimeFont.h"
 
-#include "core/settings/ConfigFile.h"
-#include "core/settings/ConfigValues.h"
+#include "core/settings/SettingValues.h"
+#include "core/settings/SettingsFileFormat.h"
 
 namespace pendrel {
 
-QFont timeFont(const ConfigValues &v, QFont base) {
+QFont timeFont(const SettingValues &v, QFont base) {
   base.setFamily(QString::fromStdString(v.fontName));
   // A size the font cannot take as it is shown at the nearest one; the settings keep it as stored.
   const ShownFontSize size = shownFontSize(v.fontSize);
@@ -20,7 +20,7 @@ QFont timeFont(const ConfigValues &v, QFont base) {
   return base;
 }
 
-void storeTimeFont(ConfigValues &v, const QFont &font) {
+void storeTimeFont(SettingValues &v, const QFont &font) {
   v.fontName = font.family().toStdString();
   // A negative size is a height in pixels.
   v.fontSize = font.pointSize() > 0 ? font.pointSize() : -font.pixelSize();

@@ -5,12 +5,12 @@
 
 namespace pendrel {
 
-struct ConfigValues;
+struct SettingValues;
 
 // The font the settings describe, on `base` for everything they do not say (a stored size of 0
 // keeps base's size).
-QFont timeFont(const ConfigValues &values, QFont base);
+QFont timeFont(const SettingValues &values, QFont base);
 // Stores `font` as the settings describe fonts.
-void storeTimeFont(ConfigValues &values, const QFont &font);
+void storeTimeFont(SettingValues &values, const QFont &font);
 
 }  // namespace pendrel

@@ -2,8 +2,8 @@
 
 #include "core/platform/SystemClock.h"
 #include "core/settings/ClockSettings.h"
-#include "core/settings/ConfigFile.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/SettingsFileFormat.h"
 #include "ui/common/ErrorReport.h"
 
 #include <QStringList>
@@ -52,7 +52,7 @@ void SettingsFile::load() {
   std::vector<std::string> notes;
   if (!ini.unreadLines().empty())
     notes.push_back(unreadLinesNote(ini.unreadLines()));
-  settings_.reload(readConfigValues(ini, locale_, &notes));
+  settings_.reload(readSettingValues(ini, locale_, &notes));
   loaded_ = true;
   if (!ini.unreadLines().empty()) {
     keepUntilChanged_ = true;
@@ -73,9 +73,9 @@ void SettingsFile::write() {
   if (keepUntilChanged_) {
     if (settings_.values() == loadedValues_)
       return;
-    backUpConfigFile(path_, now());
+    backUpSettingsFile(path_, now());
   }
-  updateConfigFile(path_, settings_.values(), locale_);
+  updateSettingsFile(path_, settings_.values(), locale_);
   keepUntilChanged_ = false;
 }
 

@@ -2,7 +2,7 @@
 // The settings file as the program uses it: loaded into the settings at start, saved from them at
 // close and at the session's end. Errors a user can meet are reported to the user.
 
-#include "core/settings/ConfigValues.h"
+#include "core/settings/SettingValues.h"
 
 #include <string>
 
@@ -46,7 +46,7 @@ private:
   // Set when lines of the file could not be read: the values as loaded, which are not written
   // back (the save would drop those lines); once they change, a copy of the file comes first.
   bool keepUntilChanged_ = false;
-  ConfigValues loadedValues_;
+  SettingValues loadedValues_;
 };
 
 }  // namespace pendrel

@@ -424,7 +424,7 @@ void FormatEditor::confirm() {
   // Throws for a format that cannot be rendered: the dialog then stays open and nothing is stored.
   renderDateTime(date, toDays(nowLocal()), locale_);
   const std::string time = timeFormats_->currentText().toStdString();
-  settings_.change([&](ConfigValues &v) {
+  settings_.change([&](SettingValues &v) {
     v.dateFormat = date;
     v.timeFormat = time;
   });

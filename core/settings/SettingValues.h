@@ -25,7 +25,7 @@ constexpr int32_t ClockSizeBig = 200;
 constexpr std::array<std::string_view, 6> TimeFormatChoices = {"hh:mm:ss", "hh:mm:ss am/pm", "h:mm:ss am/pm",
                                                                "hh:mm",    "hh:mm am/pm",    "h:mm am/pm"};
 
-struct ConfigValues {
+struct SettingValues {
   // [CLOCK]
   bool onTop = false;
   // The place as stored: the window is shown at the nearest place the window system can reach
@@ -58,7 +58,7 @@ struct ConfigValues {
   std::string dateFormat;
   std::string timeFormat;
 
-  bool operator==(const ConfigValues &) const = default;
+  bool operator==(const SettingValues &) const = default;
 };
 
 }  // namespace pendrel

@@ -1,7 +1,7 @@
 #pragma once
-// The clock's configuration file: its keys, their value forms and fallbacks, saving and the reset.
+// The clock's settings file: its keys, their value forms and fallbacks, saving and the reset.
 
-#include "core/settings/ConfigValues.h"
+#include "core/settings/SettingValues.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,11 +20,11 @@ std::optional<int32_t> parseInt32(std::string_view text);
 // Reads every key, each with its load fallback (never throws). The alarm time is read as written
 // under `locale` or another one. A fallback the user must learn of (an alarm time no locale's form
 // reads) adds a sentence to `notes`, where given.
-ConfigValues readConfigValues(const IniFile &ini, const LocaleFormat &locale,
-                              std::vector<std::string> *notes = nullptr);
+SettingValues readSettingValues(const IniFile &ini, const LocaleFormat &locale,
+                                std::vector<std::string> *notes = nullptr);
 
 // Writes every key in the save order (the alarm time through renderDateTime("tt") with `locale`).
-void writeConfigValues(IniFile &ini, const ConfigValues &values, const LocaleFormat &locale);
+void writeSettingValues(IniFile &ini, const SettingValues &values, const LocaleFormat &locale);
 
 // Alpha value (0..255) for a loaded percentage text.
 int opacityAlpha(const std::string &percentage);
@@ -49,7 +49,7 @@ int32_t shownPosition(int32_t stored);
 // Writes `values` into the settings file at `path`, keeping everything else it holds (the file is
 // read again first). Throws FileError naming the file and the reason, also when the file would
 // become larger than MaxReadSize (the old one is then left as it is).
-void updateConfigFile(const std::string &path, const ConfigValues &values, const LocaleFormat &locale);
+void updateSettingsFile(const std::string &path, const SettingValues &values, const LocaleFormat &locale);
 
 // Writes the default file to `path` (the settings file, whose folder must exist), after copying
 // an existing one (each of its lines ended with CR LF) to "<name>_<yyyymmdd_hh_nn_ss>.cfg" beside it
@@ -58,11 +58,11 @@ void updateConfigFile(const std::string &path, const ConfigValues &values, const
 // write is left alone. Throws FileError (core/settings/FileAccess.h) naming the file and the reason on
 // failure, also when the folder does not exist. Returns the backup's path, or "" when there was no
 // file to back up.
-std::string resetConfigFile(const std::string &path, Days now);
+std::string writeDefaultSettingsFile(const std::string &path, Days now);
 
 // Copies the settings file at `path`, byte for byte, to the first free backup name that
-// resetConfigFile would use for `now`, before a save drops lines of it that could not be read.
+// writeDefaultSettingsFile would use for `now`, before a save drops lines of it that could not be read.
 // Returns the backup's path, or "" when there is no file. Throws FileError.
-std::string backUpConfigFile(const std::string &path, Days now);
+std::string backUpSettingsFile(const std::string &path, Days now);
 
 }  // namespace pendrel

@@ -1,7 +1,7 @@
-#include "core/settings/ConfigFile.h"
+#include "core/settings/SettingsFileFormat.h"
 #include "TestSupport.h"
 #include "core/format/DateTimeFormat.h"
-#include "core/platform/ConfigFolders.h"
+#include "core/platform/SettingsFolders.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SettingsDefaults.h"
 
@@ -28,13 +28,13 @@ using pendrel::test::writeBytes;
 
 namespace {
 
-ConfigValues readText(const std::string &text) {
-  return readConfigValues(IniFile::parse(text), testLocale());
+SettingValues readText(const std::string &text) {
+  return readSettingValues(IniFile::parse(text), testLocale());
 }
 
-std::string writtenText(const ConfigValues &values) {
+std::string writtenText(const SettingValues &values) {
   IniFile ini;
-  writeConfigValues(ini, values, testLocale());
+  writeSettingValues(ini, values, testLocale());
   return ini.serialize();
 }
 
@@ -44,7 +44,7 @@ private:
   pendrel::test::LocaleGuard locale_{LocaleFormat{}};
 };
 
-class ConfigDir : public DefaultLocale {
+class SettingsDir : public DefaultLocale {
 protected:
   void SetUp() override {
     DefaultLocale::SetUp();
@@ -62,7 +62,7 @@ protected:
 
 }  // namespace
 
-TEST(ConfigInteger, AcceptsSignedDecimal32BitOnly) {
+TEST(SettingsInteger, AcceptsSignedDecimal32BitOnly) {
   struct Case {
     const char *text;
     std::optional<int32_t> expected;
@@ -95,8 +95,8 @@ TEST(ConfigInteger, AcceptsSignedDecimal32BitOnly) {
     EXPECT_EQ(parseInt32(c.text), c.expected) << '"' << c.text << '"';
 }
 
-TEST(ConfigRead, MissingFileGivesEveryFallback) {
-  const ConfigValues v = readText("");
+TEST(SettingsRead, MissingFileGivesEveryFallback) {
+  const SettingValues v = readText("");
   EXPECT_FALSE(v.onTop);
   EXPECT_EQ(v.left, 256);
   EXPECT_EQ(v.top, 130);
@@ -112,42 +112,42 @@ TEST(ConfigRead, MissingFileGivesEveryFallback) {
   EXPECT_EQ(v.timeFormat, "hh:mm:ss");
 }
 
-TEST(ConfigRead, BooleansAreTrueOnlyForMinusOne) {
+TEST(SettingsRead, BooleansAreTrueOnlyForMinusOne) {
   struct Key {
     const char *section, *key;
-    bool ConfigValues::*field;
+    bool SettingValues::*field;
   };
-  const Key keys[] = {{"CLOCK", "OnTop", &ConfigValues::onTop},
-                      {"CLOCK", "Analog", &ConfigValues::analogOn},
-                      {"ALARM", "Fixed", &ConfigValues::alarmFixed},
-                      {"ALARM", "On", &ConfigValues::alarmOn}};
+  const Key keys[] = {{"CLOCK", "OnTop", &SettingValues::onTop},
+                      {"CLOCK", "Analog", &SettingValues::analogOn},
+                      {"ALARM", "Fixed", &SettingValues::alarmFixed},
+                      {"ALARM", "On", &SettingValues::alarmOn}};
   const std::pair<const char *, bool> values[] = {
       {"-1", true}, {" -1 ", true}, {"1", false}, {"true", false}, {"", false}, {"0", false}, {"-01", false}};
   for (const Key &k : keys) {
     for (const auto &[text, expected] : values) {
-      const ConfigValues v = readText(std::string("[") + k.section + "]\n" + k.key + "=" + text + "\n");
+      const SettingValues v = readText(std::string("[") + k.section + "]\n" + k.key + "=" + text + "\n");
       EXPECT_EQ(v.*k.field, expected) << k.key << "=" << text;
     }
     EXPECT_FALSE(readText("").*k.field);
   }
 }
 
-TEST(ConfigRead, IntegersTakeTheirFallbackWhenInvalid) {
+TEST(SettingsRead, IntegersTakeTheirFallbackWhenInvalid) {
   struct Key {
     const char *section, *key;
-    int32_t ConfigValues::*field;
+    int32_t SettingValues::*field;
     int32_t fallback;
   };
   const Key keys[] = {
-      {"CLOCK", "Position-X", &ConfigValues::left, 256},
-      {"CLOCK", "Position-Y", &ConfigValues::top, 130},
-      {"FONT", "Size", &ConfigValues::fontSize, 14},
-      {"FONT", "ForeColor", &ConfigValues::foreColor, 0},
-      {"FONT", "BackColor", &ConfigValues::backColor, 536870912},
-      {"ANALOG", "ColorHour", &ConfigValues::colorHour, 32768},
-      {"ANALOG", "ColorMinute", &ConfigValues::colorMinute, 16711680},
-      {"ANALOG", "ColorSecond", &ConfigValues::colorSecond, 255},
-      {"ANALOG", "ClockFace", &ConfigValues::clockFace, 0},
+      {"CLOCK", "Position-X", &SettingValues::left, 256},
+      {"CLOCK", "Position-Y", &SettingValues::top, 130},
+      {"FONT", "Size", &SettingValues::fontSize, 14},
+      {"FONT", "ForeColor", &SettingValues::foreColor, 0},
+      {"FONT", "BackColor", &SettingValues::backColor, 536870912},
+      {"ANALOG", "ColorHour", &SettingValues::colorHour, 32768},
+      {"ANALOG", "ColorMinute", &SettingValues::colorMinute, 16711680},
+      {"ANALOG", "ColorSecond", &SettingValues::colorSecond, 255},
+      {"ANALOG", "ClockFace", &SettingValues::clockFace, 0},
   };
   for (const Key &k : keys) {
     const std::string head = std::string("[") + k.section + "]\n" + k.key + "=";
@@ -159,8 +159,8 @@ TEST(ConfigRead, IntegersTakeTheirFallbackWhenInvalid) {
   }
 }
 
-TEST(ConfigRead, SectionsAndKeysIgnoreLetterCase) {
-  const ConfigValues v = readText(
+TEST(SettingsRead, SectionsAndKeysIgnoreLetterCase) {
+  const SettingValues v = readText(
       "[clock]\nontop=-1\nPOSITION-X=5\n[Font]\nnAmE=Courier\n[alarm]\nTEXT=hi\n"
       "[format]\ndate=yyyy\ntime=hh:mm\n");
   EXPECT_TRUE(v.onTop);
@@ -171,7 +171,7 @@ TEST(ConfigRead, SectionsAndKeysIgnoreLetterCase) {
   EXPECT_EQ(v.timeFormat, "hh:mm");
 }
 
-TEST(ConfigRead, OpacityIsComparedAsText) {
+TEST(SettingsRead, OpacityIsComparedAsText) {
   const std::pair<const char *, const char *> cases[] = {
       {"Percentage=100\n", "100"}, {"Percentage=\n", "100"},    {"Percentage=30\n", "100"},
       {"Percentage= 75 \n", "75"}, {"Percentage=50\n", "50"},   {"Percentage=25\n", "25"},
@@ -186,7 +186,7 @@ TEST(ConfigRead, OpacityIsComparedAsText) {
     EXPECT_EQ(opacityAlpha(text), expected) << text;
 }
 
-TEST(ConfigRead, ClockSizeWords) {
+TEST(SettingsRead, ClockSizeWords) {
   const std::pair<const char *, int32_t> cases[] = {
       {"big", 200},   {"BIG", 200}, {"Medium", 160}, {"mEdIuM", 160}, {"Huge", 120},
       {"Small", 120}, {"", 120},    {"160", 120},    {"Big ", 200},
@@ -195,7 +195,7 @@ TEST(ConfigRead, ClockSizeWords) {
     EXPECT_EQ(readText(std::string("[ANALOG]\nClockSize=") + word + "\n").clockSize, expected) << word;
 }
 
-TEST(ConfigRead, StyleWordsAddFontStyles) {
+TEST(SettingsRead, StyleWordsAddFontStyles) {
   struct Case {
     const char *words;
     bool bold, italic, strikeOut, underline;
@@ -210,7 +210,7 @@ TEST(ConfigRead, StyleWordsAddFontStyles) {
       {"Underline,", false, false, false, true},
   };
   for (const Case &c : cases) {
-    const ConfigValues v = readText(std::string("[FONT]\nStyle=") + c.words + "\n");
+    const SettingValues v = readText(std::string("[FONT]\nStyle=") + c.words + "\n");
     EXPECT_EQ(v.bold, c.bold) << c.words;
     EXPECT_EQ(v.italic, c.italic) << c.words;
     EXPECT_EQ(v.strikeOut, c.strikeOut) << c.words;
@@ -218,7 +218,7 @@ TEST(ConfigRead, StyleWordsAddFontStyles) {
   }
 }
 
-TEST(ConfigRead, TextsAndTheirEmptyValues) {
+TEST(SettingsRead, TextsAndTheirEmptyValues) {
   EXPECT_EQ(readText("[FONT]\nName=\n").fontName, "");
   EXPECT_EQ(readText("[FONT]\nName= Courier New \n").fontName, "Courier New");
 
@@ -258,7 +258,7 @@ TEST_F(DefaultLocale, AlarmTimeOfAnotherLocaleIsKeptAndNoonIsTold) {
   };
   for (const auto &c : cases) {
     std::vector<std::string> notes;
-    const ConfigValues v = readConfigValues(
+    const SettingValues v = readSettingValues(
         IniFile::parse(std::string("[ALARM]\nOn=-1\nTime=") + c.time + "\n"), testLocale(), &notes);
     EXPECT_NEAR(v.alarmTime, c.expected, 1e-9) << c.time;
     EXPECT_TRUE(v.alarmOn) << c.time;
@@ -272,7 +272,7 @@ TEST_F(DefaultLocale, AlarmTimeOfAnotherLocaleIsKeptAndNoonIsTold) {
   }
 }
 
-TEST(ConfigRead, FormatsAreLowerCasedAndTimeIsOneOfSix) {
+TEST(SettingsRead, FormatsAreLowerCasedAndTimeIsOneOfSix) {
   const std::pair<const char *, const char *> dates[] = {
       {"Date=DDDD D MMMM\n", "dddd d mmmm"},
       {"Date=\n", "dddd d mmmm yyyy"},
@@ -299,7 +299,7 @@ TEST(ConfigRead, FormatsAreLowerCasedAndTimeIsOneOfSix) {
 }
 
 TEST_F(DefaultLocale, WritesEveryKeyInOrder) {
-  ConfigValues v = loadFallbacks();
+  SettingValues v = loadFallbacks();
   v.onTop = true;
   v.left = -20;
   v.top = 7;
@@ -333,7 +333,7 @@ TEST_F(DefaultLocale, WritesEveryKeyInOrder) {
   EXPECT_EQ(writtenText(v), expected);
 
   // Reading what was written and writing it again changes nothing.
-  const ConfigValues back = readText(expected);
+  const SettingValues back = readText(expected);
   EXPECT_EQ(writtenText(back), expected);
   EXPECT_TRUE(back.bold && back.italic && !back.strikeOut && !back.underline);
   EXPECT_NEAR(back.alarmTime, 0.3125, 1e-9);
@@ -344,7 +344,7 @@ TEST_F(DefaultLocale, WritesStyleAndSizeWords) {
     const size_t at = text.find("\r\n" + key + "=");
     return text.substr(at + 2, text.find("\r\n", at + 2) - at - 2);
   };
-  ConfigValues v = loadFallbacks();
+  SettingValues v = loadFallbacks();
   EXPECT_EQ(line(writtenText(v), "Style"), "Style=Standard");
   v.strikeOut = v.underline = true;
   EXPECT_EQ(line(writtenText(v), "Style"), "Style=Standard,StrikeOut,Underline");
@@ -361,26 +361,26 @@ TEST_F(DefaultLocale, WritesStyleAndSizeWords) {
   EXPECT_EQ(line(writtenText(v), "Percentage"), "Percentage=");
 
   // "bold, italic" loads as bold and italic, saves in the long form and loads the same again.
-  const ConfigValues loaded = readText("[FONT]\nStyle=bold, italic\n");
+  const SettingValues loaded = readText("[FONT]\nStyle=bold, italic\n");
   EXPECT_EQ(line(writtenText(loaded), "Style"), "Style=Standard,Bold,Italic");
-  const ConfigValues again = readText(writtenText(loaded));
+  const SettingValues again = readText(writtenText(loaded));
   EXPECT_TRUE(again.bold && again.italic && !again.strikeOut && !again.underline);
 }
 
-TEST_F(ConfigDir, SaveKeepsCommentsAndUnknownKeysAndIsStable) {
+TEST_F(SettingsDir, SaveKeepsCommentsAndUnknownKeysAndIsStable) {
   const fs::path path = dir_ / "pendrel.cfg";
   writeBytes(path, "[clock]\n;note\nExtra=1\nontop=0\n[Mine]\nx=y\n");
 
   auto saveOnce = [&path] {
     IniFile ini = IniFile::load(path);
-    ConfigValues values = readConfigValues(ini, testLocale());
+    SettingValues values = readSettingValues(ini, testLocale());
     values.onTop = true;
-    writeConfigValues(ini, values, testLocale());
+    writeSettingValues(ini, values, testLocale());
     ini.save(path);
     return readBytes(path);
   };
   const std::string first = saveOnce();
-  ConfigValues written = loadFallbacks();
+  SettingValues written = loadFallbacks();
   written.onTop = true;
   const std::string allKeys = writtenText(written);
   EXPECT_EQ(first,
@@ -395,12 +395,12 @@ TEST_F(ConfigDir, SaveKeepsCommentsAndUnknownKeysAndIsStable) {
 // else as a first start without a file has it. Each setting is there in the form a save writes
 // it, so a save right after the reset changes nothing in the file.
 TEST_F(DefaultLocale, ResetFileReadsBackAsTheResetSettings) {
-  const std::string text = defaultConfigText();
+  const std::string text = defaultSettingsText();
   std::vector<std::string> notes;
-  ConfigValues read = readConfigValues(IniFile::parse(text), testLocale(), &notes);
+  SettingValues read = readSettingValues(IniFile::parse(text), testLocale(), &notes);
   EXPECT_EQ(notes, std::vector<std::string>{});
 
-  ConfigValues expected = loadFallbacks();
+  SettingValues expected = loadFallbacks();
   expected.onTop = true;
   expected.left = 60;
   expected.top = 5;
@@ -414,31 +414,32 @@ TEST_F(DefaultLocale, ResetFileReadsBackAsTheResetSettings) {
   EXPECT_EQ(read, expected) << "read back:\n" << writtenText(read);
 
   IniFile saved = IniFile::parse(text);
-  writeConfigValues(saved, read, testLocale());
+  writeSettingValues(saved, read, testLocale());
   EXPECT_EQ(saved.serialize(), text);
 
   // The file's length as it has always been (its lines end with CR LF: the save above writes them).
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 34);
 }
 
-TEST_F(ConfigDir, ResetBacksUpTheOldFileAndWritesTheDefaults) {
+TEST_F(SettingsDir, ResetBacksUpTheOldFileAndWritesTheDefaults) {
   const std::string bom = "\xEF\xBB\xBF";
   writeBytes(dir_ / "pendrel.cfg", bom + "; mine\n[CLOCK]\n\n  OnTop=0\r\nx\ry\r\nlast line");
   writeBytes(dir_ / "pendrel_20250314_09_05_07.cfg", "an older backup of the same name, much longer");
 
-  const std::string backup = resetConfigFile((dir_ / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7));
+  const std::string backup =
+      writeDefaultSettingsFile((dir_ / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7));
 
   // The older backup of the same name is kept; this one takes the next free name.
   EXPECT_EQ(backup, (dir_ / "pendrel_20250314_09_05_07_2.cfg").string());
   EXPECT_EQ(readBytes(dir_ / "pendrel_20250314_09_05_07.cfg"),
             "an older backup of the same name, much longer");
   EXPECT_EQ(readBytes(backup), bom + "; mine\r\n[CLOCK]\r\n\r\n  OnTop=0\r\nx\r\ny\r\nlast line\r\n");
-  EXPECT_EQ(readBytes(dir_ / "pendrel.cfg"), defaultConfigText());
+  EXPECT_EQ(readBytes(dir_ / "pendrel.cfg"), defaultSettingsText());
   EXPECT_EQ(fileNames(dir_), (std::vector<std::string>{"pendrel.cfg", "pendrel_20250314_09_05_07.cfg",
                                                        "pendrel_20250314_09_05_07_2.cfg"}));
 
   // A normal start after the reset gets the reset file's values.
-  const ConfigValues v = readConfigValues(IniFile::load(dir_ / "pendrel.cfg"), testLocale());
+  const SettingValues v = readSettingValues(IniFile::load(dir_ / "pendrel.cfg"), testLocale());
   EXPECT_TRUE(v.onTop);
   EXPECT_EQ(v.left, 60);
   EXPECT_EQ(v.top, 5);
@@ -450,16 +451,16 @@ TEST_F(ConfigDir, ResetBacksUpTheOldFileAndWritesTheDefaults) {
   EXPECT_NEAR(v.alarmTime, 0.5, 1e-9);
 }
 
-TEST_F(ConfigDir, ResetWithoutAFileMakesNoBackup) {
-  EXPECT_EQ(resetConfigFile((dir_ / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7)), "");
+TEST_F(SettingsDir, ResetWithoutAFileMakesNoBackup) {
+  EXPECT_EQ(writeDefaultSettingsFile((dir_ / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7)), "");
   EXPECT_EQ(fileNames(dir_), std::vector<std::string>{"pendrel.cfg"});
-  EXPECT_EQ(readBytes(dir_ / "pendrel.cfg"), defaultConfigText());
+  EXPECT_EQ(readBytes(dir_ / "pendrel.cfg"), defaultSettingsText());
 }
 
-TEST_F(ConfigDir, ResetDoesNotCreateAMissingDirectory) {
+TEST_F(SettingsDir, ResetDoesNotCreateAMissingDirectory) {
   const fs::path missing = dir_ / "pendrel";
   try {
-    resetConfigFile((missing / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7));
+    writeDefaultSettingsFile((missing / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7));
     FAIL() << "reset into a missing directory";
   } catch (const FileError &e) {
     EXPECT_EQ(std::string(e.what()),
@@ -468,13 +469,14 @@ TEST_F(ConfigDir, ResetDoesNotCreateAMissingDirectory) {
   EXPECT_FALSE(fs::exists(missing));
 }
 
-TEST_F(ConfigDir, ResetFailsWhenTheOldFileCannotBeRead) {
+TEST_F(SettingsDir, ResetFailsWhenTheOldFileCannotBeRead) {
   fs::create_directory(dir_ / "pendrel.cfg");
-  EXPECT_THROW(resetConfigFile((dir_ / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7)), FileError);
+  EXPECT_THROW(writeDefaultSettingsFile((dir_ / "pendrel.cfg").string(), momentAt(2025, 3, 14, 9, 5, 7)),
+               FileError);
   EXPECT_EQ(fileNames(dir_), std::vector<std::string>{"pendrel.cfg"});
 }
 
-TEST(ConfigFolders, FollowXdgVariablesThenHomeThenTheExecutable) {
+TEST(SettingsFolders, FollowXdgVariablesThenHomeThenTheExecutable) {
   struct Case {
     const char *name;
     FolderEnvironment env;
@@ -497,15 +499,15 @@ TEST(ConfigFolders, FollowXdgVariablesThenHomeThenTheExecutable) {
        "/opt/p/"},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(configDirectory(true, c.env), c.global) << c.name;
-    EXPECT_EQ(configDirectory(false, c.env), c.local) << c.name;
+    EXPECT_EQ(settingsDirectory(true, c.env), c.global) << c.name;
+    EXPECT_EQ(settingsDirectory(false, c.env), c.local) << c.name;
     const std::string app = applicationName(c.env.executablePath);
-    EXPECT_EQ(configFilePath(true, c.env), c.global + app + ".cfg") << c.name;
+    EXPECT_EQ(settingsFilePath(true, c.env), c.global + app + ".cfg") << c.name;
   }
 }
 
 // The name in any letter case gives the same file, as the reset's file name is "pendrel.cfg".
-TEST(ConfigFolders, ApplicationNameDropsFolderAndLastExtensionInLowerCase) {
+TEST(SettingsFolders, ApplicationNameDropsFolderAndLastExtensionInLowerCase) {
   const std::pair<const char *, const char *> cases[] = {{"/usr/bin/pendrel", "pendrel"},
                                                          {"/a.b/pendrel.exe", "pendrel"},
                                                          {"pendrel.bin.exe", "pendrel.bin"},
@@ -515,7 +517,7 @@ TEST(ConfigFolders, ApplicationNameDropsFolderAndLastExtensionInLowerCase) {
     EXPECT_EQ(applicationName(path), expected) << path;
 }
 
-TEST(ConfigFolders, CurrentEnvironmentNamesThisExecutable) {
+TEST(SettingsFolders, CurrentEnvironmentNamesThisExecutable) {
   const FolderEnvironment env = currentFolderEnvironment();
   EXPECT_EQ(applicationName(env.executablePath), "unit_tests");
   EXPECT_TRUE(fs::path(env.executablePath).is_absolute());
@@ -525,7 +527,7 @@ TEST(ConfigFolders, CurrentEnvironmentNamesThisExecutable) {
 
 // A font size or place the window cannot show is shown at the nearest one it can and written back
 // as stored; decided without a window.
-TEST(ConfigShownValues, SizesAndPlacesBeyondTheWindowSystem) {
+TEST(SettingsShownValues, SizesAndPlacesBeyondTheWindowSystem) {
   struct SizeCase {
     int32_t stored;
     int point, pixel;

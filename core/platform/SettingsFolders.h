@@ -1,5 +1,5 @@
 #pragma once
-// Where the configuration file lives: the XDG configuration folder for the all-users location,
+// Where the settings file lives: the XDG configuration folder for the all-users location,
 // the XDG data folder for the user's own ("local") location.
 
 #include <string>
@@ -19,12 +19,12 @@ FolderEnvironment currentFolderEnvironment();
 // The executable's file name without folder and extension ("pendrel").
 std::string applicationName(const std::string &executablePath);
 
-// The configuration directory, ending in "/".
-std::string configDirectory(bool global, const FolderEnvironment &env);
-std::string configDirectory(bool global);
+// The settings folder, ending in "/".
+std::string settingsDirectory(bool global, const FolderEnvironment &env);
+std::string settingsDirectory(bool global);
 
-// configDirectory(global) + application name + ".cfg".
-std::string configFilePath(bool global, const FolderEnvironment &env);
-std::string configFilePath(bool global);
+// settingsDirectory(global) + application name + ".cfg".
+std::string settingsFilePath(bool global, const FolderEnvironment &env);
+std::string settingsFilePath(bool global);
 
 }  // namespace pendrel

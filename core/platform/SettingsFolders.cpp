@@ -1,4 +1,4 @@
-#include "core/platform/ConfigFolders.h"
+#include "core/platform/SettingsFolders.h"
 
 #include "core/text/AsciiCase.h"
 
@@ -59,7 +59,7 @@ std::string applicationName(const std::string &executablePath) {
   return toAsciiLower(std::filesystem::path(executablePath).stem().string());
 }
 
-std::string configDirectory(bool global, const FolderEnvironment &env) {
+std::string settingsDirectory(bool global, const FolderEnvironment &env) {
   std::string base = global ? baseFolder(env.xdgConfigHome, env.home, ".config/")
                             : baseFolder(env.xdgDataHome, env.home, ".local/share/");
   if (base.empty()) {
@@ -70,12 +70,12 @@ std::string configDirectory(bool global, const FolderEnvironment &env) {
   return base + applicationName(env.executablePath) + "/";
 }
 
-std::string configDirectory(bool global) { return configDirectory(global, currentFolderEnvironment()); }
+std::string settingsDirectory(bool global) { return settingsDirectory(global, currentFolderEnvironment()); }
 
-std::string configFilePath(bool global, const FolderEnvironment &env) {
-  return configDirectory(global, env) + applicationName(env.executablePath) + ".cfg";
+std::string settingsFilePath(bool global, const FolderEnvironment &env) {
+  return settingsDirectory(global, env) + applicationName(env.executablePath) + ".cfg";
 }
 
-std::string configFilePath(bool global) { return configFilePath(global, currentFolderEnvironment()); }
+std::string settingsFilePath(bool global) { return settingsFilePath(global, currentFolderEnvironment()); }
 
 }  // namespace pendrel

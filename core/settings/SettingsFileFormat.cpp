@@ -1,4 +1,4 @@
-#include "core/settings/ConfigFile.h"
+#include "core/settings/SettingsFileFormat.h"
 
 #include "core/text/AsciiCase.h"
 #include "core/text/Lines.h"
@@ -19,7 +19,7 @@ namespace pendrel {
 
 namespace {
 
-// Reads one key of the configuration file with its fallback rules.
+// Reads one key of the settings file with its fallback rules.
 class Reader {
 public:
   explicit Reader(const IniFile &ini) : ini_(ini) {}
@@ -52,7 +52,7 @@ private:
   const IniFile &ini_;
 };
 
-void readStyle(const std::string &words, ConfigValues &values) {
+void readStyle(const std::string &words, SettingValues &values) {
   values.bold = values.italic = values.strikeOut = values.underline = false;
   const std::string list = words + ",";
   size_t start = 0;
@@ -70,7 +70,7 @@ void readStyle(const std::string &words, ConfigValues &values) {
   }
 }
 
-std::string styleWords(const ConfigValues &values) {
+std::string styleWords(const SettingValues &values) {
   std::string words = "Standard";
   if (values.bold)
     words += ",Bold";
@@ -125,10 +125,10 @@ std::optional<int32_t> parseInt32(std::string_view text) {
   return value;
 }
 
-ConfigValues readConfigValues(const IniFile &ini, const LocaleFormat &locale,
-                              std::vector<std::string> *notes) {
+SettingValues readSettingValues(const IniFile &ini, const LocaleFormat &locale,
+                                std::vector<std::string> *notes) {
   const Reader read(ini);
-  ConfigValues v = loadFallbacks();
+  SettingValues v = loadFallbacks();
 
   v.onTop = read.boolean("CLOCK", "OnTop");
   v.left = read.integer("CLOCK", "Position-X", v.left);
@@ -169,7 +169,7 @@ ConfigValues readConfigValues(const IniFile &ini, const LocaleFormat &locale,
   return v;
 }
 
-void writeConfigValues(IniFile &ini, const ConfigValues &v, const LocaleFormat &locale) {
+void writeSettingValues(IniFile &ini, const SettingValues &v, const LocaleFormat &locale) {
   auto boolean = [](bool on) { return on ? "-1" : "0"; };
   ini.setValue("CLOCK", "OnTop", boolean(v.onTop));
   ini.setValue("CLOCK", "Position-X", std::to_string(v.left));
@@ -227,9 +227,9 @@ ShownFontSize shownFontSize(int32_t stored) {
 
 int32_t shownPosition(int32_t stored) { return std::clamp(stored, MinWindowPosition, MaxWindowPosition); }
 
-void updateConfigFile(const std::string &path, const ConfigValues &values, const LocaleFormat &locale) {
+void updateSettingsFile(const std::string &path, const SettingValues &values, const LocaleFormat &locale) {
   IniFile ini = IniFile::load(path);
-  writeConfigValues(ini, values, locale);
+  writeSettingValues(ini, values, locale);
   const std::string text = ini.serialize();
   // The saved layout can be larger than the file read (CR LF line ends, an empty line between
   // sections): a file the next start would refuse is not written, so nothing is lost for good.
@@ -260,19 +260,19 @@ std::string writeBackup(const std::string &path, std::string_view text, Days now
 
 }  // namespace
 
-std::string backUpConfigFile(const std::string &path, Days now) {
+std::string backUpSettingsFile(const std::string &path, Days now) {
   const std::optional<std::string> old = readWholeFile(path);
   return old ? writeBackup(path, *old, now) : std::string();
 }
 
-std::string resetConfigFile(const std::string &path, Days now) {
+std::string writeDefaultSettingsFile(const std::string &path, Days now) {
   std::string backupPath;
   if (const std::optional<std::string> old = readWholeFile(path)) {
     // A file the user may not write is not reset; nothing else is written either.
     requireWritableIfExists(path);
     backupPath = writeBackup(path, withCrLfLines(*old), now);
   }
-  writeFileAtomically(path, defaultConfigText(), false);
+  writeFileAtomically(path, defaultSettingsText(), false);
   return backupPath;
 }
 
