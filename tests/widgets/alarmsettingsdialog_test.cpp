@@ -153,8 +153,8 @@ TEST_F(AlarmSettingsDialogTest, ShowingFillsTheControlsFromTheSettings) {
   EXPECT_EQ(entries(child<QListWidget>(d, "soundList")),
             QStringList({"Alarm01", "Alarm02", "Alarm03", "Alarm04", "Alarm05", "Alarm06", "Alarm07",
                          "Alarm08", "Alarm09", "Alarm10"}));
-  // Alarm01 is selected whatever the sound is; the selection does not choose it.
-  EXPECT_EQ(selectedEntries(child<QListWidget>(d, "soundList")), QStringList({"Alarm01"}));
+  // The alarm's own sound is selected.
+  EXPECT_EQ(selectedEntries(child<QListWidget>(d, "soundList")), QStringList({"Alarm05"}));
   EXPECT_EQ(child<QPushButton>(d, "playButton")->text(), "Play alarm");
   EXPECT_TRUE(child<QListWidget>(d, "soundList")->isEnabled());
   d.reject();
@@ -168,6 +168,39 @@ TEST_F(AlarmSettingsDialogTest, ShowingFillsTheControlsFromTheSettings) {
   EXPECT_FALSE(child<QCheckBox>(d, "alarmOnCheckBox")->isChecked());
   EXPECT_FALSE(child<QCheckBox>(d, "fixedCheckBox")->isChecked());
   EXPECT_EQ(child<QListWidget>(d, "soundList")->count(), 10);
+  d.reject();
+}
+
+// The list shows the alarm's own sound, whatever was selected before, and nothing when the alarm
+// plays a file: it never shows a sound the alarm does not play, and the keys move on from the
+// alarm's own.
+TEST_F(AlarmSettingsDialogTest, TheListSelectsTheAlarmsOwnSoundOrNothing) {
+  const struct {
+    const char *stored;
+    QStringList selected;
+    int current;
+  } cases[] = {
+      {"Alarm03", {"Alarm03"}, 2},    {"alarm10", {"Alarm10"}, 9}, {"Alarm01", {"Alarm01"}, 0},
+      {"FILE:/tmp/bell.wav", {}, -1}, {"Alarm11", {}, -1},         {"", {}, -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.stored);
+    setStored(c.stored, false, QTime(7, 0), "x", false);
+    AlarmSettingsDialog &d = open();
+    auto *list = child<QListWidget>(d, "soundList");
+    EXPECT_EQ(selectedEntries(list), c.selected);
+    EXPECT_EQ(list->currentRow(), c.current);
+    EXPECT_EQ(d.selectedSound(), c.stored) << "showing the list chooses nothing";
+    d.reject();
+  }
+  // Down moves on from the alarm's own sound, and chooses the next one.
+  setStored("Alarm03", false, QTime(7, 0), "x", false);
+  AlarmSettingsDialog &d = open();
+  auto *list = child<QListWidget>(d, "soundList");
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(d.selectedSound(), "Alarm04");
+  EXPECT_EQ(selectedEntries(list), QStringList({"Alarm04"}));
   d.reject();
 }
 

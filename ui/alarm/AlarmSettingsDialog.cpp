@@ -148,7 +148,7 @@ AlarmSettingsDialog::AlarmSettingsDialog(ClockSettings &settings, SoundPlayer &p
     setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
   // An entry chosen with the mouse or the keys chooses that sound; a click on the entry that is
-  // already selected too (after showing, Alarm01 is selected whatever the sound).
+  // already selected too.
   connect(soundList_, &QListWidget::itemSelectionChanged, this,
           [this] { guarded([this] { chooseListedSound(); }); });
   connect(soundList_, &QListWidget::itemClicked, this, [this] { guarded([this] { chooseListedSound(); }); });
@@ -222,15 +222,17 @@ void AlarmSettingsDialog::fillFromSettings() {
   showAlarmState();
   fixedCheckBox_->setChecked(settings_->alarmFixed);
 
-  // The built-in sounds, the first one selected whatever the sound is; the selection does not
-  // choose it.
+  // The built-in sounds, with the alarm's own selected; nothing is selected when the alarm plays a
+  // file (or a name no built-in sound has), so the list never shows a sound that is not the alarm's.
+  // Filling the list chooses nothing.
   {
     const QSignalBlocker quiet(soundList_);
     soundList_->clear();
     for (const BuiltInSound &sound : builtInSounds())
       soundList_->addItem(
           QString::fromUtf8(sound.caption.data(), static_cast<qsizetype>(sound.caption.size())));
-    soundList_->setCurrentRow(0);
+    const BuiltInSound *current = findBuiltInSound(selectedSound_);
+    soundList_->setCurrentRow(current ? static_cast<int>(current - builtInSounds().data()) : -1);
   }
 
   // A disarmed alarm without a fixed time is offered the next half or whole hour.
