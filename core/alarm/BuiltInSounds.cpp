@@ -38,4 +38,11 @@ const BuiltInSound *findBuiltInSound(std::string_view name) {
   return nullptr;
 }
 
+std::optional<std::size_t> builtInSoundIndex(std::string_view name) {
+  const BuiltInSound *sound = findBuiltInSound(name);
+  if (sound == nullptr)
+    return std::nullopt;
+  return static_cast<std::size_t>(sound - table().data());
+}
+
 }  // namespace pendrel

@@ -137,6 +137,7 @@ class BuiltInLookupTest : public testing::TestWithParam<LookupCase> {};
 TEST_P(BuiltInLookupTest, MatchesNamesIgnoringTheCaseOfAsciiLettersOnly) {
   const LookupCase &c = GetParam();
   const BuiltInSound *sound = findBuiltInSound(c.name);
+  EXPECT_EQ(builtInSoundIndex(c.name), c.found);
   if (!c.found) {
     EXPECT_EQ(sound, nullptr) << sound->name;
     return;

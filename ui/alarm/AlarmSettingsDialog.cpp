@@ -231,8 +231,8 @@ void AlarmSettingsDialog::fillFromSettings() {
     for (const BuiltInSound &sound : builtInSounds())
       soundList_->addItem(
           QString::fromUtf8(sound.caption.data(), static_cast<qsizetype>(sound.caption.size())));
-    const BuiltInSound *current = findBuiltInSound(selectedSound_);
-    soundList_->setCurrentRow(current ? static_cast<int>(current - builtInSounds().data()) : -1);
+    const std::optional<std::size_t> current = builtInSoundIndex(selectedSound_);
+    soundList_->setCurrentRow(current ? static_cast<int>(*current) : -1);
   }
 
   // A disarmed alarm without a fixed time is offered the next half or whole hour.
